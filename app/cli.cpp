@@ -1,0 +1,87 @@
+#include "app/cli.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "app/stderr_notifier.h"
+#include "chart/bars.h"
+#include "quotes/status.h"
+
+namespace {
+
+// Opens the quote directory of `masterPath` in `bars`; prints why not and returns false when it
+// cannot be opened.
+bool OpenMaster(CBars& bars, const QString& masterPath) {
+    const QByteArray path = masterPath.toLocal8Bit();
+    if (!bars.SetMasterPath(path.constData())) {
+        std::fprintf(stderr, "grafton: %s: You have not selected a file named \"MASTER\"\n",
+                     path.constData());
+        return false;
+    }
+    if (std::FILE* file = std::fopen(path.constData(), "rb")) {
+        std::fclose(file);
+    } else {
+        std::fprintf(stderr, "grafton: cannot open %s: %s\n", path.constData(),
+                     std::strerror(errno));
+        return false;
+    }
+    // ReadMaster reports "File read failed" itself.
+    return bars.ReadMaster() == 0;
+}
+
+void PrintValue(float value, const char* separator) { std::printf("%.9g%s", value, separator); }
+
+}  // namespace
+
+int RunList(const QString& masterPath) {
+    StderrNotifier notifier;
+    CBars bars(&notifier);
+    if (!OpenMaster(bars, masterPath)) {
+        return 1;
+    }
+    const int count = bars.GetSymbolCount();
+    if (count == 0) {
+        std::printf("No Symbols Read\n");
+        return 0;
+    }
+    for (int i = 0; i < count; ++i) {
+        std::printf("Symbol %3d of %d  %-16s  %s\n", i + 1, count, bars.GetSymbol(i),
+                    bars.GetName(i));
+    }
+    return 0;
+}
+
+int RunDump(const QString& symbol, const QString& masterPath) {
+    StderrNotifier notifier;
+    CBars bars(&notifier);
+    if (!OpenMaster(bars, masterPath)) {
+        return 1;
+    }
+    const QByteArray key = symbol.toLocal8Bit();
+    if (bars.SearchSetSymbolIndex(key.constData()) != 0 || !bars.IsSeriesLoaded()) {
+        if (bars.LastReadStatus() != kQuoteOk) {
+            std::fprintf(stderr, "grafton: %s: %s (status %d)\n", key.constData(),
+                         QuoteStatusText(bars.LastReadStatus()), bars.LastReadStatus());
+        }
+        return 1;
+    }
+    const PriceSeries& series = bars.Series();
+    std::printf("date,time,open,high,low,close,volume,openint,ma1,ma2\n");
+    for (int i = 0; i < series.rowCount; ++i) {
+        int year, month, day, hours, minutes, seconds;
+        SplitDate(series.date[i], year, month, day);
+        SplitTime(series.time[i], hours, minutes, seconds);
+        std::printf("%04d-%02d-%02d,%02d:%02d:%02d,", year == 0 ? 0 : year + 1900, month, day,
+                    hours, minutes, seconds);
+        PrintValue(series.open[i], ",");
+        PrintValue(series.high[i], ",");
+        PrintValue(series.low[i], ",");
+        PrintValue(series.close[i], ",");
+        PrintValue(series.volume[i], ",");
+        PrintValue(series.openInterest[i], ",");
+        PrintValue(bars.MA1()[i], ",");
+        PrintValue(bars.MA2()[i], "\n");
+    }
+    return 0;
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <string>
+
+#include "quotes/price_series.h"
+
+class Notifier;
+
+// The chart engine: the symbol table of the open quote directory, the security on show with its
+// last 800 days and two moving averages of the close, and the viewing options it is drawn with.
+//
+// Operations return 0 for success and 1 for failure, except SetMasterPath, which returns 1 when it
+// accepts the path. Failures the user must hear of go to the notifier as error messages.
+class CBars {
+public:
+    static constexpr int kMaxSymbols = 255;
+    static constexpr int kSlotSize = 17;        // 16 characters and a terminator
+    static constexpr int kMaxPathLength = 298;  // longest MASTER path accepted
+    static constexpr int kSeriesCapacity = 800;
+
+    explicit CBars(Notifier* notifier = nullptr);
+    ~CBars();
+    CBars(const CBars&) = delete;
+    CBars& operator=(const CBars&) = delete;
+
+    void SetNotifier(Notifier* notifier) { m_notifier = notifier; }
+
+    // Empties the table, forgets the path, frees the series and restores the default options;
+    // leaves the colours alone.
+    void Reset();
+    // Allocates the series and both average columns for `rows` rows: 0, or 100 when any fails.
+    int AllocSeries(int rows);
+    int FreeSeries();
+    int IsSeriesLoaded() const { return m_seriesLoaded; }
+
+    // The MASTER file. SetMasterPath accepts a path of at most 298 characters whose last six,
+    // upper-cased, are "MASTER"; the directory is the path up to its last '/'.
+    int SetMasterPath(const char* path);
+    // Reads the symbol table; repairs MASTER when an entry's symbol field is empty.
+    int ReadMaster();
+    // Nonzero on success.
+    int RepairMaster();
+    const char* GetSymbol(int index) const;
+    const char* GetName(int index) const;
+    const char* GetMasterPath() const { return m_pathAccepted ? m_masterPath.c_str() : nullptr; }
+    const char* GetDirectory() const { return m_pathAccepted ? m_directory.c_str() : nullptr; }
+
+    // Loads the last 800 days of the current row's security and both averages.
+    int LoadCurrentSymbol();
+    // Makes the first row whose symbol equals `symbol` (case-sensitive) current and loads it.
+    int SearchSetSymbolIndex(const char* symbol);
+    // Moves by `delta`, clamps to the table and loads; 1 when it had to clamp.
+    int MoveSymbolIndex(int delta);
+    void RewindSymbolIndex() { m_currentIndex = 0; }
+    int GetSymbolCount() const { return m_rowCount; }
+    int GetCurrentIndex() const { return m_currentIndex; }
+    int HasNextSymbol() const { return m_rowCount > 0 && m_currentIndex < m_rowCount - 1; }
+    int HasPreviousSymbol() const { return m_rowCount > 0 && m_currentIndex > 0; }
+    // The library status of the last series read (0 after a successful load).
+    int LastReadStatus() const { return m_lastReadStatus; }
+
+    int GetBarSpace() const { return m_barSpace; }
+    void SetBarSpace(int spacing) { m_barSpace = spacing; }
+    int GetHideBadData() const { return m_hideBadData; }
+    void SetHideBadData(int hide) { m_hideBadData = hide; }
+    int GetShowVolume() const { return m_showVolume; }
+    void SetShowVolume(int show) { m_showVolume = show; }
+    int GetShowMA1() const { return m_showMA1; }
+    void SetShowMA1(int show) { m_showMA1 = show; }
+    int GetShowMA2() const { return m_showMA2; }
+    void SetShowMA2(int show) { m_showMA2 = show; }
+    int GetMA1Length() const { return m_ma1Length; }
+    void SetMA1Length(int length);
+    int GetMA2Length() const { return m_ma2Length; }
+    void SetMA2Length(int length);
+
+    // The loaded series and its averages; valid while IsSeriesLoaded().
+    const PriceSeries& Series() const { return m_series; }
+    const SeriesColumn<float>& MA1() const { return m_ma1; }
+    const SeriesColumn<float>& MA2() const { return m_ma2; }
+
+private:
+    void Notify(const std::string& text) const;
+    void ClearTable();
+
+    Notifier* m_notifier;
+    char m_symbols[kMaxSymbols][kSlotSize];
+    char m_names[kMaxSymbols][kSlotSize];
+    std::string m_masterPath;
+    std::string m_directory;
+    int m_pathAccepted = 0;
+    int m_rowCount = 0;
+    int m_currentIndex = 0;
+    int m_seriesLoaded = 0;
+    int m_lastReadStatus = 0;
+    int m_ma1Length = 10;
+    int m_ma2Length = 20;
+    int m_barSpace = 4;
+    int m_showMA1 = 1;
+    int m_showMA2 = 1;
+    int m_showVolume = 1;
+    int m_hideBadData = 0;
+    PriceSeries m_series;
+    SeriesColumn<float> m_ma1;
+    SeriesColumn<float> m_ma2;
+};

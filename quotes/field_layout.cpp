@@ -1,0 +1,143 @@
+#include "quotes/field_layout.h"
+
+#include <strings.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "quotes/mbf.h"
+#include "quotes/quote_file.h"
+
+namespace {
+
+// .DOP lines are read in pieces of at most this many characters.
+constexpr int kDopLineBuffer = 300;
+
+struct FixedLayout {
+    int recordLength;
+    std::array<FieldRole, 7> roles;
+    int fields;
+};
+
+constexpr FixedLayout kFixedLayouts[] = {
+    {8, {kDateField, kCloseField}, 2},
+    {12, {kDateField, kCloseField, kVolumeField}, 3},
+    {16, {kDateField, kHighField, kLowField, kCloseField}, 4},
+    {24, {kDateField, kOpenField, kHighField, kLowField, kCloseField, kVolumeField}, 6},
+    {28,
+     {kDateField, kOpenField, kHighField, kLowField, kCloseField, kVolumeField, kOpenInterestField},
+     7},
+};
+
+constexpr FixedLayout kTwentyWithVolume = {
+    20, {kDateField, kHighField, kLowField, kCloseField, kVolumeField}, 5};
+constexpr FixedLayout kTwentyWithOpen = {
+    20, {kDateField, kOpenField, kHighField, kLowField, kCloseField}, 5};
+
+void Apply(const FixedLayout& fixed, FieldLayout& layout) {
+    for (int i = 0; i < fixed.fields; ++i) {
+        layout.entries[fixed.roles[static_cast<std::size_t>(i)]].position =
+            static_cast<std::int16_t>(i + 1);
+    }
+}
+
+// The leading integer of a .DOP part ("%d" style), saturated to 16 bits.
+std::int16_t LeadingInteger(const char* text) {
+    if (text == nullptr) {
+        return 0;
+    }
+    errno = 0;
+    const long value = std::strtol(text, nullptr, 10);
+    if (value > INT16_MAX) {
+        return INT16_MAX;
+    }
+    if (value < INT16_MIN) {
+        return INT16_MIN;
+    }
+    return static_cast<std::int16_t>(value);
+}
+
+// 20-byte records come in two shapes; the oldest data record tells which. Field 5 is the close
+// in the open-bearing shape, so it stays within twice the open (field 2); as a volume it is
+// usually far larger, and 0 when unknown.
+QuoteStatus DecideTwentyByteLayout(const std::string& dopPath, FieldLayout& layout) {
+    const std::size_t slash = dopPath.rfind('/');
+    const std::string directory = slash == std::string::npos ? "" : dopPath.substr(0, slash + 1);
+    std::string name = dopPath.substr(directory.size());
+    if (name.size() < 2) {
+        return kQuoteNoFieldLayout;
+    }
+    name.replace(name.size() - 2, 2, "AT");
+    QuoteFile file = OpenQuoteFileNoCase(directory, name);
+    if (!file) {
+        return kQuoteNoFieldLayout;
+    }
+    // A file without a whole data record leaves the record zero: the volume shape, and the read
+    // that follows finds no rows anyway.
+    unsigned char records[2][20] = {};
+    if (std::fread(records, 20, 2, file.get()) < 2) {
+        std::memset(records[1], 0, sizeof records[1]);
+    }
+    const unsigned char* oldest = records[1];
+    const float field2 = MbfBytesToFloat(oldest + 4);
+    const float field5 = MbfBytesToFloat(oldest + 16);
+    Apply(field5 == 0.0f || field5 > 2.0f * field2 ? kTwentyWithVolume : kTwentyWithOpen, layout);
+    return kQuoteOk;
+}
+
+}  // namespace
+
+void ParseFieldLayoutLine(const char* line, FieldLayout& layout, int& nextPosition) {
+    if (line[0] != '"') {
+        return;
+    }
+    char copy[kDopLineBuffer];
+    std::strncpy(copy, line, sizeof copy - 1);
+    copy[sizeof copy - 1] = '\0';
+    // Parts are split at commas, adjacent commas merging into one.
+    char* state = nullptr;
+    const char* name = strtok_r(copy, ",", &state);
+    const char* first = strtok_r(nullptr, ",", &state);
+    const char* second = strtok_r(nullptr, ",", &state);
+    if (name == nullptr) {
+        return;
+    }
+    ++name;  // the opening double quote
+    for (int role = 0; role < kFieldRoleCount; ++role) {
+        const char* roleName = kFieldRoleNames[static_cast<std::size_t>(role)];
+        if (strncasecmp(name, roleName, std::strlen(roleName)) == 0) {
+            FieldLayout::Entry& entry = layout.entries[static_cast<std::size_t>(role)];
+            entry.position = static_cast<std::int16_t>(nextPosition);
+            entry.firstNumber = LeadingInteger(first);
+            entry.secondNumber = LeadingInteger(second);
+            if (nextPosition < INT16_MAX) {
+                ++nextPosition;
+            }
+            return;
+        }
+    }
+}
+
+QuoteStatus ReadFieldLayout(const std::string& dopPath, FieldLayout& layout, int recordLength) {
+    layout = FieldLayout{};
+    if (QuoteFile file = OpenQuoteFile(dopPath)) {
+        char line[kDopLineBuffer];
+        int nextPosition = 1;
+        while (std::fgets(line, sizeof line, file.get()) != nullptr) {
+            ParseFieldLayoutLine(line, layout, nextPosition);
+        }
+        return kQuoteOk;
+    }
+    if (recordLength == 20) {
+        return DecideTwentyByteLayout(dopPath, layout);
+    }
+    for (const FixedLayout& fixed : kFixedLayouts) {
+        if (fixed.recordLength == recordLength) {
+            Apply(fixed, layout);
+            return kQuoteOk;
+        }
+    }
+    return kQuoteNoFieldLayout;
+}

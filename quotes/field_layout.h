@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "quotes/status.h"
+
+// Which field of a data record holds what. Fields are 4-byte MBF numbers; positions are 1-based
+// within the record, 0 when the record lacks the field.
+enum FieldRole { kDateField, kTimeField, kOpenField, kHighField, kLowField, kCloseField,
+                 kVolumeField, kOpenInterestField, kFieldRoleCount };
+
+// The role names of .DOP files, in role order. A .DOP line names its role by any text that begins
+// with one of these (VOLUME is VOL, OPENINT is OPEN).
+inline constexpr std::array<const char*, kFieldRoleCount> kFieldRoleNames = {
+    "DATE", "TIME", "OPEN", "HIGH", "LOW", "CLOSE", "VOL", "OI"};
+
+struct FieldLayout {
+    struct Entry {
+        std::int16_t position = 0;
+        std::int16_t firstNumber = 0;   // the two integers of the field's .DOP line, else 0
+        std::int16_t secondNumber = 0;
+    };
+    std::array<Entry, kFieldRoleCount> entries{};
+
+    int Position(FieldRole role) const { return entries[role].position; }
+};
+
+// Fills `layout` from the .DOP file at `dopPath`, or, when there is none, from the record length:
+// 8 date+close, 12 +volume, 16 date/high/low/close, 24 date/open/high/low/close/volume, 28 that
+// plus open interest, and 20 decided from the oldest data record of the .DAT file beside it
+// (volume when field 5 is 0 or more than twice field 2, else open). Returns kQuoteOk, or
+// kQuoteNoFieldLayout for any other length or a 20-byte .DAT file that cannot be opened.
+QuoteStatus ReadFieldLayout(const std::string& dopPath, FieldLayout& layout, int recordLength);
+
+// The layout from a .DOP file's text alone, for callers that hold it in memory.
+void ParseFieldLayoutLine(const char* line, FieldLayout& layout, int& nextPosition);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "quotes/master_format.h"
+#include "quotes/status.h"
+
+// Finds the MASTER entry of a security by symbol or name, ignoring letter case.
+//
+// The lookup walks a tree of quote directories depth-first: every entry of a level's MASTER is
+// compared before any of its subdirectories (entries marked "<DIR>") is searched, and
+// subdirectories are searched in the order they are listed, each one completely before the next.
+// The first match wins. `directory` may be given with or without its trailing '/'; empty means the
+// current directory.
+//
+// On success (kQuoteOk) `record` holds the entry with its two dates converted to IEEE singles and
+// `foundDirectory` the directory text of the MASTER that holds it (ending in '/' unless it was
+// given empty). Returns kQuoteFileNotFound when nothing matches (also when the top-level MASTER is
+// missing or has no header), kQuoteFileRead when a MASTER ends early while its subdirectory entries
+// are read again.
+//
+// Hostile trees cannot run the walk away: it descends at most kMaxLookupDepth levels, keeps paths
+// below kMaxLookupPath characters, never enters a directory already on the current path, and skips
+// subdirectory names that are empty, "." or "..", or hold '/', '\' or control bytes.
+QuoteStatus FindMasterRecord(const std::string& directory, const std::string& key,
+                             MasterRecord& record, std::string& foundDirectory);
+
+inline constexpr int kMaxLookupDepth = 33;
+inline constexpr std::size_t kMaxLookupPath = 4095;
+
+// The comparisons of the lookup, exposed for tests and for the symbol table.
+// The name of an entry: its 16 name bytes without trailing blanks, up to the first NUL.
+std::string EntryName(const MasterRecord& record);
+// The symbol text compared with `key`: from byte 36, up to the first NUL, the end of the record,
+// or the blank after as many blanks as `key` holds.
+std::string EntrySymbolForKey(const MasterRecord& record, const std::string& key);
+// Byte-wise equality with ASCII letters folded.
+bool EqualsIgnoringCase(const std::string& a, const std::string& b);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "quotes/master_format.h"
+#include "quotes/status.h"
+
+// The symbol table as read from one MASTER file.
+//
+// Trailing records made entirely of zero bytes are padding that some data tools write after the
+// last entry; they are neither entries nor counted. An all-zero record followed by a real entry is
+// an entry like any other.
+struct MasterTable {
+    int headerCount = 0;                // the header's signed 16-bit count
+    int entryCount = 0;                 // entry records present, padding excluded
+    std::vector<MasterRecord> entries;  // the first kMaxTableRows of them
+    bool needsRepair = false;           // some entry would gain a symbol from the repair
+};
+
+// The symbol table holds at most this many rows; further entries are counted but not kept.
+inline constexpr int kMaxTableRows = 255;
+// A MASTER file with more records than this is not a directory file.
+inline constexpr long kMaxMasterRecords = 1L << 20;
+
+// Reads `path`. Returns kQuoteFileOpen when it cannot be opened (or is not a regular file),
+// kQuoteFileRead when the header is short or the file is too large to be a MASTER file.
+QuoteStatus ReadMasterTable(const std::string& path, MasterTable& table);
+
+// The symbol of a table row: bytes 36-51 up to the first byte outside 0x21..0x7F; when that is
+// empty, the name cut the same way (the symbol the repair gives the entry).
+std::string TableSymbol(const MasterRecord& record);
+// The 16 name bytes as stored, blanks kept (up to a NUL, as C text).
+std::string TableName(const MasterRecord& record);
+// The stored symbol is empty but the name would give one.
+bool EntryNeedsRepair(const MasterRecord& record);

@@ -1,0 +1,149 @@
+#include "quotes/quote_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+// Case-insensitive names need the directory's listing. Reading it costs far more than the file
+// itself, and every Next looks up MASTER, F<n>.DOP and F<n>.DAT, so the last listings are kept,
+// each checked against its directory's identity and modification time before every use. A
+// listing is kept only once its directory has been left alone for a while: file systems that
+// keep modification times to the second (or two, on FAT) could otherwise hide a change made in
+// the same tick.
+constexpr long kQuietSeconds = 3;
+constexpr std::size_t kCachedDirectories = 8;
+
+std::string Folded(const std::string& name) {
+    std::string folded = name;
+    std::transform(folded.begin(), folded.end(), folded.begin(), [](char c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return folded;
+}
+
+// The names of one directory: every exact name, and for each name folded to lower case the
+// first (in byte order) of the names that fold to it.
+struct Names {
+    std::unordered_set<std::string> exact;
+    std::unordered_map<std::string, std::string> byFolded;
+
+    void Add(const std::string& name) {
+        exact.insert(name);
+        auto [it, inserted] = byFolded.emplace(Folded(name), name);
+        if (!inserted && name < it->second) {
+            it->second = name;
+        }
+    }
+};
+
+struct Listing {
+    std::string directory;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    Names names;
+};
+
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool ReadListing(const std::string& directory, Names& names) {
+    DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+    if (dir == nullptr) {
+        return false;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        names.Add(entry->d_name);
+    }
+    ::closedir(dir);
+    return true;
+}
+
+// The names in `directory`, from the cache when it is still valid; null when it cannot be read.
+const Names* NamesIn(const std::string& directory) {
+    thread_local std::vector<Listing> cache;
+    thread_local Names uncached;
+    struct stat info;
+    if (::stat(directory.empty() ? "." : directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < cache.size(); ++i) {
+        Listing& listing = cache[i];
+        if (listing.directory == directory) {
+            if (listing.device == info.st_dev && listing.inode == info.st_ino &&
+                SameTime(listing.modified, info.st_mtim)) {
+                return &listing.names;
+            }
+            cache.erase(cache.begin() + static_cast<long>(i));
+            break;
+        }
+    }
+    Names names;
+    if (!ReadListing(directory, names)) {
+        return nullptr;
+    }
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec - info.st_mtim.tv_sec < kQuietSeconds) {
+        uncached = std::move(names);
+        return &uncached;
+    }
+    if (cache.size() == kCachedDirectories) {
+        cache.erase(cache.begin());
+    }
+    cache.push_back({directory, info.st_dev, info.st_ino, info.st_mtim, std::move(names)});
+    return &cache.back().names;
+}
+
+}  // namespace
+
+void FileCloser::operator()(std::FILE* file) const {
+    if (file != nullptr) {
+        std::fclose(file);
+    }
+}
+
+QuoteFile OpenQuoteFile(const std::string& path) {
+    // O_NONBLOCK keeps the open itself from waiting on a FIFO; the type check then refuses it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr) {
+        ::close(fd);
+    }
+    return QuoteFile(file);
+}
+
+std::string FindFileNoCase(const std::string& directory, const std::string& name) {
+    const Names* names = NamesIn(directory);
+    if (names == nullptr || names->exact.count(name) != 0) {
+        return directory + name;
+    }
+    const auto it = names->byFolded.find(Folded(name));
+    return directory + (it != names->byFolded.end() ? it->second : name);
+}
+
+QuoteFile OpenQuoteFileNoCase(const std::string& directory, const std::string& name) {
+    return OpenQuoteFile(FindFileNoCase(directory, name));
+}

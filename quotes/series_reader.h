@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "quotes/field_layout.h"
+#include "quotes/price_series.h"
+#include "quotes/status.h"
+
+// Data files F<n>.DAT: fixed-length records of 4-byte MBF fields, little-endian. Record 1 is the
+// header, whose bytes 2-3 give N, the 1-based number of the last record (header included), read
+// as an unsigned 16-bit number; records 2..N are data records, oldest first.
+
+// The row buffer holds the record's fields in slots 1..19 (slot 0 is "no such field"), so a
+// record may be at most 76 bytes and hold at most 19 fields.
+inline constexpr int kMaxRecordLength = 76;
+inline constexpr int kMaxFieldCount = 19;
+// A read of "all records" stops after this many.
+inline constexpr int kMaxRecordsPerRead = 16000;
+
+// Reads a window of the history of the security `key` (symbol or name, found with
+// FindMasterRecord below `directory`) into an allocated series.
+//
+// `start` is the 0-based data record to begin with, or -1 for the last `count` records; `count`
+// is the number of rows wanted (at most the capacity), or negative for all. Rows are oldest
+// first; a field the record lacks reads -1.0. Returns kQuoteOk (possibly with no rows), the
+// lookup's status, kQuoteFileOpen (.DAT missing), kQuoteMalloc, kQuoteRecordNotFound (no data
+// record at `start`, or none at all) or kQuoteNoFieldLayout (no layout for the record length, or a
+// record shape beyond the row buffer: length outside 4..76 or field count outside 1..19).
+QuoteStatus ReadPriceSeries(PriceSeries& series, const std::string& directory,
+                            const std::string& key, int start, int count);

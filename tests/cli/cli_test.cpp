@@ -1,0 +1,169 @@
+// The command line, run as a separate process against a copy of the sample quote directory.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "quotes/moving_average.h"
+#include "quotes/price_series.h"
+#include "tests/support/temp_dir.h"
+#include "tools/sample_quotes.h"
+
+namespace {
+
+struct ProcessResult {
+    int status;
+    std::string out;
+};
+
+ProcessResult RunGrafton(const std::string& arguments) {
+    const std::string command = std::string(GRAFTON_BINARY) + " " + arguments + " 2>&1";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    ProcessResult run{-1, {}};
+    if (pipe == nullptr) return run;
+    char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_copy = new TempDir;
+        WriteSampleQuoteDirectory(s_copy->path());
+    }
+    static void TearDownTestSuite() {
+        delete s_copy;
+        s_copy = nullptr;
+    }
+    static std::string Master() { return s_copy->File("MASTER"); }
+    static TempDir* s_copy;
+};
+TempDir* CommandLineTest::s_copy = nullptr;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::stringstream stream(text);
+    std::string line;
+    while (std::getline(stream, line)) lines.push_back(line);
+    return lines;
+}
+
+// %.9g text must read back to exactly the float that was written.
+void ExpectValue(const std::string& text, float expected, const char* what, int row) {
+    EXPECT_EQ(std::strtof(text.c_str(), nullptr), expected) << what << " row " << row;
+}
+
+TEST_F(CommandLineTest, ListPrintsEveryRow) {
+    const ProcessResult run = RunGrafton("--list " + Master());
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), SampleSecurities().size());
+    EXPECT_EQ(lines[0].rfind("Symbol   1 of 40  ACME ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[20].find("XAU"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, DumpPrintsTheValuesTheWriterPutIn) {
+    for (const SampleSecurity& sample : SampleSecurities()) {
+        SCOPED_TRACE(sample.tableSymbol);
+        const ProcessResult run = RunGrafton("--dump '" + sample.tableSymbol + "' " + Master());
+        ASSERT_EQ(run.status, 0) << run.out;
+        const std::vector<std::string> lines = Lines(run.out);
+        ASSERT_EQ(lines.at(0), "date,time,open,high,low,close,volume,openint,ma1,ma2");
+        const std::vector<QuoteBar>& bars = sample.spec.bars;
+        const int shown = std::min<int>(static_cast<int>(bars.size()), 800);
+        ASSERT_EQ(static_cast<int>(lines.size()) - 1, shown);
+
+        const std::vector<FieldRole> fields =
+            sample.spec.fields.empty()
+                ? DefaultFieldOrder(sample.spec.recordLength, sample.spec.twentyWithOpen)
+                : sample.spec.fields;
+        auto has = [&fields](FieldRole role) {
+            return std::find(fields.begin(), fields.end(), role) != fields.end();
+        };
+        SeriesColumn<float> closes, ma1, ma2;
+        AllocColumn(closes, 800);
+        AllocColumn(ma1, 800);
+        AllocColumn(ma2, 800);
+        const std::size_t first = bars.size() - static_cast<std::size_t>(shown);
+        for (int i = 0; i < shown; ++i) closes[i] = bars[first + static_cast<std::size_t>(i)].close;
+        closes.count = static_cast<std::int16_t>(shown);
+        MovingAverage(closes, ma1, 10, 0);
+        MovingAverage(closes, ma2, 20, 0);
+
+        for (int i = 0; i < shown; ++i) {
+            const QuoteBar& bar = bars[first + static_cast<std::size_t>(i)];
+            std::vector<std::string> cells;
+            std::stringstream stream(lines[static_cast<std::size_t>(i) + 1]);
+            std::string cell;
+            while (std::getline(stream, cell, ',')) cells.push_back(cell);
+            ASSERT_EQ(cells.size(), 10u);
+            char date[16], time[16];
+            std::snprintf(date, sizeof date, "%04d-%02d-%02d", bar.year, bar.month, bar.day);
+            std::snprintf(time, sizeof time, "%02d:%02d:%02d", bar.time / 10000,
+                          bar.time / 100 % 100, bar.time % 100);
+            EXPECT_EQ(cells[0], date);
+            EXPECT_EQ(cells[1], has(kTimeField) ? time : "00:00:00");
+            ExpectValue(cells[2], has(kOpenField) ? bar.open : -1.0f, "open", i);
+            ExpectValue(cells[3], has(kHighField) ? bar.high : -1.0f, "high", i);
+            ExpectValue(cells[4], has(kLowField) ? bar.low : -1.0f, "low", i);
+            ExpectValue(cells[5], bar.close, "close", i);
+            ExpectValue(cells[6], has(kVolumeField) ? bar.volume : -1.0f, "volume", i);
+            ExpectValue(cells[7], has(kOpenInterestField) ? bar.openInterest : -1.0f, "oi", i);
+            ExpectValue(cells[8], ma1[i], "ma1", i);
+            ExpectValue(cells[9], ma2[i], "ma2", i);
+        }
+        FreeColumn(closes);
+        FreeColumn(ma1);
+        FreeColumn(ma2);
+    }
+}
+
+TEST_F(CommandLineTest, FailuresSayWhyAndExitNonZero) {
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const std::string dir = std::filesystem::path(Master()).parent_path().string();
+    const Case cases[] = {
+        {"--list " + dir + "/F1.DAT", "You have not selected a file named \"MASTER\""},
+        {"--list " + dir + "/NO/MASTER", "No such file or directory"},
+        {"--dump NOPE " + Master(), "Failure in SearchSetSymbolIndex"},
+        {"--list", "exactly one MASTER"},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult run = RunGrafton(c.arguments);
+        EXPECT_NE(run.status, 0) << c.arguments;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << c.arguments << ": " << run.out;
+    }
+}
+
+TEST_F(CommandLineTest, AReadFailureNamesTheLibraryStatus) {
+    TempDir dir;
+    WriteSampleQuoteDirectory(dir.path());
+    std::filesystem::remove(dir.File("F1.DAT"));
+    const ProcessResult run = RunGrafton("--dump ACME " + dir.File("MASTER"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("Read failed for symbol ACME"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("File Open"), std::string::npos) << run.out;
+}
+
+TEST_F(CommandLineTest, HelpAndVersion) {
+    EXPECT_EQ(RunGrafton("--help").status, 0);
+    const ProcessResult version = RunGrafton("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_NE(version.out.find("2.8"), std::string::npos);
+}
+
+}  // namespace

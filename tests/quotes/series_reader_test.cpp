@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "quotes/field_layout.h"
+#include "quotes/price_series.h"
+#include "quotes/series_reader.h"
+#include "tests/support/bars_fixture.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+#include "tools/quote_writer.h"
+
+namespace {
+
+// One security in a fresh directory, read into a series of `capacity` rows.
+class SeriesReaderTest : public ::testing::Test {
+protected:
+    void WriteOne(const SecuritySpec& spec) {
+        QuoteDirectoryWriter writer;
+        writer.AddSecurity(spec);
+        writer.Write(m_dir.path());
+    }
+    // Reads into a freshly allocated series (row count = capacity until a read sets it).
+    QuoteStatus Read(int start, int count, int capacity = 800) {
+        FreePriceSeries(m_series);
+        AllocPriceSeries(m_series, capacity);
+        return ReadPriceSeries(m_series, m_dir.path(), "SEC", start, count);
+    }
+    void TearDown() override { FreePriceSeries(m_series); }
+
+    TempDir m_dir;
+    PriceSeries m_series;
+};
+
+struct WindowCase {
+    const char* name;
+    int records;
+    int start;
+    int count;
+    int capacity;
+    int firstClose;  // close of row 0 (closes are 1, 2, 3, ... in file order)
+    int rows;
+};
+
+TEST_F(SeriesReaderTest, WindowRules) {
+    const WindowCase cases[] = {
+        {"last 800 of 1000", 1000, -1, 800, 800, 201, 800},
+        {"all 500 of 500", 500, -1, 800, 800, 1, 500},
+        {"start 10 count 5 of 12", 12, 10, 5, 800, 11, 2},
+        {"count -1 from 0 reads all", 30, 0, -1, 800, 1, 30},
+        {"count -1 stops at the capacity", 30, 0, -1, 20, 1, 20},
+        {"count -1 from 7", 30, 7, -1, 800, 8, 23},
+        {"count 0 reads nothing and keeps the row count", 30, 0, 0, 800, 0, 800},
+    };
+    for (const WindowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteOne(SimpleSecurity("SEC", "SECURITY", c.records));
+        ASSERT_EQ(Read(c.start, c.count, c.capacity), kQuoteOk);
+        EXPECT_EQ(m_series.rowCount, c.rows);
+        EXPECT_EQ(m_series.total, c.records);
+        EXPECT_EQ(m_series.formatTag, kFormatTagMetaStock);
+        if (c.firstClose > 0) {
+            EXPECT_EQ(m_series.close[0], static_cast<float>(c.firstClose));
+            EXPECT_EQ(m_series.close[c.rows - 1], static_cast<float>(c.firstClose + c.rows - 1));
+        }
+    }
+}
+
+TEST_F(SeriesReaderTest, FillsEveryColumnOfA28ByteRecord) {
+    SecuritySpec spec = SimpleSecurity("SEC", "SECURITY", 3);
+    WriteOne(spec);
+    ASSERT_EQ(Read(-1, 800), kQuoteOk);
+    EXPECT_EQ(m_series.date[0], PackDate(2001, 1, 2));
+    EXPECT_EQ(m_series.time[0], 0);
+    EXPECT_EQ(m_series.open[2], 3.0f);
+    EXPECT_EQ(m_series.high[2], 4.0f);
+    EXPECT_EQ(m_series.low[2], 2.0f);
+    EXPECT_EQ(m_series.volume[2], 3000.0f);
+    EXPECT_EQ(m_series.openInterest[2], 50.0f);
+    EXPECT_EQ(m_series.directory, m_dir.path() + "/");
+    EXPECT_EQ(m_series.key, "SEC");
+    ASSERT_EQ(m_series.description.size(), static_cast<std::size_t>(kDescriptionSize));
+    EXPECT_EQ(m_series.description[0], 1);  // the MASTER record comes first
+}
+
+TEST_F(SeriesReaderTest, NoDataRecordOrStartBeyondTheLastIsRecordNotFound) {
+    WriteOne(SimpleSecurity("SEC", "SECURITY", 5));
+    SetLastRecordNumber(m_dir.File("F1.DAT"), 1);
+    EXPECT_EQ(Read(-1, 800), kQuoteRecordNotFound);
+    SetLastRecordNumber(m_dir.File("F1.DAT"), 6);
+    EXPECT_EQ(Read(5, 3), kQuoteRecordNotFound);
+    SetLastRecordNumber(m_dir.File("F1.DAT"), 0);
+    EXPECT_EQ(Read(-1, 800), kQuoteRecordNotFound);
+}
+
+TEST_F(SeriesReaderTest, TheLastRecordNumberBoundsTheReadEvenIfTheFileIsLonger) {
+    WriteOne(SimpleSecurity("SEC", "SECURITY", 10));
+    SetLastRecordNumber(m_dir.File("F1.DAT"), 5);  // four data records
+    ASSERT_EQ(Read(-1, 800), kQuoteOk);
+    EXPECT_EQ(m_series.rowCount, 4);
+    EXPECT_EQ(m_series.close[3], 4.0f);
+}
+
+TEST_F(SeriesReaderTest, LastRecordNumberIsUnsigned) {
+    WriteOne(SimpleSecurity("SEC", "SECURITY", 40000, 8));
+    ASSERT_EQ(Read(-1, 800), kQuoteOk);
+    EXPECT_EQ(m_series.total, 40000);
+    EXPECT_EQ(m_series.close[799], 40000.0f);
+}
+
+TEST_F(SeriesReaderTest, AShortLastRecordEndsTheReadQuietly) {
+    WriteOne(SimpleSecurity("SEC", "SECURITY", 10));
+    TruncateFile(m_dir.File("F1.DAT"), 28 * 11 - 5);
+    ASSERT_EQ(Read(-1, 800), kQuoteOk);
+    EXPECT_EQ(m_series.rowCount, 9);
+}
+
+TEST_F(SeriesReaderTest, EveryPrefixOfADataFileReadsCleanly) {
+    WriteOne(SimpleSecurity("SEC", "SECURITY", 6));
+    const std::string full = ReadFileBytes(m_dir.File("F1.DAT"));
+    for (std::size_t size = 0; size <= full.size(); ++size) {
+        WriteFileBytes(m_dir.File("F1.DAT"), full.substr(0, size));
+        const QuoteStatus status = Read(-1, 800);
+        const int wholeRecords = size < 28 ? 0 : static_cast<int>(size / 28) - 1;
+        if (wholeRecords == 0 && size < 28 * 2) {
+            EXPECT_TRUE(status == kQuoteOk || status == kQuoteRecordNotFound) << size;
+        } else {
+            ASSERT_EQ(status, kQuoteOk) << size;
+            EXPECT_EQ(m_series.rowCount, wholeRecords) << size;
+        }
+    }
+}
+
+TEST_F(SeriesReaderTest, MissingFieldsReadAsMinusOne) {
+    SecuritySpec spec = SimpleSecurity("SEC", "SECURITY", 4, 16);  // date, high, low, close
+    WriteOne(spec);
+    ASSERT_EQ(Read(-1, 800), kQuoteOk);
+    EXPECT_EQ(m_series.open[0], -1.0f);
+    EXPECT_EQ(m_series.volume[0], -1.0f);
+    EXPECT_EQ(m_series.openInterest[3], -1.0f);
+    EXPECT_EQ(m_series.time[0], 0);
+    EXPECT_EQ(m_series.close[3], 4.0f);
+}
+
+TEST_F(SeriesReaderTest, DopFileDecidesTheLayoutTimeIncluded) {
+    SecuritySpec spec = SimpleSecurity("SEC", "SECURITY", 3, 32);
+    spec.fields = {kDateField, kTimeField, kOpenField, kHighField,
+                   kLowField,  kCloseField, kVolumeField, kOpenInterestField};
+    spec.writeDop = true;
+    for (QuoteBar& bar : spec.bars) bar.time = 93015;
+    WriteOne(spec);
+    ASSERT_EQ(Read(-1, 800), kQuoteOk);
+    EXPECT_EQ(m_series.time[1], 17107);
+    EXPECT_EQ(m_series.openInterest[2], 50.0f);
+}
+
+TEST_F(SeriesReaderTest, DopWithoutDateGivesDayZero) {
+    SecuritySpec spec = SimpleSecurity("SEC", "SECURITY", 3, 12);
+    spec.fields = {kCloseField, kHighField, kLowField};
+    spec.writeDop = true;
+    WriteOne(spec);
+    ASSERT_EQ(Read(-1, 800), kQuoteOk);
+    EXPECT_EQ(m_series.date[0], 0);
+    EXPECT_EQ(m_series.close[2], 3.0f);
+}
+
+TEST_F(SeriesReaderTest, DopPositionsBeyondTheRecordAreMissing) {
+    SecuritySpec spec = SimpleSecurity("SEC", "SECURITY", 3, 8);
+    WriteOne(spec);
+    // Eight roles named, but each record holds only two fields.
+    WriteFileBytes(m_dir.File("F1.DOP"),
+                   EncodeDop({kDateField, kCloseField, kOpenField, kHighField, kLowField,
+                              kVolumeField, kOpenInterestField, kTimeField}));
+    ASSERT_EQ(Read(-1, 800), kQuoteOk);
+    EXPECT_EQ(m_series.close[2], 3.0f);
+    EXPECT_EQ(m_series.open[2], -1.0f);
+    EXPECT_EQ(m_series.openInterest[2], -1.0f);
+}
+
+TEST_F(SeriesReaderTest, RecordShapesBeyondTheRowBufferAreRefused) {
+    struct Shape {
+        int recordLength;
+        int fieldCount;
+    };
+    for (Shape shape : {Shape{77, 7}, Shape{127, 7}, Shape{-1, 7}, Shape{0, 7}, Shape{3, 1},
+                        Shape{28, 0}, Shape{28, 20}, Shape{28, -1}}) {
+        WriteOne(SimpleSecurity("SEC", "SECURITY", 3));
+        SetByte(m_dir.File("MASTER"), 53 + 3, static_cast<unsigned char>(shape.recordLength));
+        SetByte(m_dir.File("MASTER"), 53 + 4, static_cast<unsigned char>(shape.fieldCount));
+        EXPECT_EQ(Read(-1, 800), kQuoteNoFieldLayout)
+            << shape.recordLength << " bytes, " << shape.fieldCount << " fields";
+    }
+}
+
+TEST_F(SeriesReaderTest, FailuresOfTheLookupAndTheDataFile) {
+    WriteOne(SimpleSecurity("SEC", "SECURITY", 3));
+    EXPECT_EQ(ReadPriceSeries(m_series, m_dir.path(), "OTHER", -1, 800), kQuoteFileNotFound);
+    ::unlink(m_dir.File("F1.DAT").c_str());
+    EXPECT_EQ(Read(-1, 800), kQuoteFileOpen);
+    ::mkdir(m_dir.File("F1.DAT").c_str(), 0755);
+    EXPECT_EQ(Read(-1, 800), kQuoteFileOpen);
+    ::rmdir(m_dir.File("F1.DAT").c_str());
+    ::mkfifo(m_dir.File("F1.DAT").c_str(), 0644);
+    EXPECT_EQ(Read(-1, 800), kQuoteFileOpen);  // and does not wait for a writer
+}
+
+TEST_F(SeriesReaderTest, LowerCaseFileNames) {
+    WriteOne(SimpleSecurity("SEC", "SECURITY", 3));
+    ::rename(m_dir.File("F1.DAT").c_str(), m_dir.File("f1.dat").c_str());
+    ::rename(m_dir.File("MASTER").c_str(), m_dir.File("master").c_str());
+    ASSERT_EQ(Read(-1, 800), kQuoteOk);
+    EXPECT_EQ(m_series.rowCount, 3);
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#include "tests/support/bars_fixture.h"
+
+std::vector<QuoteBar> BarsWithCloses(const std::vector<float>& closes) {
+    std::vector<QuoteBar> bars;
+    int year = 2001, month = 1, day = 2;
+    constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    for (std::size_t i = 0; i < closes.size(); ++i) {
+        QuoteBar bar;
+        bar.year = year;
+        bar.month = month;
+        bar.day = day;
+        bar.close = closes[i];
+        bar.open = closes[i];
+        bar.high = closes[i] + 1.0f;
+        bar.low = closes[i] - 1.0f;
+        bar.volume = 1000.0f * static_cast<float>(i + 1);
+        bar.openInterest = 50.0f;
+        bars.push_back(bar);
+        const int length = kDaysInMonth[month - 1] + (month == 2 && year % 4 == 0 ? 1 : 0);
+        if (++day > length) {
+            day = 1;
+            if (++month > 12) {
+                month = 1;
+                ++year;
+            }
+        }
+    }
+    return bars;
+}
+
+std::vector<QuoteBar> SimpleBars(int count) {
+    std::vector<float> closes;
+    for (int i = 0; i < count; ++i) {
+        closes.push_back(static_cast<float>(i + 1));
+    }
+    return BarsWithCloses(closes);
+}
+
+SecuritySpec SimpleSecurity(const std::string& symbol, const std::string& name, int rows,
+                            int recordLength) {
+    SecuritySpec spec;
+    spec.symbol = symbol;
+    spec.name = name;
+    spec.recordLength = recordLength;
+    spec.bars = SimpleBars(rows);
+    return spec;
+}

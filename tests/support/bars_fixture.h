@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/quote_writer.h"
+
+// Bars on consecutive days from 2 January 2001 (not skipping weekends), with closes 1, 2, 3, ...
+// unless `closes` is given; high = close + 1, low = close - 1, open = close, volume 1000 * (i + 1).
+std::vector<QuoteBar> SimpleBars(int count);
+std::vector<QuoteBar> BarsWithCloses(const std::vector<float>& closes);
+
+// A security spec with SimpleBars(rows).
+SecuritySpec SimpleSecurity(const std::string& symbol, const std::string& name, int rows,
+                            int recordLength = 28);

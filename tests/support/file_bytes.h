@@ -1,0 +1,19 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+// Reading and poking at the bytes of fixture files, so a corruption case stays a few lines.
+
+std::string ReadFileBytes(const std::string& path);
+void SetByte(const std::string& path, long offset, unsigned char value);
+void SetBytes(const std::string& path, long offset, const std::string& bytes);
+void TruncateFile(const std::string& path, long size);
+// The signed 16-bit count in a MASTER header.
+void SetHeaderCount(const std::string& masterPath, int count);
+// The unsigned 16-bit last-record number in a data file's header.
+void SetLastRecordNumber(const std::string& dataPath, int number);
+
+// Every regular file below `directory` (relative path -> content), for checking that nothing
+// was written.
+std::map<std::string, std::string> SnapshotTree(const std::string& directory);

@@ -1,0 +1,185 @@
+#include "tools/quote_writer.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "quotes/mbf.h"
+
+namespace {
+
+void PutPadded(MasterRecord& record, int offset, const std::string& text, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        record.bytes[static_cast<std::size_t>(offset) + i] =
+            static_cast<unsigned char>(i < text.size() ? text[i] : ' ');
+    }
+}
+
+void PutMbf(std::string& out, std::size_t offset, float value) { IeeeToMbf(value, &out[offset]); }
+
+float FieldValue(const QuoteBar& bar, FieldRole role) {
+    switch (role) {
+        case kDateField: return StoredDate(bar.year, bar.month, bar.day);
+        case kTimeField: return static_cast<float>(bar.time);
+        case kOpenField: return bar.open;
+        case kHighField: return bar.high;
+        case kLowField: return bar.low;
+        case kCloseField: return bar.close;
+        case kVolumeField: return bar.volume;
+        case kOpenInterestField: return bar.openInterest;
+        case kFieldRoleCount: break;
+    }
+    return 0.0f;
+}
+
+}  // namespace
+
+float StoredDate(int year, int month, int day) {
+    return static_cast<float>((year - 1900) * 10000 + month * 100 + day);
+}
+
+std::vector<FieldRole> DefaultFieldOrder(int recordLength, bool twentyWithOpen) {
+    switch (recordLength) {
+        case 8: return {kDateField, kCloseField};
+        case 12: return {kDateField, kCloseField, kVolumeField};
+        case 16: return {kDateField, kHighField, kLowField, kCloseField};
+        case 20:
+            if (twentyWithOpen) {
+                return {kDateField, kOpenField, kHighField, kLowField, kCloseField};
+            }
+            return {kDateField, kHighField, kLowField, kCloseField, kVolumeField};
+        case 24: return {kDateField, kOpenField, kHighField, kLowField, kCloseField, kVolumeField};
+        default:
+            return {kDateField,  kOpenField,   kHighField,        kLowField,
+                    kCloseField, kVolumeField, kOpenInterestField};
+    }
+}
+
+MasterRecord MakeMasterEntry(int fileNumber, int recordLength, int fieldCount,
+                             const std::string& name, const std::string& symbol, float firstDate,
+                             float lastDate) {
+    MasterRecord record;
+    record.bytes[kFileNumberOffset] = static_cast<unsigned char>(fileNumber);
+    record.bytes[kRecordLengthOffset] = static_cast<unsigned char>(recordLength);
+    record.bytes[kFieldCountOffset] = static_cast<unsigned char>(fieldCount);
+    PutPadded(record, kNameOffset, name, kNameSize);
+    IeeeToMbf(firstDate, record.bytes.data() + kFirstDateOffset);
+    IeeeToMbf(lastDate, record.bytes.data() + kLastDateOffset);
+    PutPadded(record, kSymbolOffset, symbol, kSymbolSize);
+    record.bytes[33] = 'D';  // daily period, as data tools write it
+    return record;
+}
+
+MasterRecord MakeSubdirectoryEntry(const std::string& name, const std::string& symbol) {
+    MasterRecord record = MakeMasterEntry(0, 0, 0, name.substr(0, 8), symbol);
+    std::memcpy(record.bytes.data() + kDirectoryMarkOffset, "<DIR>", 5);
+    return record;
+}
+
+std::string EncodeMaster(const std::vector<MasterRecord>& entries, int headerCount) {
+    std::string out(static_cast<std::size_t>(kMasterRecordSize) * (entries.size() + 1), '\0');
+    out[0] = static_cast<char>(headerCount & 0xFF);
+    out[1] = static_cast<char>((headerCount >> 8) & 0xFF);
+    // Bytes 2-3 of the header hold the highest file number in use, as data tools write it.
+    out[2] = static_cast<char>(entries.size() & 0xFF);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        std::memcpy(&out[(i + 1) * kMasterRecordSize], entries[i].bytes.data(), kMasterRecordSize);
+    }
+    return out;
+}
+
+std::string EncodeMaster(const std::vector<MasterRecord>& entries) {
+    return EncodeMaster(entries, static_cast<int>(entries.size()));
+}
+
+std::string EncodeDataFile(const std::vector<QuoteBar>& bars, const std::vector<FieldRole>& fields,
+                           int recordLength, int lastRecordNumber) {
+    const auto length = static_cast<std::size_t>(recordLength);
+    std::string out(length * (bars.size() + 1), '\0');
+    if (lastRecordNumber < 0) {
+        lastRecordNumber = static_cast<int>(bars.size()) + 1;
+    }
+    out[2] = static_cast<char>(lastRecordNumber & 0xFF);
+    out[3] = static_cast<char>((lastRecordNumber >> 8) & 0xFF);
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        for (std::size_t f = 0; f < fields.size() && 4 * (f + 1) <= length; ++f) {
+            PutMbf(out, (i + 1) * length + 4 * f, FieldValue(bars[i], fields[f]));
+        }
+    }
+    return out;
+}
+
+std::string EncodeDop(const std::vector<FieldRole>& fields) {
+    std::string out;
+    for (FieldRole role : fields) {
+        const bool isDateOrTime = role == kDateField || role == kTimeField;
+        out += "\"" + std::string(kFieldRoleNames[role]) + "\"," + (isDateOrTime ? "6,0" : "8,2") +
+               "\r\n";
+    }
+    return out;
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        throw std::runtime_error("cannot create " + path);
+    }
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (std::fclose(file) != 0 || !ok) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+int QuoteDirectoryWriter::AddSecurity(const SecuritySpec& spec) {
+    Entry entry;
+    entry.spec = spec;
+    if (entry.spec.fields.empty()) {
+        entry.spec.fields = DefaultFieldOrder(spec.recordLength, spec.twentyWithOpen);
+    }
+    entry.fileNumber = m_nextFileNumber++;
+    float first = 0.0f, last = 0.0f;
+    if (!spec.bars.empty()) {
+        first = StoredDate(spec.bars.front().year, spec.bars.front().month, spec.bars.front().day);
+        last = StoredDate(spec.bars.back().year, spec.bars.back().month, spec.bars.back().day);
+    }
+    entry.record = MakeMasterEntry(entry.fileNumber, spec.recordLength,
+                                   static_cast<int>(entry.spec.fields.size()), spec.name,
+                                   spec.symbol, first, last);
+    m_entries.push_back(entry);
+    return entry.fileNumber;
+}
+
+QuoteDirectoryWriter& QuoteDirectoryWriter::AddSubdirectory(const std::string& name,
+                                                            const std::string& symbol) {
+    Entry entry;
+    entry.record = MakeSubdirectoryEntry(name, symbol);
+    entry.spec.name = name;
+    entry.child = static_cast<int>(m_children.size());
+    m_children.push_back(std::make_unique<QuoteDirectoryWriter>());
+    m_entries.push_back(entry);
+    return *m_children.back();
+}
+
+void QuoteDirectoryWriter::Write(const std::string& directory) const {
+    const std::string prefix = directory.empty() || directory.back() == '/' ? directory
+                                                                            : directory + "/";
+    std::vector<MasterRecord> records;
+    for (const Entry& entry : m_entries) {
+        records.push_back(entry.record);
+        if (entry.child >= 0) {
+            const std::string sub = prefix + entry.spec.name;
+            ::mkdir(sub.c_str(), 0755);
+            m_children[static_cast<std::size_t>(entry.child)]->Write(sub);
+            continue;
+        }
+        const std::string stem = prefix + "F" + std::to_string(entry.fileNumber);
+        WriteFileBytes(stem + ".DAT",
+                       EncodeDataFile(entry.spec.bars, entry.spec.fields, entry.spec.recordLength));
+        if (entry.spec.writeDop) {
+            WriteFileBytes(stem + ".DOP", EncodeDop(entry.spec.fields));
+        }
+    }
+    WriteFileBytes(prefix + "MASTER", EncodeMaster(records));
+}
