@@ -1,36 +1,121 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "app/cli.h"
+#include "app/render.h"
+
+namespace {
+
+bool HasArgument(int argc, char** argv, const char* name) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0 || std::strncmp(argv[i], name, std::strlen(name)) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ParseSize(const QString& text, QSize& size) {
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,5})[xX](\\d{1,5})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch()) {
+        return false;
+    }
+    size = QSize(match.captured(1).toInt(), match.captured(2).toInt());
+    return size.width() >= 1 && size.height() >= 1 && size.width() <= 20000 &&
+           size.height() <= 20000;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName("grafton");
+    // Rendering needs Qt Gui (fonts, images) but no window: the offscreen platform serves it
+    // wherever no other platform was asked for.
+    std::unique_ptr<QCoreApplication> app;
+    if (HasArgument(argc, argv, "--render")) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("grafton"));
     QCoreApplication::setApplicationVersion(QStringLiteral("2.8"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Grafton: a viewer for end-of-day quotes in MetaStock or CompuTrac quote directories.");
+    parser.setApplicationDescription(QStringLiteral(
+        "Grafton: a viewer for end-of-day quotes in MetaStock or CompuTrac quote directories."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption list("list", "Print the symbol table of MASTER.");
-    const QCommandLineOption dump("dump", "Print the loaded series of SYMBOL as CSV.", "SYMBOL");
-    parser.addOption(list);
-    parser.addOption(dump);
-    parser.addPositionalArgument("MASTER", "The MASTER file of a quote directory.");
-    parser.process(app);
+    const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("Print the symbol table of MASTER."));
+    const QCommandLineOption dump(QStringLiteral("dump"),
+                                  QStringLiteral("Print the loaded series of SYMBOL as CSV."),
+                                  QStringLiteral("SYMBOL"));
+    const QCommandLineOption render(
+        QStringLiteral("render"),
+        QStringLiteral("Draw the chart into OUT (PNG, or PDF when OUT ends in .pdf); with --all, "
+                       "OUT is a directory that receives one file per security."),
+        QStringLiteral("OUT"));
+    const QCommandLineOption symbol(QStringLiteral("symbol"),
+                                    QStringLiteral("With --render: the security to draw."),
+                                    QStringLiteral("SYMBOL"));
+    const QCommandLineOption all(QStringLiteral("all"),
+                                 QStringLiteral("With --render: every security."));
+    const QCommandLineOption format(QStringLiteral("format"),
+                                    QStringLiteral("With --render --all: png (default) or pdf."),
+                                    QStringLiteral("FORMAT"), QStringLiteral("png"));
+    const QCommandLineOption size(QStringLiteral("size"),
+                                  QStringLiteral("With --render: the picture's size (default 1024x768)."),
+                                  QStringLiteral("WxH"), QStringLiteral("1024x768"));
+    const QCommandLineOption print(QStringLiteral("print"),
+                                   QStringLiteral("With --render: paper colours and the print font."));
+    for (const QCommandLineOption& option : {list, dump, render, symbol, all, format, size, print}) {
+        parser.addOption(option);
+    }
+    parser.addPositionalArgument(QStringLiteral("MASTER"),
+                                 QStringLiteral("The MASTER file of a quote directory."));
+    parser.process(*app);
 
     const QStringList positional = parser.positionalArguments();
+    const int modes = int(parser.isSet(list)) + int(parser.isSet(dump)) + int(parser.isSet(render));
+    if (modes > 1) {
+        std::fprintf(stderr, "grafton: --list, --dump and --render do not go together\n");
+        return 2;
+    }
     if (positional.size() != 1) {
         std::fprintf(stderr, "grafton: give exactly one MASTER file (see --help)\n");
         return 2;
     }
-    if (parser.isSet(list) && parser.isSet(dump)) {
-        std::fprintf(stderr, "grafton: --list and --dump do not go together\n");
-        return 2;
-    }
     if (parser.isSet(dump)) {
         return RunDump(parser.value(dump), positional.front());
+    }
+    if (parser.isSet(render)) {
+        RenderRequest request;
+        request.masterPath = positional.front();
+        request.output = parser.value(render);
+        request.symbol = parser.value(symbol);
+        request.all = parser.isSet(all);
+        request.format = parser.value(format).toLower();
+        request.printing = parser.isSet(print);
+        if (!ParseSize(parser.value(size), request.size)) {
+            std::fprintf(stderr, "grafton: --size wants WIDTHxHEIGHT, each 1 to 20000\n");
+            return 2;
+        }
+        if (request.all && !request.symbol.isEmpty()) {
+            std::fprintf(stderr, "grafton: --symbol and --all do not go together\n");
+            return 2;
+        }
+        if (request.format != QLatin1String("png") && request.format != QLatin1String("pdf")) {
+            std::fprintf(stderr, "grafton: --format is png or pdf\n");
+            return 2;
+        }
+        return RunRender(request);
     }
     return RunList(positional.front());
 }

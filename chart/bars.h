@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "chart/chart_colors.h"
+#include "platform/gdi_types.h"
 #include "quotes/price_series.h"
 
+class DeviceContext;
 class Notifier;
 
 // The chart engine: the symbol table of the open quote directory, the security on show with its
@@ -74,6 +77,28 @@ public:
     int GetMA2Length() const { return m_ma2Length; }
     void SetMA2Length(int length);
 
+    // Colours. Palette indices outside 0 to 7 and elements outside the ten are ignored by the
+    // setter; the getters give black for them.
+    const char* GetElementName(int element) const;
+    ColorRef GetPaletteColor(int index) const;
+    ColorRef GetElementColor(int element) const;
+    int GetWorkingColor(int element) const;
+    void SetWorkingColor(int element, int index);
+    // ScreenColorSet := WorkingColorSet.
+    void CommitWorkingColors() { m_screenColorSet = m_workingColorSet; }
+    const ColorSet& PrintColorSet() const { return m_printColorSet; }
+    const ColorSet& ScreenColorSet() const { return m_screenColorSet; }
+    const ColorSet& WorkingColorSet() const { return m_workingColorSet; }
+
+    // The size, in logical units, that the chart is laid out on: the client area of the main
+    // window, whatever the target. Until it is set, each target's own size.
+    void SetLayoutSize(int width, int height);
+
+    // Paints the chart of the current security into `target` (device units; only its size is
+    // used), in paper colours and the print font when `printing`. Leaves WorkingColorSet equal
+    // to ScreenColorSet. Returns 0.
+    int DrawChart(DeviceContext& dc, const Rect& target, bool printing);
+
     // The loaded series and its averages; valid while IsSeriesLoaded().
     const PriceSeries& Series() const { return m_series; }
     const SeriesColumn<float>& MA1() const { return m_ma1; }
@@ -82,6 +107,7 @@ public:
 private:
     void Notify(const std::string& text) const;
     void ClearTable();
+    ColorRef ColorOf(ChartColorIndex element, bool printing) const;
 
     Notifier* m_notifier;
     char m_symbols[kMaxSymbols][kSlotSize];
@@ -100,6 +126,11 @@ private:
     int m_showMA2 = 1;
     int m_showVolume = 1;
     int m_hideBadData = 0;
+    ColorSet m_printColorSet = kDefaultPrintColors;
+    ColorSet m_screenColorSet = kDefaultScreenColors;
+    ColorSet m_workingColorSet = kDefaultScreenColors;
+    int m_layoutWidth = -1;
+    int m_layoutHeight = -1;
     PriceSeries m_series;
     SeriesColumn<float> m_ma1;
     SeriesColumn<float> m_ma2;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/render.h"
 #include "quotes/moving_average.h"
 #include "quotes/price_series.h"
 #include "tests/support/temp_dir.h"
@@ -164,6 +165,79 @@ TEST_F(CommandLineTest, HelpAndVersion) {
     const ProcessResult version = RunGrafton("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_NE(version.out.find("2.8"), std::string::npos);
+}
+
+// The width and height of a PNG file, from its header.
+std::pair<int, int> PngSize(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return {0, 0};
+    unsigned char header[24] = {};
+    const std::size_t got = std::fread(header, 1, sizeof header, file);
+    std::fclose(file);
+    if (got != sizeof header || header[1] != 'P' || header[2] != 'N' || header[3] != 'G') return {0, 0};
+    auto big = [&header](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    return {big(16), big(20)};
+}
+
+TEST_F(CommandLineTest, RenderWritesOnePngOrPdf) {
+    TempDir out;
+    ProcessResult run = RunGrafton("--render " + out.File("first.png") + " " + Master());
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(PngSize(out.File("first.png")), std::make_pair(1024, 768));
+
+    run = RunGrafton("--render " + out.File("gold.png") + " --symbol XAU --size 640x480 --print " +
+                     Master());
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(PngSize(out.File("gold.png")), std::make_pair(640, 480));
+
+    run = RunGrafton("--render " + out.File("chart.pdf") + " --print " + Master());
+    ASSERT_EQ(run.status, 0) << run.out;
+    std::FILE* file = std::fopen(out.File("chart.pdf").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    char magic[5] = {};
+    EXPECT_EQ(std::fread(magic, 1, 4, file), 4u);
+    std::fclose(file);
+    EXPECT_STREQ(magic, "%PDF");
+}
+
+TEST_F(CommandLineTest, RenderAllWritesOneFilePerSecurityAndReportsFailures) {
+    TempDir dir;
+    WriteSampleQuoteDirectory(dir.path());
+    std::filesystem::remove(dir.File("F2.DAT"));  // BRNW, row 2
+    TempDir out;
+    const ProcessResult run =
+        RunGrafton("--render " + out.File("charts") + " --all --size 320x200 " + dir.File("MASTER"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("Read failed for symbol BRNW"), std::string::npos) << run.out;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(out.File("charts"))) {
+        EXPECT_EQ(PngSize(entry.path().string()), std::make_pair(320, 200)) << entry.path();
+        ++files;
+    }
+    EXPECT_EQ(files, static_cast<int>(SampleSecurities().size()) - 1);
+    EXPECT_TRUE(std::filesystem::exists(out.File("charts/001_ACME.png")));
+    EXPECT_TRUE(std::filesystem::exists(out.File("charts/018_RDG.B.png")));
+    EXPECT_FALSE(std::filesystem::exists(out.File("charts/002_BRNW.png")));
+}
+
+TEST_F(CommandLineTest, RenderRefusesBadArguments) {
+    for (const std::string arguments :
+         {"--render x.png --size 0x10 ", "--render x.png --size big ",
+          "--render x.png --all --symbol ACME ", "--render x.png --all --format gif "}) {
+        const ProcessResult run = RunGrafton(arguments + Master());
+        EXPECT_EQ(run.status, 2) << arguments << run.out;
+    }
+}
+
+TEST(ChartFileNameTest, NoSymbolLeavesTheDirectory) {
+    EXPECT_EQ(ChartFileName(1, "ACME", "png"), "001_ACME.png");
+    EXPECT_EQ(ChartFileName(12, "BRK.B", "pdf"), "012_BRK.B.pdf");
+    EXPECT_EQ(ChartFileName(3, "../../etc", "png"), "003_.._.._etc.png");
+    EXPECT_EQ(ChartFileName(4, "a/b\\c", "png"), "004_a_b_c.png");
+    EXPECT_EQ(ChartFileName(255, "", "png"), "255_.png");
+    EXPECT_EQ(ChartFileName(5, QString::fromUtf8("\xc3\x84X Y"), "png"), "005__X_Y.png");
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+// Headless rendering: charts drawn by the same CBars::DrawChart as the window, through the
+// QPainter device context, into PNG or PDF files.
+struct RenderRequest {
+    QString masterPath;
+    QString output;    // a file, or with `all` a directory
+    QString symbol;    // empty: the first security
+    bool all = false;  // every security, one file each, named after its row and symbol
+    QString format = QStringLiteral("png");  // with `all`: "png" or "pdf"
+    QSize size{1024, 768};
+    bool printing = false;  // paper colours and the print font
+};
+
+// Returns 0 when every chart was written, 1 when some failed (each reported on standard error).
+int RunRender(const RenderRequest& request);
+
+// A file name for a security that stays inside its directory whatever the symbol holds: the row
+// (1-based, three digits), an underscore, and the symbol with every character outside
+// A-Z a-z 0-9 . - _ replaced by '_'.
+QString ChartFileName(int row, const QString& symbol, const QString& extension);

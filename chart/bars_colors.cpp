@@ -1,0 +1,29 @@
+// The colour tables of the chart engine.
+
+#include "chart/bars.h"
+
+const char* CBars::GetElementName(int element) const {
+    return IsElement(element) ? kElementNames[static_cast<std::size_t>(element)] : "";
+}
+
+ColorRef CBars::GetPaletteColor(int index) const { return PaletteColor(index); }
+
+ColorRef CBars::GetElementColor(int element) const {
+    return IsElement(element) ? PaletteColor(m_workingColorSet[static_cast<std::size_t>(element)])
+                              : PaletteColor(0);
+}
+
+int CBars::GetWorkingColor(int element) const {
+    return IsElement(element) ? m_workingColorSet[static_cast<std::size_t>(element)] : 0;
+}
+
+void CBars::SetWorkingColor(int element, int index) {
+    if (IsElement(element) && IsPaletteIndex(index)) {
+        m_workingColorSet[static_cast<std::size_t>(element)] = index;
+    }
+}
+
+ColorRef CBars::ColorOf(ChartColorIndex element, bool printing) const {
+    const ColorSet& set = printing ? m_printColorSet : m_screenColorSet;
+    return PaletteColor(set[static_cast<std::size_t>(element)]);
+}

@@ -1,0 +1,201 @@
+#include "chart/chart_layout.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "quotes/dates.h"
+
+namespace {
+
+constexpr float kMaxScaledHeight = 1.0e6f;
+
+bool Finite(float value) { return std::isfinite(value); }
+
+// The search of the range over the shown bars, as described in the header.
+class RangeSearch {
+public:
+    RangeSearch(const PriceSeries& series, const ChartLayout& layout, bool hideBadData)
+        : m_series(series), m_layout(layout), m_hide(hideBadData) {}
+
+    ChartRange Run() const {
+        ChartRange result;
+        int seed = m_layout.first;
+        if (m_hide) {
+            while (seed <= m_layout.last && Bad(seed)) ++seed;
+            if (seed > m_layout.last) return result;
+        }
+        result.hasBars = true;
+        result.maxHigh = m_series.high[seed];
+        result.minLow = m_series.low[seed];
+        // Hiding bad data also leaves out volumes that are missing (-1) or negative.
+        result.maxVolume = m_hide ? std::fmax(0.0f, m_series.volume[seed]) : m_series.volume[seed];
+        const int end = EndOfWalk(seed);
+        if (seed < m_layout.barCount - 1) {
+            for (int i = seed + 1; i < end; ++i) {
+                if (Skipped(i)) continue;
+                if (Valid(i)) {
+                    result.minLow = m_series.low[i];
+                    break;
+                }
+            }
+            for (int i = seed + 1; i < end; ++i) {
+                if (Skipped(i)) continue;
+                const float high = m_series.high[i];
+                if (high != 0.0f && high < 100.0f * result.minLow && m_series.low[i] != 0.0f &&
+                    m_series.close[i] != 0.0f) {
+                    result.maxHigh = high;
+                    break;
+                }
+            }
+            for (int i = seed + 1; i < end; ++i) {
+                if (Skipped(i)) continue;
+                Raise(result.maxHigh, m_series.high[i]);
+                Lower(result.minLow, m_series.low[i]);
+                if (!m_hide || m_series.volume[i] >= 0.0f) {
+                    Raise(result.maxVolume, m_series.volume[i]);
+                }
+            }
+        }
+        result.range = result.maxHigh - result.minLow;
+        if (!Finite(result.range)) result.range = 0.0f;
+        return result;
+    }
+
+private:
+    // The walk looks at no more than fit - 1 bars after the seed.
+    int EndOfWalk(int seed) const {
+        const long limit = static_cast<long>(seed) + 1 + (m_layout.fit - 1);
+        return static_cast<int>(std::min<long>(limit, m_layout.barCount));
+    }
+    bool Bad(int i) const {
+        return IsBadBar(m_series.high[i], m_series.low[i], m_series.close[i]);
+    }
+    bool Skipped(int i) const { return m_hide && Bad(i); }
+    bool Valid(int i) const {
+        return m_series.high[i] != 0.0f && m_series.low[i] != 0.0f && m_series.close[i] != 0.0f;
+    }
+    static void Raise(float& extreme, float value) {
+        if (Finite(value) && (!Finite(extreme) || value > extreme)) extreme = value;
+    }
+    static void Lower(float& extreme, float value) {
+        if (Finite(value) && (!Finite(extreme) || value < extreme)) extreme = value;
+    }
+
+    const PriceSeries& m_series;
+    const ChartLayout& m_layout;
+    bool m_hide;
+};
+
+}  // namespace
+
+ChartLayout ComputeChartLayout(int width, int height, int barSpacing, int barCount,
+                               bool showVolume) {
+    ChartLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.plotWidth = width - 55;
+    layout.chartHeight = height - 20;
+    layout.priceHeight = showVolume ? static_cast<int>(layout.chartHeight * 0.8f)
+                                    : layout.chartHeight;
+    layout.volumeHeight = showVolume ? layout.chartHeight - layout.priceHeight : 0;
+    layout.spacing = barSpacing < 1 ? 1 : barSpacing;
+    layout.fit = layout.plotWidth / layout.spacing;
+    layout.barCount = barCount < 0 ? 0 : barCount;
+    layout.first = std::max(layout.barCount - layout.fit + 1, 0);
+    if (layout.fit <= 1 || layout.first >= layout.barCount) {
+        return layout;  // no bar fits
+    }
+    int i = layout.first;
+    int x = layout.spacing + 5;
+    while (i + 1 < layout.barCount && x + layout.spacing < layout.plotWidth + 5) {
+        ++i;
+        x += layout.spacing;
+    }
+    layout.last = i;
+    layout.xLast = x;
+    return layout;
+}
+
+bool IsBadBar(float high, float low, float close) {
+    return !(Finite(high) && Finite(low) && Finite(close)) || high <= 0.0f || low <= 0.0f ||
+           close <= 0.0f || low > high;
+}
+
+ChartRange FindChartRange(const PriceSeries& series, const ChartLayout& layout, bool hideBadData) {
+    if (!layout.HasBars()) {
+        return {};
+    }
+    return RangeSearch(series, layout, hideBadData).Run();
+}
+
+int ScaledHeight(float value, float minLow, float range, int height) {
+    if (range == 0.0f || !Finite(value) || !Finite(range)) {
+        return 0;
+    }
+    const float fraction = (value - minLow) / range;
+    float scaled = fraction * static_cast<float>(height);
+    if (!Finite(scaled)) {
+        scaled = scaled > 0.0f ? kMaxScaledHeight : -kMaxScaledHeight;
+    }
+    scaled = std::fmax(-kMaxScaledHeight, std::fmin(kMaxScaledHeight, scaled));
+    return static_cast<int>(scaled);
+}
+
+float PriceFraction(float value, const ChartRange& range) {
+    if (range.range == 0.0f) {
+        return 0.0f;
+    }
+    return (value - range.minLow) / range.range;
+}
+
+int VolumeBarHeight(float volume, float maxVolume, int volumeHeight) {
+    if (maxVolume == 0.0f) {
+        return 0;
+    }
+    return ScaledHeight(volume, 0.0f, maxVolume, volumeHeight);
+}
+
+std::string PriceLabel(float price) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%6.2f", static_cast<double>(price));
+    return text;
+}
+
+std::string VolumeLabel(float maxVolume) {
+    const auto clampToInt = [](double value) {
+        if (!std::isfinite(value)) return 0;
+        return static_cast<int>(std::fmax(INT_MIN, std::fmin(INT_MAX, value)));
+    };
+    char text[32];
+    const int thousands = clampToInt(static_cast<double>(maxVolume / 1000.0f));
+    if (thousands != 0) {
+        std::snprintf(text, sizeof text, "%3dK", thousands);
+    } else {
+        std::snprintf(text, sizeof text, "%3d", clampToInt(maxVolume));
+    }
+    return text;
+}
+
+bool SameMonth(DayNumber a, DayNumber b) {
+    // The first two characters of the type 9 date are the month, printed with two digits ("00"
+    // for day 0): comparing them is comparing the months.
+    int year, monthA, monthB, day;
+    SplitDate(a, year, monthA, day);
+    SplitDate(b, year, monthB, day);
+    return monthA == monthB;
+}
+
+int BarIndexAt(const ChartLayout& layout, double x) {
+    if (!layout.HasBars()) {
+        return -1;
+    }
+    const double offset = (x - (layout.spacing + 5)) / layout.spacing;
+    const long nearest = std::lround(offset);
+    if (std::fabs(offset - static_cast<double>(nearest)) > 0.5) {
+        return -1;
+    }
+    const long bar = layout.first + nearest;
+    return bar < layout.first || bar > layout.last ? -1 : static_cast<int>(bar);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <string>
+
+#include "quotes/price_series.h"
+
+// The arithmetic of the chart: where everything goes for a layout size W x H in logical units
+// (y growing upward from the bottom edge), which bars are shown, the price and volume ranges,
+// how a value becomes a height, and the label texts. Plain functions of their inputs.
+//
+// Bands: month ticks y 0..5, bottom axis at y 5, volume area from y 6 up to Hv + 5, separator at
+// Hv + 4, price area from Hv + 5 up to H - 15, right axis at x = P + 5, title band above H - 15,
+// labels right of the axis from x = P + 7.
+struct ChartLayout {
+    int width = 0;         // W
+    int height = 0;        // H
+    int plotWidth = 0;     // P = W - 55
+    int chartHeight = 0;   // T = H - 20
+    int priceHeight = 0;   // Hp: 80 % of T with volume shown, else T
+    int volumeHeight = 0;  // Hv = T - Hp
+    int spacing = 1;       // s, the distance between bars (at least 1)
+    int fit = 0;           // P / s
+    int barCount = 0;      // n
+    int first = 0;         // the oldest bar shown: max(n - fit + 1, 0)
+    int last = -1;         // the newest bar shown, -1 when none fits
+    int xLast = 0;         // its x
+
+    bool HasBars() const { return last >= first && last >= 0; }
+    int BarX(int bar) const { return spacing + 5 + (bar - first) * spacing; }
+    // The level of price height h: Hv + h + 5.
+    int PriceLevel(int priceHeightOfValue) const { return volumeHeight + priceHeightOfValue + 5; }
+};
+
+// The layout of `barCount` bars with `barSpacing` (below 1 counts as 1) on W x H. The bars shown
+// run from `first` at x = s + 5, one every s units, while they stay left of the right axis; none
+// when fewer than two would fit.
+ChartLayout ComputeChartLayout(int width, int height, int barSpacing, int barCount,
+                               bool showVolume);
+
+// A bar is bad for the hide-bad-data option when its high, low or close is not a positive finite
+// number, or its low lies above its high.
+bool IsBadBar(float high, float low, float close);
+
+struct ChartRange {
+    float minLow = 0.0f;
+    float maxHigh = 0.0f;
+    float maxVolume = 0.0f;
+    float range = 0.0f;    // maxHigh - minLow
+    bool hasBars = false;  // false when hiding bad data left no bar at all
+};
+
+// The price and volume range of the bars shown. Normally bar `first` only seeds the search and
+// the range comes from the later bars: the lowest low once one of them is valid (high, low and
+// close non-zero), the highest high once one passes the spike test (high below 100 times that
+// low). With `hideBadData` bad bars take no part at all, nor do negative volumes (a volume the
+// file lacks reads -1). Values that are not finite are ignored.
+ChartRange FindChartRange(const PriceSeries& series, const ChartLayout& layout, bool hideBadData);
+
+// trunc((v - minLow) / range * height) in single precision; 0 when the range is 0 or v is not
+// finite. Far-away values are clamped before the conversion, so it never overflows.
+int ScaledHeight(float value, float minLow, float range, int height);
+// The price fraction (v - minLow) / range in single precision, 0 for a zero range.
+float PriceFraction(float value, const ChartRange& range);
+// trunc(volume / maxVolume * Hv), 0 when maxVolume is 0.
+int VolumeBarHeight(float volume, float maxVolume, int volumeHeight);
+
+// The fixed price labels stay clear of the last-close label: the highest price shows while the
+// last close lies below 95 % of the range, the lowest while it lies above 5 %.
+inline bool ShowsHighestPrice(float lastCloseFraction) { return lastCloseFraction < 0.95f; }
+inline bool ShowsLowestPrice(float lastCloseFraction) { return lastCloseFraction > 0.05f; }
+
+std::string PriceLabel(float price);       // "%6.2f"
+std::string VolumeLabel(float maxVolume);  // thousands as "%3dK", else "%3d"
+
+// Day numbers of the same month, by the first two characters of the type 9 date.
+bool SameMonth(DayNumber a, DayNumber b);
+
+// The bar under logical x: the shown bar whose x is nearest, within half a spacing; -1 when x is
+// outside the bars.
+int BarIndexAt(const ChartLayout& layout, double x);

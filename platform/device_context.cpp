@@ -1,0 +1,131 @@
+#include "platform/device_context.h"
+
+#include <cmath>
+
+const Pen DeviceContext::kStockPen{PS_SOLID, 0, Rgb(0, 0, 0)};
+const Brush DeviceContext::kStockBrush{Rgb(255, 255, 255)};
+
+int DeviceContext::SetMapMode(int mode) {
+    const int previous = m_mapMode;
+    m_mapMode = mode;
+    return previous;
+}
+
+Size DeviceContext::SetWindowExt(int cx, int cy) {
+    const Size previous = m_windowExt;
+    m_windowExt = {cx, cy};
+    return previous;
+}
+
+Size DeviceContext::SetViewportExt(int cx, int cy) {
+    const Size previous = m_viewportExt;
+    m_viewportExt = {cx, cy};
+    return previous;
+}
+
+Point DeviceContext::SetViewportOrg(int x, int y) {
+    const Point previous = m_viewportOrg;
+    m_viewportOrg = {x, y};
+    return previous;
+}
+
+const Pen* DeviceContext::SelectObject(const Pen* pen) {
+    const Pen* previous = m_pen;
+    m_pen = pen;
+    return previous;
+}
+
+const Brush* DeviceContext::SelectObject(const Brush* brush) {
+    const Brush* previous = m_brush;
+    m_brush = brush;
+    return previous;
+}
+
+const Font* DeviceContext::SelectObject(const Font* font) {
+    const Font* previous = m_font;
+    m_font = font;
+    return previous;
+}
+
+ColorRef DeviceContext::SetTextColor(ColorRef color) {
+    const ColorRef previous = m_textColor;
+    m_textColor = color;
+    return previous;
+}
+
+ColorRef DeviceContext::SetBkColor(ColorRef color) {
+    const ColorRef previous = m_bkColor;
+    m_bkColor = color;
+    return previous;
+}
+
+int DeviceContext::SetBkMode(int mode) {
+    const int previous = m_bkMode;
+    m_bkMode = mode;
+    return previous;
+}
+
+unsigned DeviceContext::SetTextAlign(unsigned align) {
+    const unsigned previous = m_textAlign;
+    m_textAlign = align;
+    return previous;
+}
+
+Point DeviceContext::MoveTo(int x, int y) {
+    const Point previous = m_position;
+    m_position = {x, y};
+    return previous;
+}
+
+void DeviceContext::LineTo(int x, int y) {
+    DoLine(m_position, {x, y});
+    m_position = {x, y};
+}
+
+void DeviceContext::FillRect(const Rect& rect, const Brush& brush) { DoFillRect(rect, brush.color); }
+
+void DeviceContext::Rectangle(int left, int top, int right, int bottom) {
+    DoRectangle({left, top, right, bottom});
+}
+
+void DeviceContext::Ellipse(int left, int top, int right, int bottom) {
+    DoEllipse({left, top, right, bottom});
+}
+
+void DeviceContext::Pie(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
+    DoPie({left, top, right, bottom}, {x1, y1}, {x2, y2});
+}
+
+void DeviceContext::Arc(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
+    DoArc({left, top, right, bottom}, {x1, y1}, {x2, y2});
+}
+
+void DeviceContext::TextOut(int x, int y, const std::string& text) { DoText({x, y}, text); }
+
+void DeviceContext::FillSolidBackground(const Rect& rect) { DoFillRect(rect, m_bkColor); }
+
+void DeviceContext::DrawFocusRect(const Rect& rect) { DoFocusRect(rect); }
+
+void DeviceContext::LogicalToDevice(double x, double y, double& dx, double& dy) const {
+    if (m_mapMode != MM_ANISOTROPIC || m_windowExt.cx == 0 || m_windowExt.cy == 0) {
+        dx = x;
+        dy = y;
+        return;
+    }
+    dx = m_viewportOrg.x + x * m_viewportExt.cx / m_windowExt.cx;
+    dy = m_viewportOrg.y + y * m_viewportExt.cy / m_windowExt.cy;
+}
+
+double DeviceContext::ScaleX() const {
+    if (m_mapMode != MM_ANISOTROPIC || m_windowExt.cx == 0) {
+        return 1.0;
+    }
+    return std::fabs(static_cast<double>(m_viewportExt.cx) / m_windowExt.cx);
+}
+
+double DeviceContext::ScaleY() const {
+    if (m_mapMode != MM_ANISOTROPIC || m_windowExt.cy == 0) {
+        return 1.0;
+    }
+    return std::fabs(static_cast<double>(m_viewportExt.cy) / m_windowExt.cy);
+}

@@ -1,0 +1,239 @@
+#include "platform/painter_device_context.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QColor ToQColor(ColorRef color) { return QColor(RedOf(color), GreenOf(color), BlueOf(color)); }
+
+constexpr double kScreenDpi = 96.0;
+
+}  // namespace
+
+PainterDeviceContext::PainterDeviceContext(QPainter& painter)
+    : m_painter(painter),
+      m_deviceFont(painter.font()),
+      m_hairline(std::max(1.0, std::round(painter.device()->logicalDpiX() / kScreenDpi))) {
+    m_painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+QPointF PainterDeviceContext::Device(Point point) const {
+    double x, y;
+    LogicalToDevice(point.x, point.y, x, y);
+    return {std::round(x), std::round(y)};
+}
+
+QRectF PainterDeviceContext::DeviceRect(const Rect& rect) const {
+    const QPointF a = Device({rect.left, rect.top});
+    const QPointF b = Device({rect.right, rect.bottom});
+    return QRectF(a, b).normalized();
+}
+
+double PainterDeviceContext::PenWidth(const Pen& pen) const {
+    return pen.width == 0 ? m_hairline : std::max(m_hairline, pen.width * ScaleX());
+}
+
+void PainterDeviceContext::SetPainterPen(ColorRef color, double width, Qt::PenCapStyle cap) {
+    if (m_penKnown && m_penColor == color && m_penWidth == width && m_penCap == cap) {
+        return;
+    }
+    m_penKnown = true;
+    m_penColor = color;
+    m_penWidth = width;
+    m_penCap = cap;
+    for (const CachedPen& cached : m_pens) {
+        if (cached.color == color && cached.width == width && cached.cap == cap) {
+            m_painter.setPen(cached.pen);
+            return;
+        }
+    }
+    if (m_pens.size() == kCachedPens) {
+        m_pens.erase(m_pens.begin());
+    }
+    m_pens.push_back({color, width, cap, QPen(ToQColor(color), width, Qt::SolidLine, cap, Qt::MiterJoin)});
+    m_painter.setPen(m_pens.back().pen);
+}
+
+void PainterDeviceContext::ApplyPen(const Pen& pen) {
+    SetPainterPen(pen.color, PenWidth(pen), Qt::SquareCap);
+}
+
+void PainterDeviceContext::DoLine(Point from, Point to) {
+    const QPointF a = Device(from);
+    QPointF b = Device(to);
+    if (a == b) {
+        return;
+    }
+    const Pen& pen = EffectivePen();
+    const double width = PenWidth(pen);
+    if (width <= 1.0) {
+        // One-pixel lines do not paint their end point: stop a pixel short along the longer axis.
+        const double dx = b.x() - a.x();
+        const double dy = b.y() - a.y();
+        const double steps = std::max(std::fabs(dx), std::fabs(dy));
+        b -= QPointF(dx / steps, dy / steps);
+        if (dx == 0.0 || dy == 0.0) {
+            // Most chart lines run straight up or across: a one-pixel-wide rectangle is the same
+            // pixels and far cheaper for the raster engine than a stroked line.
+            const int left = static_cast<int>(std::min(a.x(), b.x()));
+            const int top = static_cast<int>(std::min(a.y(), b.y()));
+            const int right = static_cast<int>(std::max(a.x(), b.x()));
+            const int bottom = static_cast<int>(std::max(a.y(), b.y()));
+            m_painter.fillRect(QRect(left, top, right - left + 1, bottom - top + 1),
+                               SolidBrush(pen.color));
+            return;
+        }
+        SetPainterPen(pen.color, 0, Qt::SquareCap);
+        m_painter.drawLine(a.toPoint(), b.toPoint());
+        return;
+    }
+    // Wider lines: hairlines on high-resolution devices keep flat ends, wide pens get GDI's round
+    // ends.
+    SetPainterPen(pen.color, width, pen.width == 0 ? Qt::FlatCap : Qt::RoundCap);
+    m_painter.drawLine(a, b);
+}
+
+const QBrush& PainterDeviceContext::SolidBrush(ColorRef color) {
+    for (const auto& [known, brush] : m_brushes) {
+        if (known == color) {
+            return brush;
+        }
+    }
+    if (m_brushes.size() == kCachedBrushes) {
+        m_brushes.erase(m_brushes.begin());
+    }
+    m_brushes.emplace_back(color, QBrush(ToQColor(color)));
+    return m_brushes.back().second;
+}
+
+void PainterDeviceContext::DoFillRect(const Rect& rect, ColorRef color) {
+    m_painter.fillRect(DeviceRect(rect), SolidBrush(color));
+}
+
+void PainterDeviceContext::DoRectangle(const Rect& rect) {
+    ApplyPen(EffectivePen());
+    m_painter.setBrush(ToQColor(EffectiveBrush().color));
+    const QRectF box = DeviceRect(rect);
+    m_painter.drawRect(box.adjusted(0, 0, -m_hairline, -m_hairline));
+}
+
+void PainterDeviceContext::DoEllipse(const Rect& rect) {
+    ApplyPen(EffectivePen());
+    m_painter.setBrush(ToQColor(EffectiveBrush().color));
+    m_painter.drawEllipse(DeviceRect(rect).adjusted(0, 0, -m_hairline, -m_hairline));
+}
+
+void PainterDeviceContext::ArcAngles(const QRectF& box, Point from, Point to, double& start,
+                                     double& span) const {
+    const QPointF centre = box.center();
+    const QPointF a = Device(from) - centre;
+    const QPointF b = Device(to) - centre;
+    // Device y grows downward; Qt's angles run counter-clockwise as seen on the device.
+    start = std::atan2(-a.y(), a.x()) * 180.0 / M_PI;
+    const double end = std::atan2(-b.y(), b.x()) * 180.0 / M_PI;
+    span = end - start;
+    while (span <= 0.0) {
+        span += 360.0;
+    }
+    while (span > 360.0) {
+        span -= 360.0;
+    }
+}
+
+void PainterDeviceContext::DoPie(const Rect& rect, Point from, Point to) {
+    ApplyPen(EffectivePen());
+    m_painter.setBrush(ToQColor(EffectiveBrush().color));
+    const QRectF box = DeviceRect(rect).adjusted(0, 0, -m_hairline, -m_hairline);
+    double start, span;
+    ArcAngles(box, from, to, start, span);
+    m_painter.drawPie(box, static_cast<int>(std::lround(start * 16)),
+                      static_cast<int>(std::lround(span * 16)));
+}
+
+void PainterDeviceContext::DoArc(const Rect& rect, Point from, Point to) {
+    ApplyPen(EffectivePen());
+    const QRectF box = DeviceRect(rect).adjusted(0, 0, -m_hairline, -m_hairline);
+    double start, span;
+    ArcAngles(box, from, to, start, span);
+    m_painter.drawArc(box, static_cast<int>(std::lround(start * 16)),
+                      static_cast<int>(std::lround(span * 16)));
+}
+
+const PainterDeviceContext::TextFont& PainterDeviceContext::CurrentTextFont() {
+    const Font* font = CurrentFont();
+    const double scale = ScaleY();
+    if (m_textFont && m_textFontIsDevice == (font == nullptr) &&
+        (font == nullptr || (m_textFontSpec == *font && m_textFontScale == scale))) {
+        return *m_textFont;
+    }
+    QFont qfont = m_deviceFont;
+    if (font != nullptr) {
+        qfont = QFont(QString::fromStdString(font->face));
+        qfont.setWeight(font->weight >= 600 ? QFont::Bold : QFont::Normal);
+        qfont.setItalic(font->italic);
+        qfont.setUnderline(font->underline);
+        qfont.setStrikeOut(font->strikeOut);
+        // The height is that of the character cell, in logical units; Qt sizes fonts by the em.
+        const double cell = std::max(1.0, font->height * scale);
+        qfont.setPixelSize(100);
+        const QFontMetricsF reference(qfont, m_painter.device());
+        const double cellAt100 = reference.ascent() + reference.descent();
+        qfont.setPixelSize(std::max(1, static_cast<int>(std::lround(cell * 100.0 / cellAt100))));
+        m_textFontSpec = *font;
+    }
+    m_textFont.emplace(TextFont{qfont, QFontMetricsF(qfont, m_painter.device())});
+    m_textFontIsDevice = font == nullptr;
+    m_textFontScale = scale;
+    return *m_textFont;
+}
+
+void PainterDeviceContext::DoText(Point at, const std::string& text) {
+    const TextFont& textFont = CurrentTextFont();
+    const QFont& font = textFont.font;
+    const QFontMetricsF& metrics = textFont.metrics;
+    const QString qtext = QString::fromLocal8Bit(text.c_str());
+    const double width = metrics.horizontalAdvance(qtext);
+    QPointF anchor = Device(at);
+    double x = anchor.x();
+    switch (GetTextAlign() & TA_HORIZONTAL_MASK) {
+        case TA_RIGHT: x -= width; break;
+        case TA_CENTER: x -= width / 2.0; break;
+        default: break;
+    }
+    double baseline = anchor.y();
+    switch (GetTextAlign() & TA_VERTICAL_MASK) {
+        case TA_BASELINE: break;
+        case TA_BOTTOM: baseline -= metrics.descent(); break;
+        default: baseline += metrics.ascent(); break;  // TA_TOP
+    }
+    if (GetBkMode() == OPAQUE) {
+        m_painter.fillRect(QRectF(x, baseline - metrics.ascent(), width,
+                                  metrics.ascent() + metrics.descent()),
+                           SolidBrush(GetBkColor()));
+    }
+    m_painter.setFont(font);
+    SetPainterPen(GetTextColor(), 0, Qt::SquareCap);
+    m_painter.drawText(QPointF(x, baseline), qtext);
+}
+
+void PainterDeviceContext::DoFocusRect(const Rect& rect) {
+    const QRectF box = DeviceRect(rect).adjusted(0, 0, -1, -1);
+    m_painter.save();
+    m_penKnown = false;
+    QPen dotted(Qt::white, 1, Qt::DotLine);
+    m_painter.setBrush(Qt::NoBrush);
+    if (m_painter.paintEngine() != nullptr && m_painter.paintEngine()->type() == QPaintEngine::Raster) {
+        m_painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    } else {
+        dotted.setColor(Qt::black);
+    }
+    m_painter.setPen(dotted);
+    m_painter.drawRect(box);
+    m_painter.restore();
+}

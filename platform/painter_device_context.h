@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QBrush>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPen>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/device_context.h"
+
+class QPainter;
+
+// The device context on a QPainter, so the same drawing code serves a widget, a QImage, a
+// QPrinter or a QPdfWriter. Coordinates are mapped to device units here and drawn with the
+// painter's own transform left as it is; text is placed at its device anchor, upright.
+//
+// A width-0 pen is one device pixel on screens; on high-resolution devices (printers, PDF) it is
+// as wide as one pixel of a 96 dpi screen, so hairlines stay visible on paper and in preview.
+class PainterDeviceContext : public DeviceContext {
+public:
+    explicit PainterDeviceContext(QPainter& painter);
+
+protected:
+    void DoLine(Point from, Point to) override;
+    void DoFillRect(const Rect& rect, ColorRef color) override;
+    void DoRectangle(const Rect& rect) override;
+    void DoEllipse(const Rect& rect) override;
+    void DoPie(const Rect& rect, Point from, Point to) override;
+    void DoArc(const Rect& rect, Point from, Point to) override;
+    void DoText(Point at, const std::string& text) override;
+    void DoFocusRect(const Rect& rect) override;
+
+private:
+    QPointF Device(Point point) const;
+    QRectF DeviceRect(const Rect& rect) const;
+    double PenWidth(const Pen& pen) const;
+    void ApplyPen(const Pen& pen);
+    // Sets the painter's pen unless it already is this one (QPainter::setPen is not cheap, and
+    // a chart draws a thousand lines).
+    void SetPainterPen(ColorRef color, double width, Qt::PenCapStyle cap);
+    struct TextFont {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    // The font for the next text and its metrics, kept while the font and the scale stay.
+    const TextFont& CurrentTextFont();
+    const QBrush& SolidBrush(ColorRef color);
+    void ArcAngles(const QRectF& box, Point from, Point to, double& start, double& span) const;
+
+    QPainter& m_painter;
+    bool m_penKnown = false;
+    ColorRef m_penColor = 0;
+    double m_penWidth = 0.0;
+    Qt::PenCapStyle m_penCap = Qt::SquareCap;
+    QFont m_deviceFont;
+    double m_hairline;
+    struct CachedPen {
+        ColorRef color;
+        double width;
+        Qt::PenCapStyle cap;
+        QPen pen;
+    };
+    static constexpr std::size_t kCachedPens = 16;
+    std::vector<CachedPen> m_pens;
+    static constexpr std::size_t kCachedBrushes = 16;
+    std::vector<std::pair<ColorRef, QBrush>> m_brushes;
+    std::optional<TextFont> m_textFont;
+    bool m_textFontIsDevice = true;
+    Font m_textFontSpec;
+    double m_textFontScale = 0.0;
+};

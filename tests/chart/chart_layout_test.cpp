@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "chart/chart_layout.h"
+
+namespace {
+
+TEST(ChartLayoutTest, Width800Spacing4ShowsTheLast185Bars) {
+    const ChartLayout layout = ComputeChartLayout(800, 420, 4, 800, true);
+    EXPECT_EQ(layout.plotWidth, 745);
+    EXPECT_EQ(layout.fit, 186);
+    EXPECT_EQ(layout.first, 615);
+    EXPECT_EQ(layout.last, 799);
+    EXPECT_EQ(layout.BarX(615), 9);
+    EXPECT_EQ(layout.xLast, 745);
+}
+
+TEST(ChartLayoutTest, Bands) {
+    const ChartLayout withVolume = ComputeChartLayout(800, 420, 4, 10, true);
+    EXPECT_EQ(withVolume.chartHeight, 400);
+    EXPECT_EQ(withVolume.priceHeight, 320);
+    EXPECT_EQ(withVolume.volumeHeight, 80);
+    EXPECT_EQ(withVolume.PriceLevel(0), 85);
+    EXPECT_EQ(withVolume.PriceLevel(320), 405);
+
+    const ChartLayout withoutVolume = ComputeChartLayout(800, 420, 4, 10, false);
+    EXPECT_EQ(withoutVolume.priceHeight, 400);
+    EXPECT_EQ(withoutVolume.volumeHeight, 0);
+}
+
+TEST(ChartLayoutTest, WhichBarsAreShown) {
+    struct Case {
+        const char* name;
+        int width, spacing, bars;
+        int first, last, xLast;
+    };
+    const Case cases[] = {
+        {"short series starts at the left", 800, 4, 30, 0, 29, 125},
+        {"one bar", 800, 4, 1, 0, 0, 9},
+        {"exactly fit - 1 bars", 800, 4, 185, 0, 184, 745},
+        {"spacing below 1 counts as 1", 800, 0, 1000, 256, 999, 749},
+        {"fit of 1 shows nothing", 55 + 5, 4, 100, 100, -1, 0},
+        {"narrower than the margin", 40, 4, 100, 104, -1, 0},
+        {"no bars", 800, 4, 0, 0, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChartLayout layout = ComputeChartLayout(c.width, 420, c.spacing, c.bars, true);
+        EXPECT_EQ(layout.first, c.first);
+        EXPECT_EQ(layout.last, c.last);
+        if (layout.HasBars()) {
+            EXPECT_EQ(layout.xLast, c.xLast);
+        }
+    }
+}
+
+TEST(ChartLayoutTest, HeightsAreTruncatedAndClamped) {
+    EXPECT_EQ(ScaledHeight(150.0f, 100.0f, 100.0f, 320), 160);
+    EXPECT_EQ(ScaledHeight(100.3f, 100.0f, 100.0f, 320), 0);
+    EXPECT_EQ(ScaledHeight(99.0f, 100.0f, 100.0f, 320), -3);  // toward zero
+    EXPECT_EQ(ScaledHeight(150.0f, 150.0f, 0.0f, 320), 0);    // zero range: the bottom
+    EXPECT_EQ(ScaledHeight(3.0e38f, -3.0e38f, 1e-30f, 320), 1000000);
+    EXPECT_EQ(ScaledHeight(-3.0e38f, 3.0e38f, 1e-30f, 320), -1000000);
+    EXPECT_EQ(ScaledHeight(std::numeric_limits<float>::quiet_NaN(), 0.0f, 1.0f, 320), 0);
+    EXPECT_EQ(VolumeBarHeight(500.0f, 1000.0f, 80), 40);
+    EXPECT_EQ(VolumeBarHeight(500.0f, 0.0f, 80), 0);
+    EXPECT_EQ(VolumeBarHeight(-1.0f, -1.0f, 80), 80);  // a file without volume: full height
+}
+
+TEST(ChartLayoutTest, LabelTexts) {
+    EXPECT_EQ(VolumeLabel(999.0f), "999");
+    EXPECT_EQ(VolumeLabel(1000.0f), "  1K");
+    EXPECT_EQ(VolumeLabel(1234567.0f), "1234K");
+    EXPECT_EQ(VolumeLabel(0.0f), "  0");
+    EXPECT_EQ(VolumeLabel(-1.0f), " -1");
+    EXPECT_EQ(VolumeLabel(3.0e38f), "2147483647K");
+    EXPECT_EQ(PriceLabel(0.0f), "  0.00");
+    EXPECT_EQ(PriceLabel(1234.5f), "1234.50");
+}
+
+TEST(ChartLayoutTest, LabelConditionsAtExactly95And5Percent) {
+    ChartRange range;
+    range.minLow = 100.0f;
+    range.maxHigh = 200.0f;
+    range.range = 100.0f;
+    EXPECT_FALSE(ShowsHighestPrice(PriceFraction(195.0f, range)));
+    EXPECT_TRUE(ShowsHighestPrice(PriceFraction(194.99f, range)));
+    EXPECT_FALSE(ShowsLowestPrice(PriceFraction(105.0f, range)));
+    EXPECT_TRUE(ShowsLowestPrice(PriceFraction(105.01f, range)));
+}
+
+TEST(ChartLayoutTest, BarUnderTheMouse) {
+    const ChartLayout layout = ComputeChartLayout(800, 420, 4, 800, true);
+    EXPECT_EQ(BarIndexAt(layout, 9), 615);
+    EXPECT_EQ(BarIndexAt(layout, 10.9), 615);
+    EXPECT_EQ(BarIndexAt(layout, 11.1), 616);
+    EXPECT_EQ(BarIndexAt(layout, 745), 799);
+    EXPECT_EQ(BarIndexAt(layout, 747.5), -1);
+    EXPECT_EQ(BarIndexAt(layout, 6.9), -1);
+    EXPECT_EQ(BarIndexAt(ComputeChartLayout(800, 420, 4, 0, true), 9), -1);
+}
+
+}  // namespace

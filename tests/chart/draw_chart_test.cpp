@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "chart/bars.h"
+#include "chart/chart_layout.h"
+#include "platform/recording_device_context.h"
+#include "tests/support/bars_fixture.h"
+#include "tests/support/chart_fixture.h"
+
+namespace {
+
+using Kind = RecordingDeviceContext::Kind;
+using Call = RecordingDeviceContext::Call;
+
+constexpr ColorRef kBlack = Rgb(0, 0, 0);
+constexpr ColorRef kBlue = Rgb(0, 0, 255);
+constexpr ColorRef kGreen = Rgb(0, 255, 0);
+constexpr ColorRef kCyan = Rgb(0, 255, 255);
+constexpr ColorRef kRed = Rgb(255, 0, 0);
+constexpr ColorRef kWhite = Rgb(255, 255, 255);
+
+RecordingDeviceContext Draw(CBars& bars, int width = 800, int height = 420, bool printing = false) {
+    RecordingDeviceContext dc;
+    bars.SetLayoutSize(width, height);
+    bars.DrawChart(dc, {0, 0, width, height}, printing);
+    return dc;
+}
+
+std::vector<int> XsOf(const std::vector<Call>& lines) {
+    std::vector<int> xs;
+    for (const Call& line : lines) xs.push_back(line.from.x);
+    return xs;
+}
+
+TEST(DrawChartTest, MappingStretchesTheLayoutOntoTheTarget) {
+    ChartFixture chart(SimpleBars(50));
+    RecordingDeviceContext dc;
+    chart.bars().SetLayoutSize(800, 420);
+    chart.bars().DrawChart(dc, {0, 0, 1600, 630}, false);
+    EXPECT_EQ(dc.GetMapMode(), MM_ANISOTROPIC);
+    EXPECT_EQ(dc.GetWindowExt(), (Size{800, 420}));
+    EXPECT_EQ(dc.GetViewportExt(), (Size{1600, -630}));
+    EXPECT_EQ(dc.GetViewportOrg(), (Point{0, 630}));
+}
+
+TEST(DrawChartTest, WithoutASeriesOnlyBackgroundAndAxes) {
+    CBars bars;
+    const RecordingDeviceContext dc = Draw(bars);
+    ASSERT_EQ(dc.calls.size(), 4u);
+    EXPECT_EQ(dc.calls[0].kind, Kind::kFillRect);
+    EXPECT_EQ(dc.calls[0].rect, (Rect{0, 0, 800, 420}));
+    EXPECT_EQ(dc.calls[0].brush.color, kBlack);
+    const std::vector<Call> lines = dc.Of(Kind::kLine);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].from, (Point{5, 5}));
+    EXPECT_EQ(lines[0].to, (Point{750, 5}));
+    EXPECT_EQ(lines[1].from, (Point{5, 84}));  // the separator at Hv + 4
+    EXPECT_EQ(lines[2].from, (Point{750, 5}));
+    EXPECT_EQ(lines[2].to, (Point{750, 404}));
+    for (const Call& line : lines) EXPECT_EQ(line.pen.color, kWhite);
+}
+
+TEST(DrawChartTest, ToolsAndModesAreRestored) {
+    ChartFixture chart(SimpleBars(300));
+    for (bool printing : {false, true}) {
+        RecordingDeviceContext dc;
+        const Pen pen{PS_SOLID, 2, Rgb(1, 2, 3)};
+        const Brush brush{Rgb(4, 5, 6)};
+        const Font font{"Serif", 20};
+        dc.SelectObject(&pen);
+        dc.SelectObject(&brush);
+        dc.SelectObject(&font);
+        dc.SetTextColor(Rgb(7, 8, 9));
+        dc.SetBkMode(OPAQUE);
+        chart.bars().DrawChart(dc, {0, 0, 800, 420}, printing);
+        EXPECT_EQ(dc.CurrentPen(), &pen);
+        EXPECT_EQ(dc.CurrentBrush(), &brush);
+        EXPECT_EQ(dc.CurrentFont(), &font);
+        EXPECT_EQ(dc.GetTextColor(), Rgb(7, 8, 9));
+        EXPECT_EQ(dc.GetBkMode(), OPAQUE);
+    }
+}
+
+TEST(DrawChartTest, Width800ShowsBars615To799) {
+    ChartFixture chart(SimpleBars(800));
+    const RecordingDeviceContext dc = Draw(chart.bars());
+    const std::vector<int> xs = XsOf(dc.LinesOfColor(kGreen));
+    ASSERT_EQ(xs.size(), 185u);
+    EXPECT_EQ(xs.front(), 9);
+    EXPECT_EQ(xs.back(), 745);
+}
+
+TEST(DrawChartTest, BarsTicksAndVolumeGeometry) {
+    // Bar 0 seeds the range; bars 1 and 2 span lows 10 to highs 30: H = 420, Hv 80, Hp 320.
+    const std::vector<QuoteBar> bars = {MakeBar(2001, 1, 2, 25, 15, 20, 500),
+                                        MakeBar(2001, 1, 3, 20, 10, 15, 1000),
+                                        MakeBar(2001, 1, 4, 30, 20, 25, 250)};
+    ChartFixture chart(bars);
+    const RecordingDeviceContext dc = Draw(chart.bars());
+    const std::vector<Call> highLow = dc.LinesOfColor(kGreen);
+    ASSERT_EQ(highLow.size(), 3u);
+    EXPECT_EQ(highLow[1].from, (Point{13, 85}));   // low 10 at the bottom of the price area
+    EXPECT_EQ(highLow[1].to, (Point{13, 246}));    // high 20: 85 + 160, plus one
+    EXPECT_EQ(highLow[2].to, (Point{17, 406}));    // high 30 at the top (405), plus one
+    const std::vector<Call> closes = dc.LinesOfColor(kCyan);
+    ASSERT_EQ(closes.size(), 3u);
+    EXPECT_EQ(closes[1].from, (Point{13, 165}));
+    EXPECT_EQ(closes[1].to, (Point{15, 165}));
+    const std::vector<Call> volumes = dc.LinesOfColor(kRed);
+    ASSERT_GE(volumes.size(), 3u);
+    EXPECT_EQ(volumes[0].from, (Point{9, 6}));
+    EXPECT_EQ(volumes[0].to, (Point{9, 46}));   // 500 of 1000: half of Hv = 80
+    EXPECT_EQ(volumes[1].to, (Point{13, 86}));
+}
+
+TEST(DrawChartTest, WithoutVolumeTheSeparatorSitsUnderTheAxis) {
+    ChartFixture chart(SimpleBars(50));
+    chart.bars().SetShowVolume(0);
+    const RecordingDeviceContext dc = Draw(chart.bars());
+    const std::vector<Call> axes = dc.LinesOfColor(kWhite);
+    EXPECT_EQ(axes[1].from, (Point{5, 4}));
+    EXPECT_EQ(axes[1].to, (Point{750, 4}));
+    for (const Call& line : dc.LinesOfColor(kRed)) {
+        EXPECT_NE(line.from.x, line.to.x);  // moving-average segments only, no volume bars
+    }
+    EXPECT_EQ(dc.FindText("  1K"), nullptr);
+    for (const Call& text : dc.Of(Kind::kText)) EXPECT_EQ(text.text.find('K'), std::string::npos);
+}
+
+TEST(DrawChartTest, LabelsAndTheirPlaces) {
+    std::vector<QuoteBar> bars;
+    for (int day = 1; day <= 20; ++day) bars.push_back(MakeBar(2001, 3, day, 200, 100, 150, 1234567));
+    bars.back().close = 120.0f;
+    ChartFixture chart(bars);
+    const RecordingDeviceContext dc = Draw(chart.bars());
+
+    const Call* last = dc.FindText("120.00");
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->from, (Point{752, 85 + 64}));
+    EXPECT_EQ(last->textAlign, TA_LEFT | TA_BASELINE);
+    EXPECT_EQ(last->textColor, kCyan);
+    const Call* highest = dc.FindText("200.00");
+    ASSERT_NE(highest, nullptr);
+    EXPECT_EQ(highest->from, (Point{752, 417}));
+    EXPECT_EQ(highest->textAlign, TA_LEFT | TA_TOP);
+    EXPECT_EQ(highest->textColor, kWhite);
+    const Call* lowest = dc.FindText("100.00");
+    ASSERT_NE(lowest, nullptr);
+    EXPECT_EQ(lowest->from, (Point{752, 85}));
+    EXPECT_EQ(lowest->textAlign, TA_LEFT | TA_BASELINE);
+    const Call* volume = dc.FindText("1234K");
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->from, (Point{752, 85}));
+    EXPECT_EQ(volume->textAlign, TA_LEFT | TA_TOP);
+    const Call* firstDate = dc.FindText("010301");
+    ASSERT_NE(firstDate, nullptr);
+    EXPECT_EQ(firstDate->from, (Point{7, 417}));
+    const Call* lastDate = dc.FindText("010320");
+    ASSERT_NE(lastDate, nullptr);
+    EXPECT_EQ(lastDate->from, (Point{9 + 19 * 4, 417}));
+    EXPECT_EQ(lastDate->textAlign, TA_RIGHT | TA_TOP);
+    // All text is transparent over the chart, in the device's own font on screen.
+    for (const Call& text : dc.Of(Kind::kText)) {
+        EXPECT_EQ(text.bkMode, TRANSPARENT);
+        EXPECT_FALSE(text.font.has_value());
+    }
+}
+
+TEST(DrawChartTest, FixedLabelsGiveWayToTheLastCloseAt95And5Percent) {
+    struct Case {
+        float lastClose;
+        bool highest;
+        bool lowest;
+    };
+    for (Case c : {Case{195.0f, false, true}, Case{194.0f, true, true}, Case{105.0f, true, false},
+                   Case{106.0f, true, true}}) {
+        std::vector<QuoteBar> bars;
+        for (int day = 1; day <= 5; ++day) bars.push_back(MakeBar(2001, 3, day, 200, 100, 150));
+        bars.back().close = c.lastClose;
+        ChartFixture chart(bars);
+        const RecordingDeviceContext dc = Draw(chart.bars());
+        EXPECT_EQ(dc.FindText("200.00") != nullptr, c.highest) << c.lastClose;
+        EXPECT_EQ(dc.FindText("100.00") != nullptr, c.lowest) << c.lastClose;
+    }
+}
+
+TEST(DrawChartTest, TitlePlacementAroundXLast350) {
+    for (int count : {345, 347}) {  // spacing 1: xLast = 6 + count - 1
+        ChartFixture chart(SimpleBars(count), "IBM", "INTL BUSINESS");
+        chart.bars().SetBarSpace(1);
+        const RecordingDeviceContext dc = Draw(chart.bars());
+        const Call* symbol = dc.FindText("IBM");
+        ASSERT_NE(symbol, nullptr);
+        EXPECT_EQ(symbol->textColor, kCyan);
+        const Call* name = dc.FindText("INTL BUSINESS   ");
+        if (count == 345) {
+            EXPECT_EQ(symbol->from, (Point{175, 417}));
+            EXPECT_EQ(symbol->textAlign, TA_CENTER | TA_TOP);
+            EXPECT_EQ(name, nullptr);
+        } else {
+            EXPECT_EQ(symbol->from, (Point{171, 417}));
+            EXPECT_EQ(symbol->textAlign, TA_RIGHT | TA_TOP);
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(name->from, (Point{176, 417}));
+            EXPECT_EQ(name->textAlign, TA_LEFT | TA_TOP);
+        }
+    }
+}
+
+TEST(DrawChartTest, MonthTicksIncludingUnderTheFirstShownBar) {
+    // 800 bars from 2 January 2001 on consecutive days; with W = 800 bar 615 is the first shown.
+    ChartFixture chart(SimpleBars(800));
+    const RecordingDeviceContext dc = Draw(chart.bars());
+    std::vector<Call> ticks;
+    for (const Call& line : dc.Of(Kind::kLine)) {
+        if (line.pen.width == 3) ticks.push_back(line);
+    }
+    ASSERT_FALSE(ticks.empty());
+    const PriceSeries& series = chart.bars().Series();
+    int expected = 0;
+    for (int i = 615; i < 800; ++i) {
+        if (!SameMonth(series.date[i], series.date[i - 1])) ++expected;
+    }
+    EXPECT_EQ(static_cast<int>(ticks.size()), expected);
+    for (const Call& tick : ticks) {
+        EXPECT_EQ(tick.from.y, 0);
+        EXPECT_EQ(tick.to.y, 5);
+        EXPECT_EQ(tick.pen.color, kWhite);
+        const int bar = 615 + (tick.from.x - 9) / 4;
+        EXPECT_FALSE(SameMonth(series.date[bar], series.date[bar - 1])) << bar;
+    }
+
+    // 31 March and 1 April on bars 10 and 11; the first shown bar differs from the one before.
+    std::vector<QuoteBar> bars;
+    for (int day = 21; day <= 31; ++day) bars.push_back(MakeBar(2001, 3, day, 2, 1, 1.5f));
+    bars.push_back(MakeBar(2001, 4, 1, 2, 1, 1.5f));
+    ChartFixture shortChart(bars);
+    const RecordingDeviceContext shortDc = Draw(shortChart.bars());
+    std::vector<int> tickXs;
+    for (const Call& line : shortDc.Of(Kind::kLine)) {
+        if (line.pen.width == 3) tickXs.push_back(line.from.x);
+    }
+    EXPECT_EQ(tickXs, (std::vector<int>{9 + 11 * 4}));
+}
+
+TEST(DrawChartTest, MovingAverageSegmentsStartAfterTheirLength) {
+    ChartFixture chart(SimpleBars(40));
+    chart.bars().SetShowMA2(0);
+    const RecordingDeviceContext dc = Draw(chart.bars());
+    const std::vector<Call> ma1 = dc.LinesOfColor(kRed);
+    std::vector<Call> segments;
+    for (const Call& line : ma1) {
+        if (line.from.x != line.to.x) segments.push_back(line);  // not a volume bar
+    }
+    ASSERT_FALSE(segments.empty());
+    EXPECT_EQ(segments.front().from.x, 9 + 11 * 4);  // ends (is drawn from) bar 11
+    EXPECT_EQ(segments.front().to.x, 9 + 10 * 4);    // back to bar 10
+    EXPECT_EQ(segments.size(), 40u - 11u);
+    EXPECT_TRUE(dc.LinesOfColor(kBlue).empty());
+}
+
+TEST(DrawChartTest, ZeroRangeAndZeroVolumeDrawFlatBarsAtTheBottom) {
+    std::vector<QuoteBar> bars;
+    for (int day = 1; day <= 10; ++day) bars.push_back(MakeBar(2001, 3, day, 5, 5, 5, 0));
+    ChartFixture chart(bars);
+    const RecordingDeviceContext dc = Draw(chart.bars());
+    for (const Call& bar : dc.LinesOfColor(kGreen)) {
+        EXPECT_EQ(bar.from.y, 85);
+        EXPECT_EQ(bar.to.y, 86);
+    }
+    for (const Call& volume : dc.LinesOfColor(kRed)) {
+        if (volume.from.x == volume.to.x) {
+            EXPECT_EQ(volume.to.y, 6);
+        }
+    }
+    EXPECT_NE(dc.FindText("  0"), nullptr);
+}
+
+TEST(DrawChartTest, AFirstBarFarOutsideTheRangeIsClampedNotOverflowed) {
+    std::vector<QuoteBar> bars = {MakeBar(2001, 3, 1, 3.0e38f, -3.0e38f, 1.0f)};
+    for (int day = 2; day <= 10; ++day) bars.push_back(MakeBar(2001, 3, day, 1.0001f, 1.0f, 1.0f));
+    ChartFixture chart(bars);
+    const RecordingDeviceContext dc = Draw(chart.bars());
+    const std::vector<Call> highLow = dc.LinesOfColor(kGreen);
+    ASSERT_EQ(highLow.size(), 10u);
+    EXPECT_EQ(highLow[0].to.y, 85 + 1000000 + 1);
+}
+
+TEST(DrawChartTest, EmptyWindowOrTargetDrawsNothing) {
+    ChartFixture chart(SimpleBars(50));
+    for (Size size : {Size{0, 420}, Size{800, 0}}) {
+        RecordingDeviceContext dc;
+        chart.bars().SetLayoutSize(size.cx, size.cy);
+        chart.bars().DrawChart(dc, {0, 0, 800, 420}, false);
+        EXPECT_TRUE(dc.calls.empty());
+    }
+    RecordingDeviceContext dc;
+    chart.bars().SetLayoutSize(800, 420);
+    chart.bars().DrawChart(dc, {0, 0, 0, 0}, false);
+    EXPECT_TRUE(dc.calls.empty());
+}
+
+TEST(DrawChartTest, HideBadDataLeavesBadBarsOut) {
+    std::vector<QuoteBar> bars;
+    for (int day = 1; day <= 12; ++day) bars.push_back(MakeBar(2001, 3, day, 20, 10, 15));
+    bars[5] = MakeBar(2001, 3, 6, 0, 0, 0);        // all zero
+    bars[7] = MakeBar(2001, 3, 8, 500, -5, 15);    // negative low, far-off high
+    bars[9] = MakeBar(2001, 3, 10, 10, 20, 15);    // low above high
+    bars[11] = MakeBar(2001, 3, 12, 300, 10, 250);
+    ChartFixture chart(bars);
+
+    const RecordingDeviceContext shown = Draw(chart.bars());
+    EXPECT_EQ(shown.LinesOfColor(kGreen).size(), 12u);
+    EXPECT_NE(shown.FindText("500.00"), nullptr);  // the spike sets the highest price
+    EXPECT_NE(shown.FindText(" -5.00"), nullptr);
+
+    chart.bars().SetHideBadData(1);
+    const RecordingDeviceContext hidden = Draw(chart.bars());
+    const std::vector<int> xs = XsOf(hidden.LinesOfColor(kGreen));
+    EXPECT_EQ(xs.size(), 9u);
+    for (int bad : {5, 7, 9}) {
+        EXPECT_EQ(std::count(xs.begin(), xs.end(), 9 + bad * 4), 0) << bad;
+    }
+    EXPECT_NE(hidden.FindText("300.00"), nullptr);
+    EXPECT_NE(hidden.FindText(" 10.00"), nullptr);
+    EXPECT_EQ(hidden.FindText("500.00"), nullptr);
+    for (const Call& bar : hidden.LinesOfColor(kGreen)) {
+        EXPECT_GE(bar.from.y, 85);
+        EXPECT_LE(bar.to.y, 406);
+    }
+}
+
+TEST(DrawChartTest, ColoursOnScreenAndOnPaper) {
+    ChartFixture chart(SimpleBars(60));
+    chart.bars().SetWorkingColor(static_cast<int>(ChartColorIndex::Background), 7);
+    const RecordingDeviceContext uncommitted = Draw(chart.bars());
+    EXPECT_EQ(uncommitted.calls[0].brush.color, kBlack);
+    EXPECT_EQ(chart.bars().WorkingColorSet(), chart.bars().ScreenColorSet());
+
+    chart.bars().SetWorkingColor(static_cast<int>(ChartColorIndex::Background), 7);
+    chart.bars().SetWorkingColor(static_cast<int>(ChartColorIndex::Axes), 4);
+    chart.bars().CommitWorkingColors();
+    const RecordingDeviceContext committed = Draw(chart.bars());
+    EXPECT_EQ(committed.calls[0].brush.color, kWhite);
+
+    const RecordingDeviceContext paper = Draw(chart.bars(), 800, 420, true);
+    EXPECT_EQ(paper.calls[0].brush.color, kWhite);
+    for (const Call& line : paper.Of(Kind::kLine)) {
+        EXPECT_TRUE(line.pen.color == kBlack || line.pen.color == kBlue);
+    }
+    EXPECT_EQ(paper.LinesOfColor(kBlue).size(), 60u);  // the close ticks
+    for (const Call& text : paper.Of(Kind::kText)) {
+        ASSERT_TRUE(text.font.has_value());
+        EXPECT_EQ(text.font->face, "Arial");
+        EXPECT_EQ(text.font->height, 12);
+        EXPECT_EQ(text.font->weight, 700);
+        EXPECT_TRUE(text.textColor == kBlack || text.textColor == kBlue);
+    }
+}
+
+TEST(ChartColorsTest, DefaultsAndPalette) {
+    CBars bars;
+    EXPECT_EQ(bars.ScreenColorSet(), (ColorSet{0, 7, 2, 3, 7, 3, 3, 4, 1, 4}));
+    EXPECT_EQ(bars.PrintColorSet(), (ColorSet{7, 0, 0, 1, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(bars.WorkingColorSet(), bars.ScreenColorSet());
+    EXPECT_EQ(bars.GetPaletteColor(3), Rgb(0, 255, 255));
+    EXPECT_EQ(bars.GetPaletteColor(4), Rgb(255, 0, 0));
+    EXPECT_STREQ(bars.GetElementName(2), "High-Low Bar");
+    EXPECT_EQ(bars.GetElementColor(0), kBlack);
+    // Indices outside the palette and elements outside the ten are ignored.
+    bars.SetWorkingColor(0, 8);
+    bars.SetWorkingColor(0, -1);
+    bars.SetWorkingColor(10, 3);
+    bars.SetWorkingColor(-1, 3);
+    EXPECT_EQ(bars.WorkingColorSet(), bars.ScreenColorSet());
+    EXPECT_EQ(bars.GetPaletteColor(8), kBlack);
+    EXPECT_EQ(bars.GetElementColor(12), kBlack);
+    EXPECT_STREQ(bars.GetElementName(10), "");
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "chart/bars.h"
+#include "platform/painter_device_context.h"
+#include "tests/support/bars_fixture.h"
+#include "tests/support/chart_fixture.h"
+
+namespace {
+
+constexpr QRgb kBlack = 0xFF000000;
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kGreen = 0xFF00FF00;
+constexpr QRgb kRed = 0xFFFF0000;
+
+QImage Blank(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+TEST(PainterDeviceContextTest, LinesDoNotPaintTheirEndPoint) {
+    QImage image = Blank(20, 20);
+    {
+        QPainter painter(&image);
+        PainterDeviceContext dc(painter);
+        const Pen pen{PS_SOLID, 0, Rgb(255, 0, 0)};
+        dc.SelectObject(&pen);
+        dc.MoveTo(3, 2);
+        dc.LineTo(3, 7);
+        dc.MoveTo(10, 4);
+        dc.LineTo(6, 4);
+    }
+    for (int y = 2; y <= 6; ++y) EXPECT_EQ(image.pixel(3, y), kRed) << y;
+    EXPECT_EQ(image.pixel(3, 7), kWhite);
+    EXPECT_EQ(image.pixel(3, 1), kWhite);
+    for (int x = 7; x <= 10; ++x) EXPECT_EQ(image.pixel(x, 4), kRed) << x;
+    EXPECT_EQ(image.pixel(6, 4), kWhite);
+}
+
+TEST(PainterDeviceContextTest, RectangleAndFillLeaveTheRightAndBottomEdgesOut) {
+    QImage image = Blank(20, 20);
+    {
+        QPainter painter(&image);
+        PainterDeviceContext dc(painter);
+        const Brush red{Rgb(255, 0, 0)};
+        dc.FillRect({2, 2, 6, 6}, red);
+        const Brush green{Rgb(0, 255, 0)};
+        dc.SelectObject(&green);
+        dc.Rectangle(10, 10, 15, 15);
+    }
+    EXPECT_EQ(image.pixel(2, 2), kRed);
+    EXPECT_EQ(image.pixel(5, 5), kRed);
+    EXPECT_EQ(image.pixel(6, 5), kWhite);
+    EXPECT_EQ(image.pixel(10, 10), kBlack);  // the stock pen outlines
+    EXPECT_EQ(image.pixel(14, 14), kBlack);
+    EXPECT_EQ(image.pixel(15, 14), kWhite);
+    EXPECT_EQ(image.pixel(12, 12), kGreen);
+}
+
+TEST(PainterDeviceContextTest, TopAlignedTextHangsBelowItsPointWithYUp) {
+    QImage image = Blank(200, 100);
+    {
+        QPainter painter(&image);
+        PainterDeviceContext dc(painter);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(200, 100);
+        dc.SetViewportExt(200, -100);
+        dc.SetViewportOrg(0, 100);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextAlign(TA_LEFT | TA_TOP);
+        dc.TextOut(10, 60, "HHHH");  // device y 40: the text occupies rows from 40 down
+    }
+    int top = 100, bottom = -1, left = 200;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            if (image.pixel(x, y) != kWhite) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+            }
+        }
+    }
+    EXPECT_GE(top, 40);
+    EXPECT_LE(top, 46);
+    EXPECT_GT(bottom, top + 4);  // upright glyphs of some height, not mirrored above the point
+    EXPECT_GE(left, 10);
+    EXPECT_LE(left, 13);
+}
+
+TEST(PainterDeviceContextTest, ChartPixelsProveTheMapping) {
+    const std::vector<QuoteBar> bars = {MakeBar(2001, 1, 2, 25, 15, 20, 500),
+                                        MakeBar(2001, 1, 3, 20, 10, 15, 1000),
+                                        MakeBar(2001, 1, 4, 30, 20, 25, 250)};
+    ChartFixture chart(bars);
+    QImage image = Blank(800, 420);
+    {
+        QPainter painter(&image);
+        PainterDeviceContext dc(painter);
+        chart.bars().SetLayoutSize(800, 420);
+        chart.bars().DrawChart(dc, {0, 0, 800, 420}, false);
+    }
+    EXPECT_EQ(image.pixel(400, 200), kBlack);  // background
+    EXPECT_EQ(image.pixel(400, 415), kWhite);  // bottom axis at logical y 5
+    EXPECT_EQ(image.pixel(750, 300), kWhite);  // right axis at x = P + 5
+    // Bar 1 at x 13 runs from logical 85 (device 335) up to 245 (device 175); its volume, 1000
+    // of 1000, fills the volume area from logical 6 up to 85, painted after the bar.
+    EXPECT_EQ(image.pixel(13, 330), kGreen);
+    EXPECT_EQ(image.pixel(13, 176), kGreen);
+    EXPECT_EQ(image.pixel(13, 174), kBlack);
+    EXPECT_EQ(image.pixel(13, 335), kRed);
+    EXPECT_EQ(image.pixel(13, 414), kRed);
+    EXPECT_EQ(image.pixel(14, 380), kBlack);
+}
+
+TEST(PainterDeviceContextTest, TheChartStretchesOntoALargerTarget) {
+    ChartFixture chart(SimpleBars(60));
+    QImage image = Blank(1600, 840);
+    {
+        QPainter painter(&image);
+        PainterDeviceContext dc(painter);
+        chart.bars().SetLayoutSize(800, 420);
+        chart.bars().DrawChart(dc, {0, 0, 1600, 840}, false);
+    }
+    EXPECT_EQ(image.pixel(1000, 830), kWhite);  // the bottom axis, logical 5, at device 830
+    EXPECT_EQ(image.pixel(1000, 820), kBlack);
+    EXPECT_EQ(image.pixel(1500, 400), kWhite);  // the right axis, logical 750
+}
+
+}  // namespace

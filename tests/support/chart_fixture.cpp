@@ -1,0 +1,32 @@
+#include "tests/support/chart_fixture.h"
+
+#include <stdexcept>
+
+ChartFixture::ChartFixture(const std::vector<QuoteBar>& bars, const std::string& symbol,
+                           const std::string& name, int recordLength) {
+    QuoteDirectoryWriter writer;
+    SecuritySpec spec;
+    spec.symbol = symbol;
+    spec.name = name;
+    spec.recordLength = recordLength;
+    spec.bars = bars;
+    writer.AddSecurity(spec);
+    writer.Write(m_dir.path());
+    if (!m_bars.SetMasterPath(m_dir.File("MASTER").c_str()) || m_bars.ReadMaster() != 0 ||
+        m_bars.LoadCurrentSymbol() != 0) {
+        throw std::runtime_error("chart fixture did not load");
+    }
+}
+
+QuoteBar MakeBar(int year, int month, int day, float high, float low, float close, float volume) {
+    QuoteBar bar;
+    bar.year = year;
+    bar.month = month;
+    bar.day = day;
+    bar.high = high;
+    bar.low = low;
+    bar.close = close;
+    bar.open = close;
+    bar.volume = volume;
+    return bar;
+}
