@@ -41,12 +41,19 @@ build: deps
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# Prints the sample quote directory's symbol table and the last rows of its first security.
+# Opens the sample quote directory in the window; without a display, renders its charts to
+# PNG files instead and says where they are.
 run: build
-	@$(BUILD_DIR)/app/grafton --list $(BUILD_DIR)/sample/MASTER
-	@first=$$($(BUILD_DIR)/app/grafton --list $(BUILD_DIR)/sample/MASTER | head -n 1 | awk '{print $$5}'); \
-	echo; echo "Last rows of $$first:"; \
-	$(BUILD_DIR)/app/grafton --dump "$$first" $(BUILD_DIR)/sample/MASTER | tail -n 12
+	@if [ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ] && { [ -n "$${WAYLAND_DISPLAY:-}" ] || xdpyinfo >/dev/null 2>&1; }; then \
+	  echo "Opening $(BUILD_DIR)/sample/MASTER"; \
+	  $(BUILD_DIR)/app/grafton $(BUILD_DIR)/sample/MASTER; \
+	else \
+	  echo "No display is available (DISPLAY is not set or cannot be opened): rendering the"; \
+	  echo "sample's charts to PNG files instead."; \
+	  rm -rf $(BUILD_DIR)/charts; \
+	  $(BUILD_DIR)/app/grafton --render $(BUILD_DIR)/charts --all $(BUILD_DIR)/sample/MASTER; \
+	  echo "The charts are in $(CURDIR)/$(BUILD_DIR)/charts/ ($$(ls $(BUILD_DIR)/charts | wc -l) files)."; \
+	fi
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
@@ -63,6 +70,8 @@ test-sanitize: deps
 
 bench: build
 	$(BUILD_DIR)/bench/quotes_bench
+	$(BUILD_DIR)/bench/chart_bench
+	$(BUILD_DIR)/bench/app_bench
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

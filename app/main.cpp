@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -7,6 +8,7 @@
 #include <memory>
 
 #include "app/cli.h"
+#include "app/graftonapp.h"
 #include "app/render.h"
 
 namespace {
@@ -37,11 +39,17 @@ int main(int argc, char** argv) {
     // Rendering needs Qt Gui (fonts, images) but no window: the offscreen platform serves it
     // wherever no other platform was asked for.
     std::unique_ptr<QCoreApplication> app;
+    const bool window = !HasArgument(argc, argv, "--list") && !HasArgument(argc, argv, "--dump") &&
+                        !HasArgument(argc, argv, "--render") && !HasArgument(argc, argv, "--help") &&
+                        !HasArgument(argc, argv, "--version") && !HasArgument(argc, argv, "-h") &&
+                        !HasArgument(argc, argv, "-v");
     if (HasArgument(argc, argv, "--render")) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
         app = std::make_unique<QGuiApplication>(argc, argv);
+    } else if (window) {
+        app = std::make_unique<QApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
@@ -79,10 +87,28 @@ int main(int argc, char** argv) {
         parser.addOption(option);
     }
     parser.addPositionalArgument(QStringLiteral("MASTER"),
-                                 QStringLiteral("The MASTER file of a quote directory."));
+                                 QStringLiteral("The MASTER file of a quote directory; without "
+                                                "--list, --dump or --render it opens in the window."));
+    const QCommandLineOption noSplash(QStringLiteral("no-splash"),
+                                      QStringLiteral("Start the window without the splash picture."));
+    parser.addOption(noSplash);
     parser.process(*app);
 
     const QStringList positional = parser.positionalArguments();
+    if (window) {
+        if (positional.size() > 1) {
+            std::fprintf(stderr, "grafton: give at most one MASTER file (see --help)\n");
+            return 2;
+        }
+        CGraftonApp grafton;
+        CGraftonApp::StartOptions options;
+        options.file = positional.value(0);
+        options.showSplash = !parser.isSet(noSplash);
+        if (!grafton.InitInstance(options)) {
+            return 1;
+        }
+        return app->exec();
+    }
     const int modes = int(parser.isSet(list)) + int(parser.isSet(dump)) + int(parser.isSet(render));
     if (modes > 1) {
         std::fprintf(stderr, "grafton: --list, --dump and --render do not go together\n");

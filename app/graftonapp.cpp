@@ -1,0 +1,258 @@
+#include "app/graftonapp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QTimer>
+#include <QWhatsThis>
+
+#include "app/graftondoc.h"
+#include "app/help_window.h"
+#include "app/mainframe.h"
+#include "app/message_box_notifier.h"
+#include "app/settings_keys.h"
+#include "app/settings_store.h"
+#include "app/splash.h"
+#include "chart/graftonview.h"
+#include "res/command_ids.h"
+
+namespace {
+
+constexpr int kRecentFileCount = 4;
+constexpr qint64 kSplashMilliseconds = 10000;
+
+}  // namespace
+
+CGraftonApp::CGraftonApp(const QString& configDirectory, Notifier* notifier)
+    : m_settings(std::make_unique<SettingsStore>(configDirectory)),
+      m_messageBoxes(std::make_unique<MessageBoxNotifier>()),
+      m_notifier(notifier != nullptr ? notifier : m_messageBoxes.get()) {}
+
+CGraftonApp::~CGraftonApp() {
+    qApp->removeEventFilter(this);
+    delete m_splash;
+    // The window goes first, then the document with its chart engine, then the settings.
+    m_frame.reset();
+    m_document.reset();
+    m_settings.reset();
+}
+
+bool CGraftonApp::InitInstance(const StartOptions& options) {
+    const SettingsStore::OpenResult key =
+        m_settings->OpenKey(QLatin1String(SettingsKeys::kProductKeyPath));
+    if (key.ok && key.created) {
+        const QString legacy = m_settings->LegacyIniPath();
+        if (!legacy.isEmpty()) {
+            m_settings->ImportIniFile(legacy);
+        }
+    }
+    if (options.showSplash) {
+        m_splash = new CSplashWnd;
+        m_splashClock.start();
+        m_splash->show();
+        m_splash->repaint();
+        qApp->installEventFilter(this);
+    }
+    LoadRecentFiles();
+    CreateWindows();
+
+    if (!options.file.isEmpty()) {
+        if (!OpenDocumentFile(options.file)) {
+            RemoveSplash();
+            return false;
+        }
+    } else {
+        OnFileNew();
+    }
+    m_frame->show();
+    m_frame->activateWindow();
+    if (m_splash) {
+        m_splash->raise();
+        m_splashClock.restart();
+        QTimer::singleShot(kSplashMilliseconds, this, &CGraftonApp::CheckSplashTimeout);
+    }
+    return true;
+}
+
+void CGraftonApp::CreateWindows() {
+    m_document = std::make_unique<CGraftonDoc>(*m_settings, *m_notifier);
+    m_frame = std::make_unique<CMainFrame>(*m_document);
+    m_messageBoxes->SetParent(m_frame.get());
+    m_view = new CGraftonView(m_document->Bars(), m_frame.get());
+    m_frame->setCentralWidget(m_view);
+    m_view->SetLayoutSizeSource([this] { return m_frame->ChartLayoutSize(); });
+    // For measuring start-up: end the program once the first chart has been painted.
+    const bool exitAfterFirstChart = qEnvironmentVariableIsSet("GRAFTON_EXIT_AFTER_FIRST_CHART");
+    m_view->SetChartDrawnHandler([this, exitAfterFirstChart] {
+        m_frame->m_discPending = 1;
+        m_frame->RequestIdleUpdate();
+        if (exitAfterFirstChart && m_document->Bars().IsSeriesLoaded()) {
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+    });
+    m_view->SetPromptHandler([this](const QString& text) { m_frame->ShowPrompt(text); });
+    m_view->setFocus();
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    m_frame->PlaceOnScreen();
+    m_frame->SetRecentFiles(m_recentFiles);
+    ConnectCommands();
+}
+
+void CGraftonApp::ConnectCommands() {
+    CMainFrame& frame = *m_frame;
+    auto on = [&frame](int id, auto handler) {
+        QObject::connect(frame.Action(id), &QAction::triggered, &frame, handler);
+    };
+    on(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    on(ID_FILE_NEW, [this] { OnFileNew(); });
+    on(ID_FILE_CLOSE, [this] { m_frame->close(); });
+    on(ID_APP_EXIT, [this] { m_frame->close(); });
+    on(ID_FILE_PRINT, [this] { m_view->OnFilePrint(*m_printer); });
+    on(ID_FILE_PRINT_PREVIEW, [this] { m_view->OnFilePrintPreview(*m_printer); });
+    on(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
+    on(ID_SELECT_NEXT, [this] { m_view->OnSelectNext(); });
+    on(ID_SELECT_PREVIOUS, [this] { m_view->OnSelectPrevious(); });
+    on(ID_HELP_INDEX, [this] { OnHelpIndex(); });
+    on(ID_HELP, [this] { OnHelpIndex(); });
+    on(ID_CONTEXT_HELP, [] { QWhatsThis::enterWhatsThisMode(); });
+    on(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    QObject::connect(&frame, &CMainFrame::RecentFileChosen, &frame,
+                     [this](const QString& path) { OpenDocumentFile(path); });
+    QObject::connect(&frame, &CMainFrame::FileDropped, &frame,
+                     [this](const QString& path) { OpenDocumentFile(path); });
+    QObject::connect(m_view, &CGraftonView::StateChanged, &frame, &CMainFrame::RequestIdleUpdate);
+    QObject::connect(m_document.get(), &CGraftonDoc::AllViewsNeedUpdate, &frame, [this] {
+        m_view->update();
+        m_frame->RequestIdleUpdate();
+    });
+}
+
+bool CGraftonApp::OpenDocumentFile(const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!m_document->OnOpenDocument(absolute)) {
+        RemoveFromRecentFiles(absolute);
+        m_frame->RequestIdleUpdate();
+        return false;
+    }
+    m_document->SetPathName(absolute);
+    AddToRecentFiles(absolute);
+    m_frame->RequestIdleUpdate();
+    return true;
+}
+
+void CGraftonApp::OnFileOpen() {
+    QString start = m_recentFiles.isEmpty() ? QDir::homePath()
+                                            : QFileInfo(m_recentFiles.front()).absolutePath();
+    QFileDialog dialog(m_frame.get(), QStringLiteral("Open a MASTER file"), start);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("MASTER files ([Mm][Aa][Ss][Tt][Ee][Rr])"),
+                           QStringLiteral("All files (*)")});
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        OpenDocumentFile(dialog.selectedFiles().front());
+    }
+}
+
+void CGraftonApp::OnFileNew() {
+    // The document adds nothing to New: the chart engine keeps what it holds.
+    m_document->OnNewDocument();
+    m_document->SetPathName(QString());
+}
+
+void CGraftonApp::OnFilePrintSetup() {
+    QPageSetupDialog dialog(m_printer.get(), m_frame.get());
+    dialog.exec();
+}
+
+void CGraftonApp::OnHelpIndex() {
+    auto* help = new HelpWindow(m_frame.get());
+    help->setAttribute(Qt::WA_DeleteOnClose);
+    help->show();
+}
+
+void CGraftonApp::OnAppAbout() {}
+
+void CGraftonApp::LoadRecentFiles() {
+    m_recentFiles.clear();
+    for (int i = 1; i <= kRecentFileCount; ++i) {
+        const QString path = m_settings->GetString(
+            QLatin1String(SettingsKeys::kRecentFileList),
+            QString::fromLatin1(SettingsKeys::kRecentFileEntry).arg(i), QString());
+        if (!path.isEmpty()) {
+            m_recentFiles.append(path);
+        }
+    }
+}
+
+void CGraftonApp::SaveRecentFiles() {
+    for (int i = 1; i <= kRecentFileCount; ++i) {
+        m_settings->SetString(QLatin1String(SettingsKeys::kRecentFileList),
+                              QString::fromLatin1(SettingsKeys::kRecentFileEntry).arg(i),
+                              m_recentFiles.value(i - 1));
+    }
+    m_frame->SetRecentFiles(m_recentFiles);
+}
+
+void CGraftonApp::AddToRecentFiles(const QString& path) {
+    m_recentFiles.removeAll(path);
+    m_recentFiles.prepend(path);
+    while (m_recentFiles.size() > kRecentFileCount) {
+        m_recentFiles.removeLast();
+    }
+    SaveRecentFiles();
+}
+
+void CGraftonApp::RemoveFromRecentFiles(const QString& path) {
+    if (m_recentFiles.removeAll(path) > 0) {
+        SaveRecentFiles();
+    }
+}
+
+void CGraftonApp::RemoveSplash() {
+    if (m_splash) {
+        delete m_splash;
+        qApp->removeEventFilter(this);
+        if (m_frame) {
+            m_frame->update();
+        }
+    }
+}
+
+void CGraftonApp::CheckSplashTimeout() {
+    if (!m_splash) {
+        return;
+    }
+    const qint64 remaining = kSplashMilliseconds - (m_splashClock.elapsed() + m_splashShift);
+    if (remaining <= 0) {
+        RemoveSplash();
+    } else {
+        QTimer::singleShot(remaining, this, &CGraftonApp::CheckSplashTimeout);
+    }
+}
+
+bool CGraftonApp::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:  // a key that is a shortcut never arrives as a key press
+        case QEvent::MouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonPress:
+            if (m_splash && watched->isWidgetType()) {
+                if (static_cast<QWidget*>(watched)->window() == m_splash) {
+                    // A press on the splash ends it at the next idle moment.
+                    m_splashShift += kSplashMilliseconds;
+                    QTimer::singleShot(0, this, &CGraftonApp::CheckSplashTimeout);
+                } else {
+                    RemoveSplash();
+                }
+            }
+            break;
+        default:
+            break;
+    }
+    return false;  // the press goes on to its window
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+
+class CGraftonDoc;
+class CGraftonView;
+class CMainFrame;
+class CSplashWnd;
+class MessageBoxNotifier;
+class Notifier;
+class QPrinter;
+class SettingsStore;
+
+// The application: start-up (settings, splash, recent files, document, frame and view, command
+// line), the application-wide commands, and the splash's removal.
+class CGraftonApp : public QObject {
+    Q_OBJECT
+
+public:
+    // `configDirectory`: where the settings live (empty: the user's configuration directory).
+    // Messages go to message boxes, or to `notifier` when one is given.
+    explicit CGraftonApp(const QString& configDirectory = QString(), Notifier* notifier = nullptr);
+    ~CGraftonApp() override;
+
+    struct StartOptions {
+        QString file;            // a file named on the command line
+        bool showSplash = true;
+    };
+    // Runs the start-up; false when it fails and the program should end.
+    bool InitInstance(const StartOptions& options);
+
+    // File, Open (and the recent files, the command line, a dropped file) with `path`.
+    bool OpenDocumentFile(const QString& path);
+
+    void OnFileOpen();
+    void OnFileNew();
+    void OnFilePrintSetup();
+    void OnHelpIndex();
+    void OnAppAbout();
+
+    CGraftonDoc& Document() { return *m_document; }
+    CMainFrame& Frame() { return *m_frame; }
+    CGraftonView& View() { return *m_view; }
+    SettingsStore& Settings() { return *m_settings; }
+    QPrinter& Printer() { return *m_printer; }
+    QStringList RecentFiles() const { return m_recentFiles; }
+    bool SplashShowing() const { return !m_splash.isNull(); }
+
+    // The visited state of the About box's links, for the whole run.
+    int emailLinkVisited = 0;
+    int webLinkVisited = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateWindows();
+    void ConnectCommands();
+    void LoadRecentFiles();
+    void AddToRecentFiles(const QString& path);
+    void RemoveFromRecentFiles(const QString& path);
+    void SaveRecentFiles();
+    void RemoveSplash();
+    void CheckSplashTimeout();
+
+    std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<MessageBoxNotifier> m_messageBoxes;
+    Notifier* m_notifier;
+    std::unique_ptr<CGraftonDoc> m_document;
+    std::unique_ptr<CMainFrame> m_frame;
+    CGraftonView* m_view = nullptr;  // owned by the frame
+    std::unique_ptr<QPrinter> m_printer;
+    QStringList m_recentFiles;
+    QPointer<CSplashWnd> m_splash;
+    QElapsedTimer m_splashClock;  // runs from the end of start-up
+    qint64 m_splashShift = 0;     // a press on the splash brings its end forward
+};

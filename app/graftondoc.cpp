@@ -1,0 +1,76 @@
+#include "app/graftondoc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "app/settings_keys.h"
+#include "app/settings_store.h"
+#include "platform/notifier.h"
+
+namespace {
+
+// Option values outside what the View Options dialog writes are brought back within it, so the
+// layout never divides by zero and colours never index outside the palette.
+int Flag(int value) { return value != 0 ? 1 : 0; }
+int Within(int value, int low, int high) { return std::clamp(value, low, high); }
+
+}  // namespace
+
+CGraftonDoc::CGraftonDoc(SettingsStore& settings, Notifier& notifier)
+    : m_settings(settings), m_notifier(notifier), m_bars(&notifier) {}
+
+void CGraftonDoc::LoadViewOptions() {
+    using namespace SettingsKeys;
+    const QString section = QLatin1String(kViewOptions);
+    auto read = [&](const char* name, int defaultValue) {
+        return m_settings.GetInt(section, QLatin1String(name), defaultValue);
+    };
+    m_bars.SetHideBadData(Flag(read(kHideBadData, 0)));
+    m_bars.SetShowVolume(Flag(read(kShowVolume, 1)));
+    m_bars.SetShowMA1(Flag(read(kShowMA1, 1)));
+    m_bars.SetShowMA2(Flag(read(kShowMA2, 1)));
+    m_bars.SetBarSpace(Within(read(kBarSpace, 4), 2, 10));
+    m_bars.SetMA1Length(Within(read(kMA1Length, 10), 2, 50));
+    m_bars.SetMA2Length(Within(read(kMA2Length, 20), 2, 50));
+
+    // Ten digits, one per colourable element; a digit outside 0 to 7 leaves its element alone.
+    const QString colors = m_settings.GetString(section, QLatin1String(kColors), QString());
+    if (colors.size() == kChartColorCount) {
+        for (int element = 0; element < kChartColorCount; ++element) {
+            m_bars.SetWorkingColor(element, colors[element].unicode() - '0');
+        }
+        m_bars.CommitWorkingColors();
+    }
+}
+
+bool CGraftonDoc::OnOpenDocument(const QString& path) {
+    // The framework's own step: the file must open for reading (it reads nothing of it). Only
+    // regular files qualify, so a FIFO cannot hang the program.
+    const QFileInfo info(path);
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        const QString reason = !info.exists() ? QStringLiteral("The file does not exist.")
+                               : !info.isFile() ? QStringLiteral("It is not a file.")
+                                                : file.errorString();
+        m_notifier.ShowMessage(
+            QStringLiteral("Cannot open %1.\n%2").arg(QDir::toNativeSeparators(path), reason).toStdString(),
+            MessageIcon::kError);
+        return false;
+    }
+    file.close();
+
+    m_bars.Reset();
+    LoadViewOptions();
+    const QByteArray localPath = QFile::encodeName(path);
+    if (m_bars.SetMasterPath(localPath.constData())) {
+        if (m_bars.ReadMaster() == 0) {
+            m_bars.LoadCurrentSymbol();
+        }
+    } else {
+        m_notifier.ShowMessage("You have not selected a file named \"MASTER\"", MessageIcon::kNone);
+    }
+    emit AllViewsNeedUpdate();
+    return true;
+}

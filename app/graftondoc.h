@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "chart/bars.h"
+
+class Notifier;
+class QWidget;
+class SettingsStore;
+
+// The single document: owns the chart engine for the whole run and opens MASTER files into it
+// with the viewing options from the settings. It never writes a quote file and never saves
+// anything of its own.
+class CGraftonDoc : public QObject {
+    Q_OBJECT
+
+public:
+    CGraftonDoc(SettingsStore& settings, Notifier& notifier);
+
+    CBars& Bars() { return m_bars; }
+    const CBars& Bars() const { return m_bars; }
+    Notifier& GetNotifier() { return m_notifier; }
+    SettingsStore& Settings() { return m_settings; }
+
+    // Opens `path` as File, Open does. Returns false (with a message) only when the file cannot
+    // be opened at all; a file that is not a MASTER, or one that fails to read, still succeeds
+    // and leaves the engine reset or partly loaded with the engine's own message.
+    bool OnOpenDocument(const QString& path);
+    // New leaves the engine as it is.
+    void OnNewDocument() {}
+
+    // Reads the viewing options and colours from the settings into the engine, keeping each
+    // within the range the View Options dialog allows.
+    void LoadViewOptions();
+
+    const QString& PathName() const { return m_pathName; }
+    void SetPathName(const QString& path) { m_pathName = path; }
+
+signals:
+    // The chart and the status bar must be redrawn.
+    void AllViewsNeedUpdate();
+
+private:
+    SettingsStore& m_settings;
+    Notifier& m_notifier;
+    CBars m_bars;
+    QString m_pathName;
+};

@@ -1,0 +1,287 @@
+#include "app/mainframe.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+
+#include "app/graftondoc.h"
+#include "app/status_disc.h"
+#include "app/status_disc_pane.h"
+#include "res/command_ids.h"
+#include "res/command_table.h"
+
+namespace {
+
+bool IsMasterFile(const QString& path) {
+    return QFileInfo(path).fileName().compare(QLatin1String("MASTER"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CGraftonDoc& document) : m_document(document) {
+    setWindowTitle(QStringLiteral("Grafton"));
+    setAcceptDrops(true);
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
+    UpdateCommandUI();
+    UpdateStatusPanes();
+}
+
+QAction* CMainFrame::CreateAction(int id) {
+    const CommandInfo* info = FindCommand(id);
+    const QString text = QString::fromLatin1(info->menuText);
+    const QString prompt = QString::fromLatin1(info->prompt);
+    auto* action = new QAction(text, this);
+    action->setStatusTip(prompt.section(QLatin1Char('\n'), 0, 0));
+    const QString tip = prompt.section(QLatin1Char('\n'), 1);
+    action->setToolTip(tip.isEmpty() ? QString(text).remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0)
+                                     : tip);
+    action->setData(id);
+    m_actions.insert(id, action);
+    return action;
+}
+
+void CMainFrame::CreateActions() {
+    for (int id : {ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
+                   ID_FILE_PRINT_SETUP, ID_APP_EXIT, ID_VIEW_OPTIONS, ID_VIEW_SLIDESHOW,
+                   ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_SELECT_NEXT, ID_SELECT_PREVIOUS,
+                   ID_SELECT_GOTO, ID_HELP_INDEX, ID_APP_ABOUT, ID_FILE_NEW, ID_FILE_SAVE, ID_HELP,
+                   ID_CONTEXT_HELP}) {
+        CreateAction(id);
+    }
+    // The accelerators of the main window.
+    Action(ID_FILE_OPEN)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    Action(ID_FILE_PRINT)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    Action(ID_FILE_NEW)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    Action(ID_FILE_SAVE)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    Action(ID_SELECT_PREVIOUS)->setShortcut(QKeySequence(Qt::Key_Left));
+    Action(ID_SELECT_NEXT)->setShortcut(QKeySequence(Qt::Key_Right));
+    Action(ID_HELP)->setShortcut(QKeySequence(Qt::Key_F1));
+    Action(ID_CONTEXT_HELP)->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    // Save has no handler: nothing of a quote directory is ever written by it.
+    Action(ID_FILE_SAVE)->setEnabled(false);
+    // Shortcuts without a menu item still need the window to know them.
+    addActions({Action(ID_FILE_NEW), Action(ID_FILE_SAVE), Action(ID_HELP), Action(ID_CONTEXT_HELP)});
+
+    Action(ID_VIEW_TOOLBAR)->setCheckable(true);
+    Action(ID_VIEW_STATUS_BAR)->setCheckable(true);
+    Action(ID_VIEW_TOOLBAR)->setChecked(true);
+    Action(ID_VIEW_STATUS_BAR)->setChecked(true);
+
+    const QStyle* style = QApplication::style();
+    Action(ID_FILE_OPEN)->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
+    Action(ID_SELECT_PREVIOUS)->setIcon(style->standardIcon(QStyle::SP_ArrowLeft));
+    Action(ID_SELECT_NEXT)->setIcon(style->standardIcon(QStyle::SP_ArrowRight));
+    Action(ID_FILE_PRINT_PREVIEW)->setIcon(style->standardIcon(QStyle::SP_FileDialogContentsView));
+    Action(ID_APP_ABOUT)->setIcon(style->standardIcon(QStyle::SP_MessageBoxInformation));
+
+    for (int i = 0; i < 4; ++i) {
+        auto* recent = new QAction(this);
+        recent->setData(ID_FILE_MRU_FILE1 + i);
+        recent->setStatusTip(QStringLiteral("Open this document"));
+        connect(recent, &QAction::triggered, this,
+                [this, recent] { emit RecentFileChosen(recent->property("path").toString()); });
+        m_recentFileActions.append(recent);
+    }
+    m_noRecentFile = new QAction(QStringLiteral("Recent File"), this);
+    m_noRecentFile->setEnabled(false);
+}
+
+void CMainFrame::CreateMenus() {
+    m_fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    m_fileMenu->addAction(Action(ID_FILE_OPEN));
+    m_fileMenu->addAction(Action(ID_FILE_CLOSE));
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(Action(ID_FILE_PRINT));
+    m_fileMenu->addAction(Action(ID_FILE_PRINT_PREVIEW));
+    m_fileMenu->addAction(Action(ID_FILE_PRINT_SETUP));
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(m_noRecentFile);
+    m_fileMenu->addActions(m_recentFileActions);
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(Action(ID_APP_EXIT));
+
+    QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
+    viewMenu->addAction(Action(ID_VIEW_OPTIONS));
+    viewMenu->addAction(Action(ID_VIEW_SLIDESHOW));
+    viewMenu->addSeparator();
+    viewMenu->addAction(Action(ID_VIEW_TOOLBAR));
+    viewMenu->addAction(Action(ID_VIEW_STATUS_BAR));
+
+    QMenu* selectMenu = menuBar()->addMenu(QStringLiteral("&Select"));
+    selectMenu->addAction(Action(ID_SELECT_NEXT));
+    selectMenu->addAction(Action(ID_SELECT_PREVIOUS));
+    selectMenu->addAction(Action(ID_SELECT_GOTO));
+
+    QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    helpMenu->addAction(Action(ID_HELP_INDEX));
+    helpMenu->addSeparator();
+    helpMenu->addAction(Action(ID_APP_ABOUT));
+
+    for (QMenu* menu : {m_fileMenu, viewMenu, selectMenu, helpMenu}) {
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+    }
+    SetRecentFiles({});
+}
+
+void CMainFrame::CreateToolBar() {
+    QToolBar* toolBar = addToolBar(QStringLiteral("Standard"));
+    toolBar->setObjectName(QStringLiteral("Standard"));
+    toolBar->setIconSize(QSize(16, 15));
+    toolBar->setAllowedAreas(Qt::AllToolBarAreas);
+    toolBar->addAction(Action(ID_FILE_OPEN));
+    toolBar->addSeparator();
+    toolBar->addAction(Action(ID_SELECT_PREVIOUS));
+    toolBar->addAction(Action(ID_SELECT_NEXT));
+    toolBar->addSeparator();
+    toolBar->addAction(Action(ID_FILE_PRINT_PREVIEW));
+    toolBar->addAction(Action(ID_APP_ABOUT));
+    connect(Action(ID_VIEW_TOOLBAR), &QAction::toggled, toolBar, &QToolBar::setVisible);
+    connect(toolBar, &QToolBar::visibilityChanged, Action(ID_VIEW_TOOLBAR), &QAction::setChecked);
+}
+
+void CMainFrame::CreateStatusBar() {
+    QStatusBar* bar = statusBar();
+    m_positionPane = new QLabel(bar);
+    m_positionPane->setAlignment(Qt::AlignCenter);
+    m_positionPane->setMinimumWidth(
+        m_positionPane->fontMetrics().horizontalAdvance(QLatin1String(kPositionPaneWidthText)) + 8);
+    m_discPane = new StatusDiscPane(bar);
+    bar->addPermanentWidget(m_positionPane);
+    bar->addPermanentWidget(m_discPane);
+    connect(bar, &QStatusBar::messageChanged, this, [this](const QString& message) {
+        if (message.isEmpty()) {
+            statusBar()->showMessage(QLatin1String(kIdleStatusText));
+        }
+    });
+    bar->showMessage(QLatin1String(kIdleStatusText));
+    connect(Action(ID_VIEW_STATUS_BAR), &QAction::toggled, bar, &QStatusBar::setVisible);
+}
+
+void CMainFrame::ShowPrompt(const QString& text) {
+    statusBar()->showMessage(text.isEmpty() ? QLatin1String(kIdleStatusText) : text);
+}
+
+QRect CMainFrame::FrameRectForScreen(const QSize& screen) {
+    const int width = static_cast<int>(static_cast<float>(screen.width()) * 0.95f);
+    const int height = static_cast<int>(static_cast<float>(screen.height()) * 0.95f);
+    return QRect((screen.width() - width) / 2, (screen.height() - height) / 2, width, height);
+}
+
+void CMainFrame::PlaceOnScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect frame = FrameRectForScreen(screen->size());
+    resize(frame.size());
+    move(frame.topLeft());
+}
+
+Rect& CMainFrame::CenterRectOnScreen(Rect& rect) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen != nullptr ? screen->size() : QSize(0, 0);
+    const int width = rect.Width();
+    const int height = rect.Height();
+    rect.left = (size.width() - width) / 2;
+    rect.top = (size.height() - height) / 2;
+    rect.right = rect.left + width;
+    rect.bottom = rect.top + height;
+    return rect;
+}
+
+void CMainFrame::SetRecentFiles(const QStringList& paths) {
+    for (int i = 0; i < m_recentFileActions.size(); ++i) {
+        QAction* action = m_recentFileActions[i];
+        const bool used = i < paths.size();
+        action->setVisible(used);
+        if (used) {
+            QString shown = paths[i];
+            shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+            action->setProperty("path", paths[i]);
+        }
+    }
+    m_noRecentFile->setVisible(paths.isEmpty());
+}
+
+void CMainFrame::RequestIdleUpdate() {
+    if (m_updateQueued) {
+        return;
+    }
+    m_updateQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_updateQueued = false;
+        UpdateCommandUI();
+        UpdateStatusPanes();
+    });
+}
+
+void CMainFrame::UpdateCommandUI() {
+    const CBars& bars = m_document.Bars();
+    const bool loaded = bars.IsSeriesLoaded() != 0;
+    Action(ID_SELECT_NEXT)->setEnabled(bars.HasNextSymbol() == 1);
+    Action(ID_SELECT_PREVIOUS)->setEnabled(bars.HasPreviousSymbol() == 1);
+    Action(ID_SELECT_GOTO)->setEnabled(loaded);
+    Action(ID_VIEW_OPTIONS)->setEnabled(loaded);
+    Action(ID_VIEW_SLIDESHOW)->setEnabled(loaded);
+    Action(ID_FILE_SAVE)->setEnabled(false);
+}
+
+void CMainFrame::UpdateStatusPanes() {
+    const CBars& bars = m_document.Bars();
+    const int count = bars.GetSymbolCount();
+    const int current = bars.GetCurrentIndex();
+    const QString text = QString::fromStdString(PositionText(current, count));
+    if (text != m_lastPositionText) {
+        m_positionPane->setText(text);
+        m_lastPositionText = text;
+        const QByteArray statusFile = qgetenv("GRAFTON_STATUS_FILE");
+        if (!statusFile.isEmpty()) {
+            // For automation: the position pane's text, kept up to date in a file.
+            QFile file(QString::fromLocal8Bit(statusFile));
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                file.write(text.toUtf8() + '\n');
+            }
+        }
+    }
+    if (m_discPending) {
+        m_discPane->SetPosition(current, count);
+        m_discPending = 0;
+    }
+}
+
+QString CMainFrame::PositionPaneText() const { return m_positionPane->text(); }
+
+QSize CMainFrame::ChartLayoutSize() const {
+    const int menuHeight = menuBar()->isVisible() ? menuBar()->height() : 0;
+    return QSize(width(), height() - menuHeight);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile() && IsMasterFile(urls.front().toLocalFile())) {
+        event->acceptProposedAction();
+    }
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile()) {
+        event->acceptProposedAction();
+        emit FileDropped(urls.front().toLocalFile());
+    }
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QStringList>
+
+#include "platform/gdi_types.h"
+
+class CGraftonDoc;
+class QAction;
+class QLabel;
+class QMenu;
+class StatusDiscPane;
+
+// The main window: menus, accelerators, toolbar and status bar. It shows where the user stands in
+// the symbol table ("Symbol %d of %d" and the progress disc) and holds no navigation logic of its
+// own: the commands' handlers belong to the view, the document and the application.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit CMainFrame(CGraftonDoc& document);
+
+    // The action of a command id (res/command_ids.h), or null.
+    QAction* Action(int id) const { return m_actions.value(id); }
+
+    // Sizes the window to 95 % of the screen, centred.
+    void PlaceOnScreen();
+    // The window's rectangle on a screen of `screen` pixels: each side 95 % of the screen's
+    // (single-precision factor, truncated), centred by integer division.
+    static QRect FrameRectForScreen(const QSize& screen);
+    // Moves `rect` (screen pixels) to the centre of the screen, keeping its size.
+    static Rect& CenterRectOnScreen(Rect& rect);
+
+    void SetRecentFiles(const QStringList& paths);
+
+    // Asks for the status panes and command states to be refreshed when the event loop is idle;
+    // the view and the slide show set m_discPending after drawing the chart.
+    void RequestIdleUpdate();
+    // The refresh itself: enable states, the position pane, and the disc when pending.
+    void UpdateCommandUI();
+    void UpdateStatusPanes();
+
+    // The status bar's prompt pane: a temporary text, or the idle text when `text` is empty.
+    void ShowPrompt(const QString& text);
+
+    // The size the chart is laid out on: the client area below the menu bar.
+    QSize ChartLayoutSize() const;
+
+    int m_discPending = 0;
+
+    // The position pane's text, for tests.
+    QString PositionPaneText() const;
+
+signals:
+    // A recent file was chosen.
+    void RecentFileChosen(const QString& path);
+    // A file named MASTER was dropped on the window.
+    void FileDropped(const QString& path);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    QAction* CreateAction(int id);
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateStatusBar();
+
+    CGraftonDoc& m_document;
+    QHash<int, QAction*> m_actions;
+    QList<QAction*> m_recentFileActions;
+    QAction* m_noRecentFile = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QLabel* m_positionPane = nullptr;
+    StatusDiscPane* m_discPane = nullptr;
+    bool m_updateQueued = false;
+    QString m_lastPositionText;
+};

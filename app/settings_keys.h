@@ -1,0 +1,29 @@
+#pragma once
+
+// Where the settings live: one product key with a section per concern, every value a string and
+// integers as decimal text. The settings file is <user configuration directory>/<kCompanyName>/
+// <kProductName>.ini; an old grafton.ini beside it is imported once.
+namespace SettingsKeys {
+
+inline constexpr const char* kCompanyName = "Brindlewood Software";
+inline constexpr const char* kProductName = "Grafton";
+inline constexpr const char* kProductKeyPath = "Software\\Brindlewood Software\\Grafton";
+inline constexpr const char* kLegacyIniName = "grafton.ini";
+
+inline constexpr const char* kViewOptions = "ViewOptions";
+inline constexpr const char* kHideBadData = "HideBadData";
+inline constexpr const char* kShowVolume = "ShowVolume";
+inline constexpr const char* kShowMA1 = "ShowMA1";
+inline constexpr const char* kShowMA2 = "ShowMA2";
+inline constexpr const char* kBarSpace = "BarSpace";
+inline constexpr const char* kMA1Length = "MA1Length";
+inline constexpr const char* kMA2Length = "MA2Length";
+inline constexpr const char* kColors = "Colors";
+
+inline constexpr const char* kGoToDialog = "GoToDialog";
+inline constexpr const char* kSorting = "Sorting";
+
+inline constexpr const char* kRecentFileList = "Recent File List";
+inline constexpr const char* kRecentFileEntry = "File%1";  // File1 to File4
+
+}  // namespace SettingsKeys

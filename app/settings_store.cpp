@@ -1,0 +1,192 @@
+#include "app/settings_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+#include <climits>
+#include <cstdio>
+
+#include "app/settings_keys.h"
+
+namespace {
+
+// QSettings reads "/" and "\" in names as group separators and gives special meaning to names
+// it would otherwise have to escape; encoding these characters keeps every name apart and intact.
+QString EncodeName(const QString& name) {
+    QString encoded;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('/') || c == QLatin1Char('\\')) {
+            encoded += QStringLiteral("%%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        } else {
+            encoded += c;
+        }
+    }
+    return encoded.isEmpty() ? QStringLiteral("%") : encoded;  // the key's unnamed value
+}
+
+QString KeyOf(const QString& section, const QString& name) {
+    return EncodeName(section) + QLatin1Char('/') + EncodeName(name);
+}
+
+QString ValueText(const QVariant& value) {
+    // A hand-edited file may hold "a, b", which QSettings reads as a list.
+    if (value.typeId() == QMetaType::QStringList) {
+        return value.toStringList().join(QLatin1Char(','));
+    }
+    return value.toString();
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(const QString& configDirectory)
+    : m_configDirectory(configDirectory.isEmpty()
+                            ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                            : configDirectory) {}
+
+SettingsStore::~SettingsStore() = default;
+
+SettingsStore::OpenResult SettingsStore::OpenKey(const QString& keyPath) {
+    // "Software\<company>\<product>" becomes <config>/<company>/<product>.ini.
+    QStringList parts = keyPath.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    if (!parts.isEmpty() && parts.front().compare(QLatin1String("Software"), Qt::CaseInsensitive) == 0) {
+        parts.removeFirst();
+    }
+    OpenResult result;
+    if (parts.isEmpty()) {
+        return result;
+    }
+    const QString product = parts.takeLast();
+    const QString folder = QDir(m_configDirectory).filePath(parts.join(QLatin1Char('/')));
+    const QString file = QDir(folder).filePath(product + QStringLiteral(".ini"));
+    result.created = !QFileInfo::exists(file);
+    if (result.created) {
+        if (!QDir().mkpath(folder)) {
+            return result;
+        }
+        std::FILE* created = std::fopen(QFile::encodeName(file).constData(), "a");
+        if (created == nullptr) {
+            return result;
+        }
+        std::fclose(created);
+    }
+    m_settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    result.ok = true;
+    return result;
+}
+
+QString SettingsStore::FilePath() const { return m_settings ? m_settings->fileName() : QString(); }
+
+bool SettingsStore::ParseInt(const QString& text, int& value) {
+    int i = 0;
+    const int size = static_cast<int>(text.size());
+    while (i < size && (text[i] == QLatin1Char(' ') || (text[i] >= QLatin1Char('\t') &&
+                                                        text[i] <= QLatin1Char('\r')))) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < size && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    const int digitsStart = i;
+    long long magnitude = 0;
+    while (i < size && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) {
+        magnitude = std::min<long long>(magnitude * 10 + (text[i].unicode() - '0'),
+                                        static_cast<long long>(INT_MAX) + 1);
+        ++i;
+    }
+    if (i == digitsStart) {
+        return false;
+    }
+    const long long signedValue = negative ? -magnitude : magnitude;
+    value = static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, signedValue)));
+    return true;
+}
+
+QString SettingsStore::GetString(const QString& section, const QString& name,
+                                 const QString& defaultValue) const {
+    if (!m_settings) {
+        return defaultValue;
+    }
+    const QVariant value = m_settings->value(KeyOf(section, name));
+    if (!value.isValid()) {
+        return defaultValue;
+    }
+    const QString text = ValueText(value);
+    return text.size() > kMaxValueLength ? defaultValue : text;
+}
+
+int SettingsStore::GetInt(const QString& section, const QString& name, int defaultValue) const {
+    const QString text = GetString(section, name, QString());
+    int value;
+    return ParseInt(text, value) ? value : defaultValue;
+}
+
+bool SettingsStore::Writable() const {
+    return m_settings && m_settings->isWritable();
+}
+
+bool SettingsStore::SetString(const QString& section, const QString& name, const QString& value) {
+    if (!Writable()) {
+        return false;
+    }
+    m_settings->setValue(KeyOf(section, name), value);
+    m_settings->sync();
+    return m_settings->status() == QSettings::NoError;
+}
+
+bool SettingsStore::SetInt(const QString& section, const QString& name, int value) {
+    return SetString(section, name, QString::number(value));
+}
+
+QString SettingsStore::LegacyIniPath() const {
+    const QDir directory(m_configDirectory);
+    const QStringList matches =
+        directory.entryList({QString::fromLatin1(SettingsKeys::kLegacyIniName)},
+                            QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : matches) {
+        if (name.compare(QLatin1String(SettingsKeys::kLegacyIniName), Qt::CaseInsensitive) == 0) {
+            return directory.filePath(name);
+        }
+    }
+    return QString();
+}
+
+void SettingsStore::ImportIniFile(const QString& iniPath) {
+    std::FILE* file = std::fopen(QFile::encodeName(iniPath).constData(), "r");
+    if (file == nullptr) {
+        return;
+    }
+    // Lines come in pieces of at most 519 characters, as the old program read them.
+    char buffer[520];
+    bool inSection = false;
+    QString section;
+    while (std::fgets(buffer, sizeof buffer, file) != nullptr) {
+        const QString line = QString::fromLocal8Bit(buffer).trimmed();
+        const qsizetype open = line.indexOf(QLatin1Char('['));
+        const qsizetype close = line.indexOf(QLatin1Char(']'));
+        if (open >= 0 && close >= 0 && close - open + 1 == line.size()) {
+            QString name = line;
+            name[open] = QLatin1Char(' ');
+            name[close] = QLatin1Char(' ');
+            section = name.trimmed();
+            inSection = Writable();
+            if (!inSection) {
+                break;  // the section cannot be created: the import stops here
+            }
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0 || !inSection) {
+            continue;
+        }
+        m_settings->setValue(KeyOf(section, line.left(equals)), line.mid(equals + 1));
+    }
+    std::fclose(file);
+    if (m_settings) {
+        m_settings->sync();
+    }
+}

@@ -1,0 +1,90 @@
+// The window: start-up to the first chart, and a Next step with its repaint.
+
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QApplication>
+#include <string>
+#include <vector>
+
+#include "app/graftonapp.h"
+#include "app/graftondoc.h"
+#include "chart/graftonview.h"
+#include "tests/support/temp_dir.h"
+#include "tools/sample_quotes.h"
+
+extern char** environ;
+
+namespace {
+
+const TempDir& Sample() {
+    static const std::unique_ptr<TempDir> dir = [] {
+        auto made = std::make_unique<TempDir>();
+        WriteSampleQuoteDirectory(made->path());
+        return made;
+    }();
+    return *dir;
+}
+
+// From process start to the first chart painted: the program ends itself right after it (the
+// GRAFTON_EXIT_AFTER_FIRST_CHART hook), with the splash as a user sees it.
+void BM_StartUpToFirstChart(benchmark::State& state) {
+    TempDir config;
+    std::vector<std::string> environment = {"GRAFTON_EXIT_AFTER_FIRST_CHART=1",
+                                            "QT_QPA_PLATFORM=offscreen",
+                                            "XDG_CONFIG_HOME=" + config.path(),
+                                            "XDG_RUNTIME_DIR=" + config.path()};
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = GRAFTON_BINARY;
+    std::string master = Sample().path() + "/MASTER";
+    char* argv[] = {program.data(), master.data(), nullptr};
+    for (auto _ : state) {
+        pid_t pid;
+        if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+            state.SkipWithError("cannot start grafton");
+            break;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("grafton did not end cleanly");
+        }
+    }
+}
+BENCHMARK(BM_StartUpToFirstChart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void BM_NextStepWithRepaint(benchmark::State& state) {
+    TempDir config;
+    CGraftonApp app(QString::fromStdString(config.path()));
+    CGraftonApp::StartOptions options;
+    options.file = QString::fromStdString(Sample().path() + "/MASTER");
+    options.showSplash = false;
+    if (!app.InitInstance(options)) {
+        state.SkipWithError("start-up failed");
+        return;
+    }
+    QApplication::processEvents();
+    CGraftonView& view = app.View();
+    for (auto _ : state) {
+        if (!app.Document().Bars().HasNextSymbol()) {
+            app.Document().Bars().RewindSymbolIndex();
+        }
+        view.OnSelectNext();
+        view.repaint();
+    }
+}
+BENCHMARK(BM_NextStepWithRepaint)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

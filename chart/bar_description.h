@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+class CBars;
+
+// The status line for bar `index` of the loaded series: its date and the values the security's
+// file holds (open, high, low, close, volume), then the moving averages shown on the chart once
+// they are complete. Empty when no series is loaded or the index is outside it.
+std::string DescribeBar(const CBars& bars, int index);
+
+// The bar under the view's pixel column `viewX`, for a view `viewWidth` pixels wide showing a
+// chart laid out `layoutWidth` units wide; -1 when no bar is there.
+int BarIndexAtViewX(const CBars& bars, int viewX, int viewWidth, int layoutWidth, int layoutHeight);

@@ -1,0 +1,120 @@
+#include "chart/graftonview.h"
+
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include "chart/bar_description.h"
+#include "chart/bars.h"
+#include "platform/painter_device_context.h"
+
+CGraftonView::CGraftonView(CBars& bars, QWidget* parent) : QWidget(parent), m_bars(bars) {
+    // The chart paints its own background: no erasing before a repaint.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QSize CGraftonView::LayoutSize() const { return m_layoutSize ? m_layoutSize() : size(); }
+
+void CGraftonView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    PainterDeviceContext dc(painter);
+    const QSize layout = LayoutSize();
+    m_bars.SetLayoutSize(layout.width(), layout.height());
+    m_bars.DrawChart(dc, {0, 0, width(), height()}, false);
+    if (m_chartDrawn) {
+        m_chartDrawn();
+    }
+}
+
+void CGraftonView::OnSelectNext() {
+    m_bars.MoveSymbolIndex(+1);
+    update();
+    emit StateChanged();
+}
+
+void CGraftonView::OnSelectPrevious() {
+    m_bars.MoveSymbolIndex(-1);
+    update();
+    emit StateChanged();
+}
+
+void CGraftonView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton && !slideShowActive) {
+        ShowContextMenu(event->globalPosition().toPoint());
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void CGraftonView::ShowContextMenu(const QPoint& position) {
+    QMenu menu(this);
+    QAction* next = menu.addAction(QStringLiteral("Next"));
+    QAction* previous = menu.addAction(QStringLiteral("Previous"));
+    next->setEnabled(m_bars.HasNextSymbol() == 1);
+    previous->setEnabled(m_bars.HasPreviousSymbol() == 1);
+    // Centred horizontally on the click.
+    const QPoint at(position.x() - menu.sizeHint().width() / 2, position.y());
+    QAction* chosen = menu.exec(at);
+    if (chosen == next) {
+        OnSelectNext();
+    } else if (chosen == previous) {
+        OnSelectPrevious();
+    }
+}
+
+void CGraftonView::mouseMoveEvent(QMouseEvent* event) {
+    const QSize layout = LayoutSize();
+    const int bar = BarIndexAtViewX(m_bars, static_cast<int>(event->position().x()), width(),
+                                    layout.width(), layout.height());
+    if (bar != m_hoveredBar && m_prompt) {
+        m_prompt(QString::fromStdString(DescribeBar(m_bars, bar)));
+    }
+    m_hoveredBar = bar;
+    QWidget::mouseMoveEvent(event);
+}
+
+void CGraftonView::leaveEvent(QEvent* event) {
+    if (m_hoveredBar >= 0 && m_prompt) {
+        m_prompt(QString());
+    }
+    m_hoveredBar = -1;
+    QWidget::leaveEvent(event);
+}
+
+bool CGraftonView::PrintChart(QPrinter& printer) {
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        return false;
+    }
+    PainterDeviceContext dc(painter);
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QSize layout = LayoutSize();
+    m_bars.SetLayoutSize(layout.width(), layout.height());
+    m_bars.DrawChart(dc, {0, 0, page.width(), page.height()}, true);
+    return painter.end();
+}
+
+void CGraftonView::OnFilePrint(QPrinter& printer) {
+    printer.setFromTo(1, 1);
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, 1);
+    dialog.setWindowTitle(QStringLiteral("Print"));
+    if (dialog.exec() == QDialog::Accepted && !PrintChart(printer)) {
+        QMessageBox::warning(this, QStringLiteral("Grafton"),
+                             QStringLiteral("The chart could not be printed on %1.")
+                                 .arg(printer.outputFileName().isEmpty() ? printer.printerName()
+                                                                         : printer.outputFileName()));
+    }
+}
+
+void CGraftonView::OnFilePrintPreview(QPrinter& printer) {
+    QPrintPreviewDialog preview(&printer, this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* target) { PrintChart(*target); });
+    preview.exec();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// Command and control identifiers, with the numbers the program has always used.
+enum CommandId : int {
+    ID_SELECT_NEXT = 32768,
+    ID_SELECT_PREVIOUS = 32769,
+    ID_VIEW_OPTIONS = 32771,
+    ID_SELECT_GOTO = 32772,
+    ID_VIEW_SLIDESHOW = 32773,
+    ID_FILE_NEW = 57600,
+    ID_FILE_OPEN = 57601,
+    ID_FILE_CLOSE = 57602,
+    ID_FILE_SAVE = 57603,
+    ID_FILE_PRINT_SETUP = 57606,
+    ID_FILE_PRINT = 57607,
+    ID_FILE_PRINT_DIRECT = 57608,
+    ID_FILE_PRINT_PREVIEW = 57609,
+    ID_FILE_MRU_FILE1 = 57616,
+    ID_FILE_MRU_FILE4 = 57619,
+    ID_APP_ABOUT = 57664,
+    ID_APP_EXIT = 57665,
+    ID_HELP_INDEX = 57667,
+    ID_CONTEXT_HELP = 57669,
+    ID_HELP = 57670,
+    ID_DEFAULT_HELP = 57671,
+    ID_VIEW_TOOLBAR = 59392,
+    ID_VIEW_STATUS_BAR = 59393,
+};
+
+// Status-bar indicators.
+inline constexpr int ID_INDICATOR_POSITION = 1;
+inline constexpr int ID_INDICATOR_DISC = 3;

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/graftonapp.h"
+#include "app/graftondoc.h"
+#include "app/mainframe.h"
+#include "chart/graftonview.h"
+#include "res/command_ids.h"
+#include "tests/support/bars_fixture.h"
+#include "tests/support/recording_notifier.h"
+#include "tests/support/temp_dir.h"
+#include "tools/quote_writer.h"
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// The whole program on a directory of three securities, without the splash.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QuoteDirectoryWriter writer;
+        for (const char* symbol : {"AAA", "BBB", "CCC"}) {
+            writer.AddSecurity(SimpleSecurity(symbol, std::string("NAME ") + symbol, 60));
+        }
+        writer.Write(m_quotes.path());
+    }
+    void Start(const QString& file = QString()) {
+        m_app = std::make_unique<CGraftonApp>(Q(m_config.path()), &m_notifier);
+        CGraftonApp::StartOptions options;
+        options.file = file;
+        options.showSplash = false;
+        ASSERT_TRUE(m_app->InitInstance(options));
+        QApplication::processEvents();
+        m_app->Frame().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_app->Frame()));
+    }
+    bool Enabled(int id) {
+        m_app->Frame().UpdateCommandUI();
+        return m_app->Frame().Action(id)->isEnabled();
+    }
+    QString Position() {
+        m_app->Frame().UpdateStatusPanes();
+        return m_app->Frame().PositionPaneText();
+    }
+    TempDir m_config;
+    TempDir m_quotes;
+    RecordingNotifier m_notifier;
+    std::unique_ptr<CGraftonApp> m_app;
+};
+
+QStringList MenuTexts(QMenu* menu) {
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        if (!action->isVisible()) continue;
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    return texts;
+}
+
+TEST_F(MainWindowTest, TitleMenusAndToolbar) {
+    Start();
+    CMainFrame& frame = m_app->Frame();
+    EXPECT_EQ(frame.windowTitle(), "Grafton");
+    const QList<QAction*> menus = frame.menuBar()->actions();
+    ASSERT_EQ(menus.size(), 4);
+    EXPECT_EQ(menus[0]->text(), "&File");
+    EXPECT_EQ(MenuTexts(menus[0]->menu()),
+              (QStringList{"&Open a MASTER file...\tCtrl+O", "Close", "-", "&Print...\tCtrl+P",
+                           "Print Pre&view", "P&rint Setup...", "-", "Recent File", "-", "E&xit"}));
+    EXPECT_EQ(MenuTexts(menus[1]->menu()),
+              (QStringList{"&Options...", "S&lide Show...", "-", "&Toolbar", "&Status Bar"}));
+    EXPECT_EQ(MenuTexts(menus[2]->menu()), (QStringList{"&Next\t->", "&Previous\t<-", "&Go To..."}));
+    EXPECT_EQ(MenuTexts(menus[3]->menu()), (QStringList{"&Help Topics", "-", "&About Grafton..."}));
+
+    const QToolBar* toolBar = frame.findChild<QToolBar*>();
+    ASSERT_NE(toolBar, nullptr);
+    QList<int> ids;
+    for (QAction* action : toolBar->actions()) ids << (action->isSeparator() ? 0 : action->data().toInt());
+    EXPECT_EQ(ids, (QList<int>{ID_FILE_OPEN, 0, ID_SELECT_PREVIOUS, ID_SELECT_NEXT, 0,
+                               ID_FILE_PRINT_PREVIEW, ID_APP_ABOUT}));
+    EXPECT_EQ(frame.Action(ID_SELECT_NEXT)->toolTip(), "Go to next chart");
+    EXPECT_EQ(frame.Action(ID_FILE_OPEN)->statusTip(), "Open a Metastock format MASTER file");
+    EXPECT_EQ(frame.Action(ID_FILE_OPEN)->toolTip(), "Open a MASTER file");
+    EXPECT_EQ(frame.Action(ID_APP_ABOUT)->statusTip(), "Discloses my dark secret");
+    EXPECT_EQ(frame.Action(ID_SELECT_NEXT)->shortcut(), QKeySequence(Qt::Key_Right));
+    EXPECT_EQ(frame.Action(ID_FILE_SAVE)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_FALSE(frame.Action(ID_FILE_SAVE)->isEnabled());
+}
+
+TEST_F(MainWindowTest, EnableStatesBeforeAndAfterOpening) {
+    Start();
+    for (int id : {ID_SELECT_NEXT, ID_SELECT_PREVIOUS, ID_SELECT_GOTO, ID_VIEW_OPTIONS,
+                   ID_VIEW_SLIDESHOW, ID_FILE_SAVE}) {
+        EXPECT_FALSE(Enabled(id)) << id;
+    }
+    EXPECT_EQ(Position(), "No Symbols Read");
+    ASSERT_TRUE(m_app->OpenDocumentFile(Q(m_quotes.File("MASTER"))));
+    EXPECT_TRUE(Enabled(ID_SELECT_NEXT));
+    EXPECT_FALSE(Enabled(ID_SELECT_PREVIOUS));
+    for (int id : {ID_SELECT_GOTO, ID_VIEW_OPTIONS, ID_VIEW_SLIDESHOW}) EXPECT_TRUE(Enabled(id)) << id;
+    EXPECT_FALSE(Enabled(ID_FILE_SAVE));
+    EXPECT_EQ(Position(), "Symbol 1 of 3");
+    EXPECT_EQ(m_app->RecentFiles().front(), Q(m_quotes.File("MASTER")));
+}
+
+TEST_F(MainWindowTest, ArrowKeysStepAndStopAtTheEnds) {
+    Start(Q(m_quotes.File("MASTER")));
+    CBars& bars = m_app->Document().Bars();
+    QTest::keyClick(&m_app->View(), Qt::Key_Right);
+    EXPECT_EQ(bars.GetCurrentIndex(), 1);
+    EXPECT_EQ(Position(), "Symbol 2 of 3");
+    QTest::keyClick(&m_app->View(), Qt::Key_Right);
+    QTest::keyClick(&m_app->View(), Qt::Key_Right);  // disabled at the last security
+    EXPECT_EQ(bars.GetCurrentIndex(), 2);
+    EXPECT_FALSE(Enabled(ID_SELECT_NEXT));
+    EXPECT_TRUE(Enabled(ID_SELECT_PREVIOUS));
+    for (int i = 0; i < 4; ++i) QTest::keyClick(&m_app->View(), Qt::Key_Left);
+    EXPECT_EQ(bars.GetCurrentIndex(), 0);
+    EXPECT_EQ(Position(), "Symbol 1 of 3");
+}
+
+TEST_F(MainWindowTest, ContextMenuOffersNextAndPreviousAsEnabled) {
+    Start(Q(m_quotes.File("MASTER")));
+    struct Seen {
+        bool shown = false;
+        bool next = false;
+        bool previous = false;
+    };
+    auto rightClick = [this]() {
+        Seen seen;
+        QTimer::singleShot(50, [&seen] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                seen.shown = true;
+                for (QAction* action : menu->actions()) {
+                    if (action->text() == "Next") seen.next = action->isEnabled();
+                    if (action->text() == "Previous") seen.previous = action->isEnabled();
+                }
+                menu->close();
+            }
+        });
+        QTest::mouseClick(&m_app->View(), Qt::RightButton, {}, QPoint(100, 100));
+        QTest::qWait(120);
+        return seen;
+    };
+    Seen first = rightClick();
+    EXPECT_TRUE(first.shown);
+    EXPECT_TRUE(first.next);
+    EXPECT_FALSE(first.previous);
+    m_app->Document().Bars().MoveSymbolIndex(2);
+    Seen last = rightClick();
+    EXPECT_FALSE(last.next);
+    EXPECT_TRUE(last.previous);
+    m_app->View().slideShowActive = 1;
+    EXPECT_FALSE(rightClick().shown);
+}
+
+TEST_F(MainWindowTest, PrintsOnePageInPaperColours) {
+    Start(Q(m_quotes.File("MASTER")));
+    TempDir out;
+    QPrinter& printer = m_app->Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(Q(out.File("chart.pdf")));
+    ASSERT_TRUE(m_app->View().PrintChart(printer));
+    const std::string command = "pdfinfo '" + out.File("chart.pdf") + "' 2>/dev/null | grep '^Pages:'";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    char line[128] = {};
+    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+    ::pclose(pipe);
+    if (!read) GTEST_SKIP() << "pdfinfo is not installed";
+    EXPECT_STREQ(line, "Pages:           1\n");
+    // The page, rasterised: a white background, and no screen green anywhere.
+    const std::string raster = "pdftoppm -r 40 -png -singlefile '" + out.File("chart.pdf") + "' '" +
+                               out.File("page") + "'";
+    ASSERT_EQ(std::system(raster.c_str()), 0);
+    QImage page(Q(out.File("page.png")));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page.pixel(page.width() / 2, page.height() / 3), qRgb(255, 255, 255));
+    int green = 0, dark = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (c.green() > 200 && c.red() < 60 && c.blue() < 60) ++green;
+            if (c.lightness() < 60) ++dark;
+        }
+    }
+    EXPECT_EQ(green, 0);
+    EXPECT_GT(dark, 100);  // black bars, axes and text
+}
+
+TEST_F(MainWindowTest, ANonMasterFileKeepsTheWindowEmptyButTakesARecentEntry) {
+    Start();
+    ASSERT_TRUE(m_app->OpenDocumentFile(Q(m_quotes.File("F1.DAT"))));
+    QApplication::processEvents();
+    EXPECT_EQ(Position(), "No Symbols Read");
+    EXPECT_EQ(m_app->RecentFiles().front(), Q(m_quotes.File("F1.DAT")));
+    EXPECT_EQ(m_notifier.Texts(),
+              std::vector<std::string>{"You have not selected a file named \"MASTER\""});
+}
+
+TEST_F(MainWindowTest, RecentFilesArePersistedAndAMissingOneIsDropped) {
+    Start(Q(m_quotes.File("MASTER")));
+    m_app.reset();
+    Start();
+    ASSERT_EQ(m_app->RecentFiles(), QStringList{Q(m_quotes.File("MASTER"))});
+    std::filesystem::remove(m_quotes.File("MASTER"));
+    EXPECT_FALSE(m_app->OpenDocumentFile(Q(m_quotes.File("MASTER"))));
+    EXPECT_TRUE(m_app->RecentFiles().isEmpty());
+}
+
+TEST_F(MainWindowTest, HoveringABarShowsItInThePromptPane) {
+    Start(Q(m_quotes.File("MASTER")));
+    CGraftonView& view = m_app->View();
+    QTest::mouseMove(&view, QPoint(view.width() / 8, view.height() / 2));
+    QApplication::processEvents();
+    const QString shown = m_app->Frame().statusBar()->currentMessage();
+    EXPECT_TRUE(shown.startsWith("2001-")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Close")) << shown.toStdString();
+}
+
+TEST_F(MainWindowTest, LegacyIniIsImportedOnTheFirstRunOnly) {
+    {
+        std::FILE* ini = std::fopen(m_config.File("grafton.ini").c_str(), "w");
+        std::fputs("[ViewOptions]\nBarSpace=7\n", ini);
+        std::fclose(ini);
+    }
+    Start(Q(m_quotes.File("MASTER")));
+    EXPECT_EQ(m_app->Document().Bars().GetBarSpace(), 7);
+    m_app.reset();
+    {
+        std::FILE* ini = std::fopen(m_config.File("grafton.ini").c_str(), "w");
+        std::fputs("[ViewOptions]\nBarSpace=9\n", ini);
+        std::fclose(ini);
+    }
+    Start(Q(m_quotes.File("MASTER")));
+    EXPECT_EQ(m_app->Document().Bars().GetBarSpace(), 7);
+}
+
+}  // namespace

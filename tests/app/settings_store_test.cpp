@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <climits>
+
+#include "app/settings_keys.h"
+#include "app/settings_store.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+#include "tools/quote_writer.h"
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    SettingsStore::OpenResult Open() {
+        m_store = std::make_unique<SettingsStore>(Q(m_config.path()));
+        return m_store->OpenKey(QLatin1String(SettingsKeys::kProductKeyPath));
+    }
+    TempDir m_config;
+    std::unique_ptr<SettingsStore> m_store;
+};
+
+TEST_F(SettingsStoreTest, TheKeyIsCreatedOnceAsAnIniFile) {
+    const SettingsStore::OpenResult first = Open();
+    EXPECT_TRUE(first.ok);
+    EXPECT_TRUE(first.created);
+    EXPECT_EQ(m_store->FilePath(), Q(m_config.File("Brindlewood Software/Grafton.ini")));
+    const SettingsStore::OpenResult second = Open();
+    EXPECT_TRUE(second.ok);
+    EXPECT_FALSE(second.created);
+}
+
+TEST_F(SettingsStoreTest, IntegersAreDecimalTextAndStringsComeBack) {
+    Open();
+    EXPECT_TRUE(m_store->SetInt("ViewOptions", "BarSpace", 6));
+    EXPECT_TRUE(m_store->SetString("ViewOptions", "Colors", "0723734414"));
+    EXPECT_EQ(m_store->GetString("ViewOptions", "BarSpace", "x"), "6");
+    EXPECT_EQ(m_store->GetInt("ViewOptions", "BarSpace", 4), 6);
+    EXPECT_EQ(m_store->GetString("ViewOptions", "Colors", ""), "0723734414");
+    EXPECT_EQ(m_store->GetInt("ViewOptions", "Missing", 42), 42);
+    EXPECT_EQ(m_store->GetString("NoSuchSection", "Colors", "dflt"), "dflt");
+    const std::string file = ReadFileBytes(m_config.File("Brindlewood Software/Grafton.ini"));
+    EXPECT_NE(file.find("[ViewOptions]"), std::string::npos) << file;
+    EXPECT_NE(file.find("BarSpace=6"), std::string::npos) << file;
+}
+
+TEST_F(SettingsStoreTest, IntegerParsingIsPercentD) {
+    Open();
+    struct Case {
+        const char* text;
+        int expected;
+    };
+    for (Case c : {Case{"12abc", 12}, Case{"abc", -1}, Case{"", -1}, Case{"  -7", -7},
+                   Case{"+3", 3}, Case{"\t 9 ", 9}, Case{"-", -1}, Case{"99999999999", INT_MAX},
+                   Case{"-99999999999", INT_MIN}}) {
+        m_store->SetString("S", "v", c.text);
+        EXPECT_EQ(m_store->GetInt("S", "v", -1), c.expected) << '"' << c.text << '"';
+    }
+}
+
+TEST_F(SettingsStoreTest, ValuesLongerThan259CharactersReadAsTheDefault) {
+    Open();
+    m_store->SetString("S", "ok", QString(259, QLatin1Char('7')));
+    m_store->SetString("S", "long", QString(260, QLatin1Char('7')));
+    EXPECT_EQ(m_store->GetString("S", "ok", "d").size(), 259);
+    EXPECT_EQ(m_store->GetString("S", "long", "d"), "d");
+    EXPECT_EQ(m_store->GetInt("S", "long", 5), 5);
+}
+
+TEST_F(SettingsStoreTest, NamesAreKeptExactly) {
+    Open();
+    const QString names[] = {"BarSpace ", " BarSpace", "a/b", "a\\b", "100%", "", "=", "x y",
+                             QString::fromUtf8("\xc3\x84pfel")};
+    int value = 0;
+    for (const QString& name : names) m_store->SetInt("View Options", name, ++value);
+    value = 0;
+    Open();  // a fresh reader of the same file
+    for (const QString& name : names) {
+        EXPECT_EQ(m_store->GetInt("View Options", name, -1), ++value) << name.toStdString();
+    }
+    EXPECT_EQ(m_store->GetInt("View Options", "BarSpace", -1), -1);
+    EXPECT_EQ(m_store->GetInt("View Options", "a", -1), -1);
+}
+
+TEST_F(SettingsStoreTest, ImportFollowsTheOldLineRules) {
+    Open();
+    WriteFileBytes(m_config.File("old.ini"),
+                   "BeforeAnySection=1\n"
+                   "[Files]\n"
+                   "File1=C:\\QUOTES\\MASTER\n"
+                   "[ ViewOptions ]\n"
+                   "BarSpace = 6\n"
+                   "MA1Length=12\n"
+                   "  [ViewOptions]  \n"
+                   "Colors=0723734414\n"
+                   "[a]b\n"
+                   "StillViewOptions=yes\n"
+                   "no equals sign here\n"
+                   "\n"
+                   "[View Options]\n"
+                   "a=b=c\n"
+                   "Empty=\n"
+                   "  Indented=  padded  \n");
+    m_store->ImportIniFile(Q(m_config.File("old.ini")));
+    EXPECT_EQ(m_store->GetString("Files", "File1", ""), "C:\\QUOTES\\MASTER");
+    EXPECT_EQ(m_store->GetString("ViewOptions", "BarSpace ", ""), " 6");
+    EXPECT_EQ(m_store->GetInt("ViewOptions", "BarSpace ", 0), 6);
+    EXPECT_EQ(m_store->GetString("ViewOptions", "BarSpace", "none"), "none");
+    EXPECT_EQ(m_store->GetInt("ViewOptions", "MA1Length", 0), 12);
+    EXPECT_EQ(m_store->GetString("ViewOptions", "Colors", ""), "0723734414");
+    EXPECT_EQ(m_store->GetString("ViewOptions", "StillViewOptions", ""), "yes");
+    EXPECT_EQ(m_store->GetString("a]b", "StillViewOptions", "none"), "none");
+    EXPECT_EQ(m_store->GetString("View Options", "a", ""), "b=c");
+    EXPECT_EQ(m_store->GetString("View Options", "Empty", "none"), "");
+    // The line is trimmed at both ends; name and data are not trimmed around the "=".
+    EXPECT_EQ(m_store->GetString("View Options", "Indented", ""), "  padded");
+    EXPECT_EQ(m_store->GetString("", "BeforeAnySection", "none"), "none");
+    EXPECT_EQ(m_store->GetString("Files", "BeforeAnySection", "none"), "none");
+}
+
+TEST_F(SettingsStoreTest, ImportOfAMissingFileDoesNothing) {
+    Open();
+    m_store->ImportIniFile(Q(m_config.File("absent.ini")));
+    EXPECT_EQ(m_store->GetString("Files", "File1", "none"), "none");
+    EXPECT_TRUE(m_store->LegacyIniPath().isEmpty());
+    WriteFileBytes(m_config.File("GRAFTON.INI"), "[x]\ny=1\n");
+    EXPECT_EQ(m_store->LegacyIniPath(), Q(m_config.File("GRAFTON.INI")));
+}
+
+TEST_F(SettingsStoreTest, WritesFailSilentlyWithoutAKey) {
+    SettingsStore store(Q(m_config.path()));
+    EXPECT_FALSE(store.SetInt("S", "v", 1));
+    EXPECT_EQ(store.GetInt("S", "v", 3), 3);
+}
+
+TEST_F(SettingsStoreTest, AKeyThatCannotBeCreatedFailsQuietly) {
+    WriteFileBytes(m_config.File("Brindlewood Software"), "a file where the folder should be");
+    const SettingsStore::OpenResult result = Open();
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(m_store->SetInt("S", "v", 1));
+    EXPECT_EQ(m_store->GetInt("S", "v", 3), 3);
+}
+
+}  // namespace

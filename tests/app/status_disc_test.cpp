@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "app/mainframe.h"
+#include "app/status_disc.h"
+#include "platform/recording_device_context.h"
+
+namespace {
+
+using Kind = RecordingDeviceContext::Kind;
+
+TEST(StatusDiscTest, PositionText) {
+    EXPECT_EQ(PositionText(0, 0), "No Symbols Read");
+    EXPECT_EQ(PositionText(0, 1), "Symbol 1 of 1");
+    EXPECT_EQ(PositionText(254, 255), "Symbol 255 of 255");
+}
+
+TEST(StatusDiscTest, SliceThresholdsAndPens) {
+    // 100 rows: the slice shows once c exceeds 2.
+    for (int c : {0, 1, 2}) EXPECT_FALSE(DiscShowsSlice(c, 100)) << c;
+    EXPECT_TRUE(DiscShowsSlice(3, 100));
+    EXPECT_DOUBLE_EQ(DiscAngle(99, 100), 360.0);
+    // 10 rows: from c = 1 (40 degrees); yellow outline for c 0 to 4, navy from 5.
+    EXPECT_FALSE(DiscShowsSlice(0, 10));
+    EXPECT_TRUE(DiscShowsSlice(1, 10));
+    EXPECT_DOUBLE_EQ(DiscAngle(1, 10), 40.0);
+    for (int c = 0; c <= 4; ++c) EXPECT_TRUE(DiscOutlineIsYellow(c, 10)) << c;
+    for (int c = 5; c <= 9; ++c) EXPECT_FALSE(DiscOutlineIsYellow(c, 10)) << c;
+    // 1 row: never a slice, and no division by zero.
+    EXPECT_FALSE(DiscShowsSlice(0, 1));
+    EXPECT_DOUBLE_EQ(DiscAngle(0, 1), 0.0);
+}
+
+TEST(StatusDiscTest, EllipsePoints) {
+    const Rect pane{0, 0, 20, 20};
+    EXPECT_EQ(EllipsePoint(pane, 90.0), (Point{10, 0}));    // twelve o'clock
+    EXPECT_EQ(EllipsePoint(pane, 0.0), (Point{20, 10}));    // three o'clock
+    EXPECT_EQ(EllipsePoint(pane, -90.0), (Point{10, 20}));  // six o'clock
+    EXPECT_EQ(EllipsePoint({0, 0, 15, 15}, 50.0), (Point{7 + 4, 7 + (-11) / 2}));
+}
+
+TEST(StatusDiscTest, PaintsTheDiscTheSliceAndItsArc) {
+    struct Case {
+        int current, count;
+        bool slice;
+        ColorRef slicePen;
+    };
+    for (Case c : {Case{0, 10, false, 0}, Case{1, 10, true, kDiscYellow},
+                   Case{7, 10, true, kDiscNavy}, Case{9, 10, true, kDiscNavy},
+                   Case{0, 1, false, 0}, Case{0, 0, false, 0}}) {
+        RecordingDeviceContext dc;
+        PaintStatusDisc(dc, {0, 0, 18, 18}, c.current, c.count);
+        const auto ellipses = dc.Of(Kind::kEllipse);
+        ASSERT_EQ(ellipses.size(), 1u);
+        EXPECT_EQ(ellipses[0].brush.color, kDiscNavy);
+        EXPECT_EQ(ellipses[0].pen.color, kDiscNavy);
+        const auto pies = dc.Of(Kind::kPie);
+        EXPECT_EQ(pies.size(), c.slice ? 1u : 0u) << c.current << " of " << c.count;
+        if (c.slice) {
+            EXPECT_EQ(pies[0].brush.color, kDiscYellow);
+            EXPECT_EQ(pies[0].pen.color, c.slicePen);
+            EXPECT_EQ(pies[0].to, (Point{9, 0}));
+            ASSERT_EQ(dc.Of(Kind::kArc).size(), 1u);
+            EXPECT_EQ(dc.Of(Kind::kArc)[0].pen.color, kDiscYellow);
+        }
+        EXPECT_EQ(dc.CurrentPen(), nullptr);
+        EXPECT_EQ(dc.CurrentBrush(), nullptr);
+    }
+}
+
+TEST(MainFramePlacementTest, NinetyFivePercentCentred) {
+    EXPECT_EQ(CMainFrame::FrameRectForScreen(QSize(1024, 768)), QRect(26, 19, 972, 729));
+    EXPECT_EQ(CMainFrame::FrameRectForScreen(QSize(1280, 1024)), QRect(32, 26, 1216, 972));
+}
+
+}  // namespace
