@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWhatsThis>
 
+#include "app/app_icon.h"
 #include "app/graftondoc.h"
 #include "app/help_window.h"
 #include "app/mainframe.h"
@@ -19,6 +20,8 @@
 #include "app/settings_store.h"
 #include "app/splash.h"
 #include "chart/graftonview.h"
+#include "dialogs/aboutdlg.h"
+#include "dialogs/sshowdlg.h"
 #include "res/command_ids.h"
 
 namespace {
@@ -82,6 +85,7 @@ bool CGraftonApp::InitInstance(const StartOptions& options) {
 void CGraftonApp::CreateWindows() {
     m_document = std::make_unique<CGraftonDoc>(*m_settings, *m_notifier);
     m_frame = std::make_unique<CMainFrame>(*m_document);
+    m_frame->setWindowIcon(AppIcon());
     m_messageBoxes->SetParent(m_frame.get());
     m_view = new CGraftonView(m_document->Bars(), m_frame.get());
     m_frame->setCentralWidget(m_view);
@@ -121,6 +125,9 @@ void CGraftonApp::ConnectCommands() {
     on(ID_HELP, [this] { OnHelpIndex(); });
     on(ID_CONTEXT_HELP, [] { QWhatsThis::enterWhatsThisMode(); });
     on(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    on(ID_VIEW_SLIDESHOW, [this] { OnViewSlideShow(); });
+    on(ID_SELECT_GOTO, [this] { m_document->OnGoTo(m_frame.get()); });
+    on(ID_VIEW_OPTIONS, [this] { m_document->OnViewOptions(m_frame.get()); });
     QObject::connect(&frame, &CMainFrame::RecentFileChosen, &frame,
                      [this](const QString& path) { OpenDocumentFile(path); });
     QObject::connect(&frame, &CMainFrame::FileDropped, &frame,
@@ -175,7 +182,34 @@ void CGraftonApp::OnHelpIndex() {
     help->show();
 }
 
-void CGraftonApp::OnAppAbout() {}
+void CGraftonApp::OnAppAbout() {
+    CAboutDialog dialog(emailLinkVisited, webLinkVisited, m_frame.get());
+    dialog.exec();
+}
+
+void CGraftonApp::OnViewSlideShow() {
+    CSlideShowDialog dialog(m_frame.get());
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    auto* show = new CSlideShowWnd(
+        m_document->Bars(), m_frame.get(), [this] { return m_frame->ChartLayoutSize(); },
+        [this] {
+            m_frame->m_discPending = 1;
+            m_frame->RequestIdleUpdate();
+        },
+        [this] {
+            m_view->slideShowActive = 0;
+            m_view->update();
+            m_frame->RequestIdleUpdate();
+        });
+    // The flag goes up only for a show that runs; one that cannot start leaves nothing behind.
+    m_view->slideShowActive = 1;
+    if (!show->Create(dialog.m_seconds)) {
+        m_view->slideShowActive = 0;
+        delete show;
+    }
+}
 
 void CGraftonApp::LoadRecentFiles() {
     m_recentFiles.clear();

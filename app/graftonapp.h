@@ -41,6 +41,8 @@ public:
     void OnFilePrintSetup();
     void OnHelpIndex();
     void OnAppAbout();
+    // The view's Slide Show command: the dialog, then the full-screen show.
+    void OnViewSlideShow();
 
     CGraftonDoc& Document() { return *m_document; }
     CMainFrame& Frame() { return *m_frame; }

@@ -7,6 +7,8 @@
 
 #include "app/settings_keys.h"
 #include "app/settings_store.h"
+#include "dialogs/gotodlg.h"
+#include "dialogs/voptdlg.h"
 #include "platform/notifier.h"
 
 namespace {
@@ -73,4 +75,59 @@ bool CGraftonDoc::OnOpenDocument(const QString& path) {
     }
     emit AllViewsNeedUpdate();
     return true;
+}
+
+void CGraftonDoc::OnGoTo(QWidget* parent) {
+    CGoToDialog dialog(m_settings, parent);
+    dialog.m_pBars = &m_bars;
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const QByteArray symbol = CGoToDialog::SymbolOfLine(dialog.m_selectedLine).toLocal8Bit();
+    m_bars.SearchSetSymbolIndex(symbol.constData());
+    emit AllViewsNeedUpdate();
+}
+
+void CGraftonDoc::OnViewOptions(QWidget* parent) {
+    CViewOptionsDialog dialog(m_bars, m_notifier, parent);
+    dialog.m_barSpacing = m_bars.GetBarSpace();
+    dialog.m_showVolume = m_bars.GetShowVolume();
+    dialog.m_hideBadData = m_bars.GetHideBadData();
+    dialog.m_showMA1 = m_bars.GetShowMA1();
+    dialog.m_showMA2 = m_bars.GetShowMA2();
+    dialog.m_ma1Length = m_bars.GetMA1Length();
+    dialog.m_ma2Length = m_bars.GetMA2Length();
+    const int hideBadDataBefore = m_bars.GetHideBadData();
+    if (dialog.exec() != QDialog::Accepted) {
+        return;  // the palette picks are discarded by the next paint
+    }
+    m_bars.SetBarSpace(dialog.m_barSpacing);
+    m_bars.SetHideBadData(dialog.m_hideBadData);
+    m_bars.SetShowVolume(dialog.m_showVolume);
+    m_bars.SetShowMA1(dialog.m_showMA1);
+    m_bars.SetShowMA2(dialog.m_showMA2);
+    m_bars.SetMA1Length(dialog.m_ma1Length);
+    m_bars.SetMA2Length(dialog.m_ma2Length);
+    m_bars.CommitWorkingColors();
+
+    using namespace SettingsKeys;
+    const QString section = QLatin1String(kViewOptions);
+    m_settings.SetInt(section, QLatin1String(kHideBadData), m_bars.GetHideBadData());
+    m_settings.SetInt(section, QLatin1String(kShowVolume), m_bars.GetShowVolume());
+    m_settings.SetInt(section, QLatin1String(kShowMA1), m_bars.GetShowMA1());
+    m_settings.SetInt(section, QLatin1String(kShowMA2), m_bars.GetShowMA2());
+    m_settings.SetInt(section, QLatin1String(kBarSpace), m_bars.GetBarSpace());
+    m_settings.SetInt(section, QLatin1String(kMA1Length), m_bars.GetMA1Length());
+    m_settings.SetInt(section, QLatin1String(kMA2Length), m_bars.GetMA2Length());
+    QString colors;
+    for (int element = 0; element < kChartColorCount; ++element) {
+        colors += QChar('0' + m_bars.GetWorkingColor(element));
+    }
+    m_settings.SetString(section, QLatin1String(kColors), colors);
+
+    if (m_bars.GetHideBadData() != hideBadDataBefore) {
+        m_bars.FreeSeries();
+        m_bars.LoadCurrentSymbol();
+    }
+    emit AllViewsNeedUpdate();
 }

@@ -34,6 +34,12 @@ public:
     // within the range the View Options dialog allows.
     void LoadViewOptions();
 
+    // The Go To command: pick a security from the list; OK makes it current.
+    void OnGoTo(QWidget* parent);
+    // The View Options command: OK applies the options, makes the palette picks the screen
+    // colours, stores all of it, and reloads the series when hide-bad-data changed.
+    void OnViewOptions(QWidget* parent);
+
     const QString& PathName() const { return m_pathName; }
     void SetPathName(const QString& path) { m_pathName = path; }
 

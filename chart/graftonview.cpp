@@ -33,12 +33,18 @@ void CGraftonView::paintEvent(QPaintEvent*) {
 }
 
 void CGraftonView::OnSelectNext() {
+    if (slideShowActive) {
+        return;  // the show steps on its own
+    }
     m_bars.MoveSymbolIndex(+1);
     update();
     emit StateChanged();
 }
 
 void CGraftonView::OnSelectPrevious() {
+    if (slideShowActive) {
+        return;
+    }
     m_bars.MoveSymbolIndex(-1);
     update();
     emit StateChanged();

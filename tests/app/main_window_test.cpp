@@ -16,6 +16,8 @@
 #include "app/graftondoc.h"
 #include "app/mainframe.h"
 #include "chart/graftonview.h"
+#include "dialogs/sshowdlg.h"
+#include "tests/support/modal.h"
 #include "res/command_ids.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/recording_notifier.h"
@@ -222,6 +224,7 @@ TEST_F(MainWindowTest, RecentFilesArePersistedAndAMissingOneIsDropped) {
 TEST_F(MainWindowTest, HoveringABarShowsItInThePromptPane) {
     Start(Q(m_quotes.File("MASTER")));
     CGraftonView& view = m_app->View();
+    QTest::mouseMove(&view, QPoint(view.width() / 2, view.height() / 2));
     QTest::mouseMove(&view, QPoint(view.width() / 8, view.height() / 2));
     QApplication::processEvents();
     const QString shown = m_app->Frame().statusBar()->currentMessage();
@@ -245,6 +248,37 @@ TEST_F(MainWindowTest, LegacyIniIsImportedOnTheFirstRunOnly) {
     }
     Start(Q(m_quotes.File("MASTER")));
     EXPECT_EQ(m_app->Document().Bars().GetBarSpace(), 7);
+}
+
+TEST_F(MainWindowTest, SlideShowRaisesTheViewsFlagUntilItEnds) {
+    Start(Q(m_quotes.File("MASTER")));
+    m_app->Document().Bars().MoveSymbolIndex(1);
+    WhenModalAppears<CSlideShowDialog>([](CSlideShowDialog* dialog) { dialog->accept(); });
+    m_app->OnViewSlideShow();
+    CSlideShowWnd* show = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<CSlideShowWnd*>(widget); found && found->isVisible()) show = found;
+    }
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(show->TimerPeriod(), 1000);
+    EXPECT_EQ(m_app->View().slideShowActive, 1);
+    EXPECT_EQ(m_app->Document().Bars().GetCurrentIndex(), 0);
+    // Next and Previous leave the engine to the show.
+    m_app->View().OnSelectNext();
+    EXPECT_EQ(m_app->Document().Bars().GetCurrentIndex(), 0);
+    show->OnTimer();
+    EXPECT_EQ(m_app->Document().Bars().GetCurrentIndex(), 1);
+    QTest::keyClick(show, Qt::Key_Escape);
+    EXPECT_EQ(m_app->View().slideShowActive, 0);
+    m_app->View().OnSelectNext();
+    EXPECT_EQ(m_app->Document().Bars().GetCurrentIndex(), 2);
+}
+
+TEST_F(MainWindowTest, CancellingTheSlideShowDialogStartsNothing) {
+    Start(Q(m_quotes.File("MASTER")));
+    WhenModalAppears<CSlideShowDialog>([](CSlideShowDialog* dialog) { dialog->reject(); });
+    m_app->OnViewSlideShow();
+    EXPECT_EQ(m_app->View().slideShowActive, 0);
 }
 
 }  // namespace

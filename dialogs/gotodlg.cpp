@@ -1,0 +1,117 @@
+#include "dialogs/gotodlg.h"
+
+#include <QListWidget>
+#include <QScrollBar>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "app/mainframe.h"
+#include "app/settings_keys.h"
+#include "app/settings_store.h"
+#include "chart/bars.h"
+#include "dialogs/symbol_list.h"
+#include "dialogs/tabbed_line_delegate.h"
+#include "ui_gotodlg.h"
+
+CGoToDialog::CGoToDialog(SettingsStore& settings, QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_ui(std::make_unique<Ui::GoToDialog>()) {
+    m_ui->setupUi(this);
+    m_ui->symbolList->setItemDelegate(new TabbedLineDelegate(m_ui->symbolList));
+    m_ui->symbolList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_ui->symbolList->setUniformItemSizes(true);
+    m_ui->symbolList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QFontMetrics metrics = m_ui->symbolList->fontMetrics();
+    m_ui->symbolList->setMinimumWidth(TabbedLineDelegate::NameColumn(metrics) +
+                                      metrics.horizontalAdvance(QStringLiteral("MMMMMMMMMMMMMMM")) +
+                                      m_ui->symbolList->verticalScrollBar()->sizeHint().width() + 8);
+    connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    for (QRadioButton* radio : {m_ui->masterOrderRadio, m_ui->symbolRadio, m_ui->nameRadio}) {
+        connect(radio, &QRadioButton::clicked, this, &CGoToDialog::FillSymbolList);
+    }
+    // A double-click is OK.
+    connect(m_ui->symbolList, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    connect(this, &QDialog::accepted, this, &CGoToDialog::ExchangeOut);
+}
+
+CGoToDialog::~CGoToDialog() = default;
+
+QListWidget* CGoToDialog::List() const { return m_ui->symbolList; }
+
+QString CGoToDialog::SymbolOfLine(const QString& line) {
+    return line.section(QLatin1Char('\t'), 0, 0).left(16);
+}
+
+void CGoToDialog::showEvent(QShowEvent* event) {
+    if (!m_initialised) {
+        m_initialised = true;
+        Rect rect{x(), y(), x() + frameGeometry().width(), y() + frameGeometry().height()};
+        CMainFrame::CenterRectOnScreen(rect);
+        move(rect.left, rect.top);
+        m_sortOrder = m_settings.GetInt(QLatin1String(SettingsKeys::kGoToDialog),
+                                        QLatin1String(SettingsKeys::kSorting), 0);
+        ExchangeIn();
+        FillSymbolList();
+        m_ui->symbolList->setFocus();
+    }
+    QDialog::showEvent(event);
+    // Scrolling needs the list's final size, which it has once the dialog is shown.
+    QTimer::singleShot(0, this, [this] {
+        if (QListWidgetItem* selected = m_ui->symbolList->currentItem()) {
+            m_ui->symbolList->scrollToItem(selected, QAbstractItemView::PositionAtTop);
+        }
+    });
+}
+
+void CGoToDialog::ExchangeOut() {
+    m_sortOrder = m_ui->masterOrderRadio->isChecked() ? 0
+                  : m_ui->symbolRadio->isChecked()    ? 1
+                  : m_ui->nameRadio->isChecked()      ? 2
+                                                      : -1;
+    const QListWidgetItem* selected = m_ui->symbolList->currentItem();
+    m_selectedLine = selected != nullptr && selected->isSelected() ? selected->text() : QString();
+}
+
+void CGoToDialog::ExchangeIn() {
+    // A stored order outside 0 to 2 leaves every button clear.
+    QRadioButton* radios[] = {m_ui->masterOrderRadio, m_ui->symbolRadio, m_ui->nameRadio};
+    for (int i = 0; i < 3; ++i) {
+        radios[i]->setAutoExclusive(false);
+        radios[i]->setChecked(i == m_sortOrder);
+        radios[i]->setAutoExclusive(true);
+    }
+    if (!m_selectedLine.isEmpty()) {
+        SelectLineStartingWith(m_selectedLine);
+    }
+}
+
+void CGoToDialog::SelectLineStartingWith(const QString& prefix) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < m_ui->symbolList->count(); ++i) {
+        lines.push_back(m_ui->symbolList->item(i)->text().toStdString());
+    }
+    const int row = FindLineStartingWith(lines, prefix.toStdString());
+    if (row >= 0) {
+        m_ui->symbolList->setCurrentRow(row);
+    }
+}
+
+void CGoToDialog::FillSymbolList() {
+    ExchangeOut();
+    m_settings.SetInt(QLatin1String(SettingsKeys::kGoToDialog),
+                      QLatin1String(SettingsKeys::kSorting), m_sortOrder);
+    m_ui->symbolList->clear();
+    if (m_pBars == nullptr) {
+        return;
+    }
+    const SymbolLines built = BuildSymbolLines(*m_pBars, m_sortOrder);
+    for (const std::string& line : built.lines) {
+        m_ui->symbolList->addItem(QString::fromStdString(line));
+    }
+    // The current security's line, unless the user had selected another before a re-sort.
+    SelectLineStartingWith(QString::fromStdString(built.currentLine));
+    ExchangeIn();
+    if (QListWidgetItem* selected = m_ui->symbolList->currentItem()) {
+        m_ui->symbolList->scrollToItem(selected, QAbstractItemView::PositionAtTop);
+    }
+}

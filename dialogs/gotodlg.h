@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <memory>
+
+class CBars;
+class QListWidget;
+class SettingsStore;
+namespace Ui {
+class GoToDialog;
+}
+
+// Go To Chart: picks one security of the symbol table from a list of symbol, tab, name, ordered
+// as in MASTER, by symbol or by name. The chosen order is kept in the settings ("Sorting"),
+// written every time the list is rebuilt, also when the dialog is then cancelled.
+class CGoToDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    CGoToDialog(SettingsStore& settings, QWidget* parent = nullptr);
+    ~CGoToDialog() override;
+
+    CBars* m_pBars = nullptr;  // set by the caller before the dialog runs
+    QString m_selectedLine;    // the chosen line (symbol, tab, name) after OK
+    int m_sortOrder = 0;       // 0 master-file order, 1 symbol, 2 name; -1 when none is checked
+
+    // The list, for tests.
+    QListWidget* List() const;
+    // Rebuilds the list in the checked order (a sort button was clicked).
+    void FillSymbolList();
+    // The symbol of a line: the characters before its first tab.
+    static QString SymbolOfLine(const QString& line);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void ExchangeOut();
+    void ExchangeIn();
+    void SelectLineStartingWith(const QString& prefix);
+
+    SettingsStore& m_settings;
+    std::unique_ptr<Ui::GoToDialog> m_ui;
+    bool m_initialised = false;
+};

@@ -1,0 +1,147 @@
+#include "dialogs/sshowdlg.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include "app/mainframe.h"
+#include "chart/bars.h"
+#include "dialogs/int_exchange.h"
+#include "platform/painter_device_context.h"
+#include "ui_sshowdlg.h"
+
+namespace {
+
+constexpr int kEscape = Qt::Key_Escape;
+constexpr int kSpace = Qt::Key_Space;
+
+}  // namespace
+
+std::function<void()> CSlideShowWnd::s_beep = [] { QApplication::beep(); };
+
+CSlideShowDialog::CSlideShowDialog(QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::SlideShowDialog>()) {
+    m_ui->setupUi(this);
+    connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    m_ui->cancelButton->setAutoDefault(false);
+}
+
+CSlideShowDialog::~CSlideShowDialog() = default;
+
+void CSlideShowDialog::showEvent(QShowEvent* event) {
+    if (!m_initialised) {
+        m_initialised = true;
+        m_ui->secondsEdit->setText(QString::number(m_seconds));
+        m_ui->secondsEdit->selectAll();
+        m_ui->secondsEdit->setFocus();
+        adjustSize();
+        Rect rect{0, 0, frameGeometry().width(), frameGeometry().height()};
+        CMainFrame::CenterRectOnScreen(rect);
+        move(rect.left, rect.top);
+    }
+    QDialog::showEvent(event);
+}
+
+void CSlideShowDialog::accept() {
+    if (ExchangeIntOut(this, m_ui->secondsEdit, m_seconds, 1, 5)) {
+        QDialog::accept();
+    }
+}
+
+CSlideShowWnd::CSlideShowWnd(CBars& bars, QWidget* owner, std::function<QSize()> layoutSize,
+                             std::function<void()> onDrawn, std::function<void()> onEnd)
+    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_bars(bars),
+      m_layoutSize(std::move(layoutSize)),
+      m_onDrawn(std::move(onDrawn)),
+      m_onEnd(std::move(onEnd)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setWindowTitle(QStringLiteral("Grafton Slide Show"));
+}
+
+CSlideShowWnd::~CSlideShowWnd() {
+    if (!m_ended) {
+        End();
+    }
+}
+
+bool CSlideShowWnd::Create(int seconds) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr || screen->size().isEmpty()) {
+        return false;
+    }
+    setGeometry(QRect(QPoint(0, 0), screen->size()));
+    show();
+    raise();
+    activateWindow();
+    setFocus();
+    m_bars.RewindSymbolIndex();
+    m_bars.LoadCurrentSymbol();
+    m_period = seconds * 1000;
+    m_timerId = startTimer(m_period);
+    return m_timerId != 0;
+}
+
+void CSlideShowWnd::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    PainterDeviceContext dc(painter);
+    const QSize layout = m_layoutSize ? m_layoutSize() : size();
+    m_bars.SetLayoutSize(layout.width(), layout.height());
+    m_bars.DrawChart(dc, {0, 0, width(), height()}, false);
+    if (m_onDrawn) {
+        m_onDrawn();
+    }
+}
+
+void CSlideShowWnd::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == m_timerId) {
+        OnTimer();
+    }
+}
+
+void CSlideShowWnd::OnTimer() {
+    if (m_paused || m_ended) {
+        return;
+    }
+    if (m_bars.MoveSymbolIndex(+1) == 1) {
+        // The last security was on show already (and has been loaded again).
+        s_beep();
+        End();
+        close();
+        return;
+    }
+    update();
+}
+
+void CSlideShowWnd::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == kEscape) {
+        End();
+        close();
+    } else if (event->key() == kSpace) {
+        m_paused = m_paused ? 0 : 1;
+    } else {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void CSlideShowWnd::mousePressEvent(QMouseEvent* event) {
+    event->accept();  // clicks do nothing to the show
+}
+
+void CSlideShowWnd::End() {
+    if (m_ended) {
+        return;
+    }
+    m_ended = true;
+    if (m_timerId != 0) {
+        killTimer(m_timerId);
+        m_timerId = 0;
+    }
+    if (m_onEnd) {
+        m_onEnd();
+    }
+}

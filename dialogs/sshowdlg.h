@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class CBars;
+namespace Ui {
+class SlideShowDialog;
+}
+
+// Asks for the seconds between charts: 1 to 5, starting at 1 every time.
+class CSlideShowDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit CSlideShowDialog(QWidget* parent = nullptr);
+    ~CSlideShowDialog() override;
+
+    int m_seconds = 1;
+
+    Ui::SlideShowDialog& Controls() { return *m_ui; }
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::SlideShowDialog> m_ui;
+    bool m_initialised = false;
+};
+
+// The full-screen show: the first security at once, then one step each period; Escape ends the
+// show, the space bar pauses and resumes it, and after the last security a beep ends it. The
+// window deletes itself when it closes.
+class CSlideShowWnd : public QWidget {
+    Q_OBJECT
+
+public:
+    // `onEnd` runs once when the show ends (Escape, or the end of the table); `layoutSize` gives
+    // the main window's client size, which the chart is laid out on; `onDrawn` runs after each
+    // chart is painted.
+    CSlideShowWnd(CBars& bars, QWidget* owner, std::function<QSize()> layoutSize,
+                  std::function<void()> onDrawn, std::function<void()> onEnd);
+    ~CSlideShowWnd() override;
+
+    // Covers the screen, rewinds to the first security and starts the timer. False when there is
+    // no screen to cover: then nothing runs.
+    bool Create(int seconds);
+
+    // One period has passed (the timer's work; tests call it directly).
+    void OnTimer();
+    bool Paused() const { return m_paused != 0; }
+
+    // The end-of-show sound; the system beep unless replaced (tests count it).
+    static std::function<void()> s_beep;
+    int TimerPeriod() const { return m_period; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void End();
+
+    CBars& m_bars;
+    std::function<QSize()> m_layoutSize;
+    std::function<void()> m_onDrawn;
+    std::function<void()> m_onEnd;
+    int m_paused = 0;
+    int m_timerId = 0;
+    int m_period = 0;
+    bool m_ended = false;
+};

@@ -1,0 +1,153 @@
+#include "dialogs/voptdlg.h"
+
+#include <QTimer>
+
+#include "app/mainframe.h"
+#include "chart/bars.h"
+#include "dialogs/color_button.h"
+#include "dialogs/color_list_box.h"
+#include "dialogs/int_exchange.h"
+#include "platform/notifier.h"
+#include "ui_voptdlg.h"
+
+CViewOptionsDialog::CViewOptionsDialog(CBars& bars, Notifier& notifier, QWidget* parent)
+    : QDialog(parent), m_bars(bars), m_notifier(notifier),
+      m_ui(std::make_unique<Ui::ViewOptionsDialog>()) {
+    m_ui->setupUi(this);
+    m_colorButtons = {m_ui->paletteButton0, m_ui->paletteButton1, m_ui->paletteButton2,
+                      m_ui->paletteButton3, m_ui->paletteButton4, m_ui->paletteButton5,
+                      m_ui->paletteButton6, m_ui->paletteButton7};
+    connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ui->defaultButton, &QPushButton::clicked, this, &CViewOptionsDialog::OnDefault);
+    connect(m_ui->colorsButton, &QPushButton::clicked, this, &CViewOptionsDialog::OnColors);
+    // A click on either average's box re-reads the controls (with their checks) and sets the
+    // enabled state of that average's length.
+    for (QCheckBox* box : {m_ui->showMA1Check, m_ui->showMA2Check}) {
+        connect(box, &QCheckBox::clicked, this, [this] {
+            UpdateData(true);
+            EnableLengthControls();
+        });
+    }
+    for (int k = 0; k < 8; ++k) {
+        connect(m_colorButtons[static_cast<std::size_t>(k)], &QPushButton::clicked, this,
+                [this, k] { OnPaletteButton(k); });
+    }
+    for (QPushButton* button : {m_ui->cancelButton, m_ui->defaultButton, m_ui->colorsButton}) {
+        button->setAutoDefault(false);
+    }
+}
+
+CViewOptionsDialog::~CViewOptionsDialog() = default;
+
+CColorListBox* CViewOptionsDialog::ColorList() const { return m_ui->colorList; }
+
+CColorButton* CViewOptionsDialog::PaletteButton(int index) const {
+    return m_colorButtons[static_cast<std::size_t>(index)];
+}
+
+bool CViewOptionsDialog::UpdateData(bool saveAndValidate) {
+    if (!saveAndValidate) {
+        m_ui->ma1LengthEdit->setText(QString::number(m_ma1Length));
+        m_ui->ma2LengthEdit->setText(QString::number(m_ma2Length));
+        m_ui->showMA1Check->setChecked(m_showMA1 != 0);
+        m_ui->showMA2Check->setChecked(m_showMA2 != 0);
+        m_ui->showVolumeCheck->setChecked(m_showVolume != 0);
+        m_ui->barSpacingEdit->setText(QString::number(m_barSpacing));
+        m_ui->hideBadDataCheck->setChecked(m_hideBadData != 0);
+        return true;
+    }
+    if (!ExchangeIntOut(this, m_ui->ma1LengthEdit, m_ma1Length, 2, 50)) return false;
+    if (!ExchangeIntOut(this, m_ui->ma2LengthEdit, m_ma2Length, 2, 50)) return false;
+    m_showMA1 = m_ui->showMA1Check->isChecked() ? 1 : 0;
+    m_showMA2 = m_ui->showMA2Check->isChecked() ? 1 : 0;
+    m_showVolume = m_ui->showVolumeCheck->isChecked() ? 1 : 0;
+    if (!ExchangeIntOut(this, m_ui->barSpacingEdit, m_barSpacing, 2, 10)) return false;
+    m_hideBadData = m_ui->hideBadDataCheck->isChecked() ? 1 : 0;
+    return true;
+}
+
+void CViewOptionsDialog::EnableLengthControls() {
+    m_ui->ma1LengthEdit->setEnabled(m_showMA1 != 0);
+    m_ui->ma1LengthLabel->setEnabled(m_showMA1 != 0);
+    m_ui->ma2LengthEdit->setEnabled(m_showMA2 != 0);
+    m_ui->ma2LengthLabel->setEnabled(m_showMA2 != 0);
+}
+
+void CViewOptionsDialog::showEvent(QShowEvent* event) {
+    if (!m_initialised) {
+        m_initialised = true;
+        UpdateData(false);
+        EnableLengthControls();
+        m_ui->colorList->Attach(&m_bars);
+        for (int k = 0; k < 8; ++k) {
+            PaletteButton(k)->Attach(&m_bars, k);
+            PaletteButton(k)->setEnabled(false);
+        }
+        // The full height has the colour section; the small one ends just below "Colors >>".
+        m_ui->colorSection->setVisible(true);
+        adjustSize();
+        m_fullHeight = frameGeometry().height();
+        setMinimumWidth(width());  // both states keep the full dialog's width
+        m_ui->colorSection->setVisible(false);
+        adjustSize();
+        m_shrunkHeight = frameGeometry().height();
+        Rect rect{0, 0, frameGeometry().width(), m_fullHeight};
+        CMainFrame::CenterRectOnScreen(rect);
+        move(rect.left, rect.top);
+        m_expanded = 0;
+        m_ui->showVolumeCheck->setFocus();
+    }
+    QDialog::showEvent(event);
+}
+
+void CViewOptionsDialog::OnDefault() {
+    m_ma1Length = 10;
+    m_ma2Length = 20;
+    m_showMA1 = 1;
+    m_showMA2 = 1;
+    m_showVolume = 1;
+    m_barSpacing = 4;
+    m_hideBadData = 0;
+    UpdateData(false);
+    EnableLengthControls();
+}
+
+void CViewOptionsDialog::OnColors() {
+    m_expanded = m_expanded ? 0 : 1;
+    m_ui->colorSection->setVisible(m_expanded != 0);
+    adjustSize();
+    m_ui->colorsButton->setText(m_expanded ? QStringLiteral("Shrink <<") : QStringLiteral("Colors >>"));
+    m_ui->colorList->setEnabled(m_expanded != 0);
+    if (m_expanded) {
+        m_ui->colorList->clear();
+        for (int element = 0; element < kChartColorCount; ++element) {
+            m_ui->colorList->addItem(QString());
+        }
+    }
+    for (CColorButton* button : m_colorButtons) {
+        button->setEnabled(m_expanded != 0);
+    }
+}
+
+void CViewOptionsDialog::OnPaletteButton(int paletteIndex) {
+    const int selected = m_ui->colorList->currentRow();
+    const bool hasSelection =
+        selected >= 0 && m_ui->colorList->currentItem() != nullptr && m_ui->colorList->currentItem()->isSelected();
+    if (!hasSelection) {
+        m_notifier.ShowMessage("You have not selected a colorable item", MessageIcon::kNone);
+        return;
+    }
+    m_bars.SetWorkingColor(selected, paletteIndex);
+    m_ui->colorList->clear();
+    for (int element = 0; element < kChartColorCount; ++element) {
+        m_ui->colorList->addItem(QString());
+    }
+    m_ui->colorList->setCurrentRow(selected);
+}
+
+void CViewOptionsDialog::accept() {
+    if (UpdateData(true)) {
+        QDialog::accept();
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <memory>
+
+class CBars;
+class CColorButton;
+class CColorListBox;
+class Notifier;
+namespace Ui {
+class ViewOptionsDialog;
+}
+
+// View Options: volume, the two moving averages and their lengths, bar spacing, hide bad data,
+// and, in the section that "Colors >>" opens, the colour of each chart element. Palette picks go
+// into the engine's WorkingColorSet at once; everything else waits for the caller's OK.
+class CViewOptionsDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    CViewOptionsDialog(CBars& bars, Notifier& notifier, QWidget* parent = nullptr);
+    ~CViewOptionsDialog() override;
+
+    int m_fullHeight = 0;
+    int m_shrunkHeight = 0;
+    int m_expanded = 0;
+    int m_ma1Length = 0;
+    int m_ma2Length = 0;
+    int m_showMA1 = 0;
+    int m_showMA2 = 0;
+    int m_showVolume = 0;
+    int m_barSpacing = 0;
+    int m_hideBadData = 0;
+
+    // Exchanges the members with the controls; out of them with the range checks, stopping at the
+    // first failure (false).
+    bool UpdateData(bool saveAndValidate);
+    void OnDefault();
+    void OnColors();
+    void OnPaletteButton(int paletteIndex);
+
+    CColorListBox* ColorList() const;
+    CColorButton* PaletteButton(int index) const;
+    Ui::ViewOptionsDialog& Controls() { return *m_ui; }
+
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void EnableLengthControls();
+
+    CBars& m_bars;
+    Notifier& m_notifier;
+    std::unique_ptr<Ui::ViewOptionsDialog> m_ui;
+    std::array<CColorButton*, 8> m_colorButtons{};
+    bool m_initialised = false;
+};
