@@ -3,6 +3,10 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -33,9 +37,27 @@ bool ParseSize(const QString& text, QSize& size) {
            size.height() <= 20000;
 }
 
+// Qt falls back to /tmp/runtime-<user> with a warning on every start when the session has no
+// runtime directory (as under cron, ssh or CI); provide that same directory quietly.
+void EnsureRuntimeDirectory() {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        return;
+    }
+    const QByteArray user = qEnvironmentVariableIsEmpty("USER") ? QByteArray::number(::getuid())
+                                                               : qgetenv("USER");
+    const QByteArray directory = "/tmp/runtime-" + user;
+    struct stat info;
+    if ((::mkdir(directory.constData(), 0700) == 0 || errno == EEXIST) &&
+        ::lstat(directory.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+        info.st_uid == ::getuid() && (info.st_mode & 0077) == 0) {
+        qputenv("XDG_RUNTIME_DIR", directory);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    EnsureRuntimeDirectory();
     // Rendering needs Qt Gui (fonts, images) but no window: the offscreen platform serves it
     // wherever no other platform was asked for.
     std::unique_ptr<QCoreApplication> app;

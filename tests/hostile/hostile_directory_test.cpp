@@ -1,0 +1,183 @@
+// Quote directories as a hostile or broken tool might leave them. Whatever they hold, opening
+// them and loading every security ends with a clear status or message: nothing crashes, nothing
+// hangs, and not one file of the directory is written.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include "chart/bars.h"
+#include "platform/recording_device_context.h"
+#include "quotes/master_lookup.h"
+#include "tests/support/bars_fixture.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/recording_notifier.h"
+#include "tests/support/temp_dir.h"
+#include "tools/quote_writer.h"
+
+namespace {
+
+// A directory with three good securities (AAA, BBB, CCC; 30 records each), which each case then
+// damages.
+void WriteBase(const std::string& directory) {
+    QuoteDirectoryWriter writer;
+    writer.AddSecurity(SimpleSecurity("AAA", "FIRST", 30));
+    writer.AddSecurity(SimpleSecurity("BBB", "SECOND", 30));
+    writer.AddSecurity(SimpleSecurity("CCC", "THIRD", 30));
+    writer.Write(directory);
+}
+
+struct Outcome {
+    int readStatus = -1;       // ReadMaster's result
+    int rows = 0;              // rows of the table
+    int loaded = 0;            // rows whose series loaded
+    std::vector<std::string> messages;
+};
+
+// Opens the directory as the program does, loads and draws every row.
+Outcome OpenAndWalk(const std::string& master) {
+    Outcome outcome;
+    RecordingNotifier notifier;
+    CBars bars(&notifier);
+    if (bars.SetMasterPath(master.c_str()) != 1) {
+        outcome.messages.push_back("refused");
+        return outcome;
+    }
+    outcome.readStatus = bars.ReadMaster();
+    outcome.rows = bars.GetSymbolCount();
+    for (int row = 0; row < outcome.rows; ++row) {
+        bars.MoveSymbolIndex(row - bars.GetCurrentIndex());
+        outcome.loaded += bars.IsSeriesLoaded();
+        RecordingDeviceContext dc;
+        bars.DrawChart(dc, {0, 0, 800, 420}, false);
+    }
+    outcome.messages = notifier.Texts();
+    return outcome;
+}
+
+struct HostileCase {
+    const char* name;
+    std::function<void(const TempDir&)> damage;
+    int readStatus;  // 0: the table reads, 1: "File read failed"
+    int loaded;      // securities that still load
+};
+
+TEST(HostileDirectoryTest, EveryCaseEndsCleanlyAndWritesNothing) {
+    const HostileCase cases[] = {
+        {"header count negative", [](const TempDir& d) { SetHeaderCount(d.File("MASTER"), -2); }, 1, 0},
+        {"header count zero", [](const TempDir& d) { SetHeaderCount(d.File("MASTER"), 0); }, 1, 0},
+        {"header count beyond the file", [](const TempDir& d) { SetHeaderCount(d.File("MASTER"), 30000); }, 1, 0},
+        {"MASTER cut inside its last record", [](const TempDir& d) { TruncateFile(d.File("MASTER"), 53 * 4 - 7); }, 1, 0},
+        {"MASTER cut at a record boundary", [](const TempDir& d) { TruncateFile(d.File("MASTER"), 53 * 3); }, 1, 0},
+        {"MASTER without its header", [](const TempDir& d) { TruncateFile(d.File("MASTER"), 20); }, 1, 0},
+        {"empty MASTER", [](const TempDir& d) { TruncateFile(d.File("MASTER"), 0); }, 1, 0},
+        {"data file cut inside a record", [](const TempDir& d) { TruncateFile(d.File("F2.DAT"), 28 * 10 + 9); }, 0, 3},
+        // The header promises 30 records and none follow: a security without days, drawn empty.
+        {"data file cut to its header", [](const TempDir& d) { TruncateFile(d.File("F2.DAT"), 28); }, 0, 3},
+        {"data file empty", [](const TempDir& d) { TruncateFile(d.File("F2.DAT"), 0); }, 0, 2},
+        {"last record number 0", [](const TempDir& d) { SetLastRecordNumber(d.File("F2.DAT"), 0); }, 0, 2},
+        {"last record number 1", [](const TempDir& d) { SetLastRecordNumber(d.File("F2.DAT"), 1); }, 0, 2},
+        {"last record number 0xFFFF (negative as signed)", [](const TempDir& d) { SetLastRecordNumber(d.File("F2.DAT"), 0xFFFF); }, 0, 3},
+        {"last record number beyond the file", [](const TempDir& d) { SetLastRecordNumber(d.File("F2.DAT"), 5000); }, 0, 3},
+        {"record length 0", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 3, 0); }, 0, 2},
+        {"record length 1", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 3, 1); }, 0, 2},
+        {"record length 3", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 3, 3); }, 0, 2},
+        {"record length 77", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 3, 77); }, 0, 2},
+        {"record length 127", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 3, 127); }, 0, 2},
+        {"record length -1", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 3, 0xFF); }, 0, 2},
+        {"field count 0", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 4, 0); }, 0, 2},
+        {"field count 20", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 4, 20); }, 0, 2},
+        {"field count -1", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 4, 0xFF); }, 0, 2},
+        {"data file is a directory",
+         [](const TempDir& d) { ::unlink(d.File("F2.DAT").c_str()); ::mkdir(d.File("F2.DAT").c_str(), 0755); }, 0, 2},
+        {"data file is a FIFO",
+         [](const TempDir& d) { ::unlink(d.File("F2.DAT").c_str()); ::mkfifo(d.File("F2.DAT").c_str(), 0644); }, 0, 2},
+        {".DOP file of one 10 MB line",
+         [](const TempDir& d) { WriteFileBytes(d.File("F2.DOP"), std::string(10 << 20, '"')); }, 0, 3},
+        {".DOP file naming thirty fields",
+         [](const TempDir& d) {
+             std::string dop;
+             for (int i = 0; i < 30; ++i) dop += "\"CLOSE\",8,2\n";
+             WriteFileBytes(d.File("F2.DOP"), dop);
+         }, 0, 3},
+        // The table's symbol ends at the first byte outside 0x21-0x7F ("B"), the lookup's at the
+        // first blank ("B\xe9\xff"): that security cannot be found, and says so.
+        {"non-ASCII bytes in names and symbols",
+         [](const TempDir& d) {
+             SetBytes(d.File("MASTER"), 53 + 7, "\xc4\xd6\xdc\xff\x80\x01 NAME");
+             SetBytes(d.File("MASTER"), 2 * 53 + 36, "B\xe9\xff");
+         }, 0, 2},
+        {"dates that are no dates",
+         [](const TempDir& d) {
+             std::vector<QuoteBar> bars = SimpleBars(5);
+             bars[1].year = 1900 + 99; bars[1].month = 13;
+             bars[2].year = 3000000;
+             WriteFileBytes(d.File("F2.DAT"), EncodeDataFile(bars, DefaultFieldOrder(28), 28));
+         }, 0, 3},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteBase(dir.path());
+        c.damage(dir);
+        const auto before = SnapshotTree(dir.path());
+        const Outcome outcome = OpenAndWalk(dir.File("MASTER"));
+        EXPECT_EQ(outcome.readStatus, c.readStatus);
+        EXPECT_EQ(outcome.loaded, c.loaded);
+        if (c.readStatus == 1) {
+            EXPECT_EQ(outcome.messages, std::vector<std::string>{"File read failed"});
+            EXPECT_EQ(outcome.rows, 0);
+        } else {
+            EXPECT_EQ(outcome.rows, 3);
+            EXPECT_EQ(static_cast<int>(outcome.messages.size()), 3 - c.loaded);
+            for (const std::string& message : outcome.messages) {
+                EXPECT_EQ(message.rfind("Read failed for symbol ", 0), 0u) << message;
+            }
+        }
+        EXPECT_EQ(SnapshotTree(dir.path()), before) << "a file of the directory changed";
+    }
+}
+
+TEST(HostileDirectoryTest, ALongPathWorksWithinLimitsAndIsRefusedBeyond) {
+    TempDir dir;
+    // About 4000 characters of nested directories, each with a MASTER that leads further down.
+    std::string path = dir.path();
+    const std::string segment(200, 'd');
+    QuoteDirectoryWriter bottom;
+    bottom.AddSecurity(SimpleSecurity("DEEP", "DEEP DOWN", 10));
+    int levels = 0;
+    while (path.size() + segment.size() + 1 < 4000) {
+        ::mkdir((path + "/" + segment).c_str(), 0755);
+        path += "/" + segment;
+        ++levels;
+    }
+    bottom.Write(path);
+    EXPECT_GT(path.size(), 3700u);
+    MasterRecord record;
+    std::string found;
+    EXPECT_EQ(FindMasterRecord(path, "DEEP", record, found), kQuoteOk);
+    EXPECT_EQ(found, path + "/");
+    // The engine accepts MASTER paths of up to 298 characters; a longer one is refused cleanly.
+    CBars bars;
+    EXPECT_EQ(bars.SetMasterPath((path + "/MASTER").c_str()), 0);
+    EXPECT_GT(levels, 10);
+}
+
+TEST(HostileDirectoryTest, EmptySymbolsRewriteOnlyMasterExactlyAsTheRepairSays) {
+    TempDir dir;
+    WriteBase(dir.path());
+    SetBytes(dir.File("MASTER"), 2 * 53 + 36, std::string(16, ' '));
+    auto expected = SnapshotTree(dir.path());
+    std::string& master = expected["MASTER"];
+    master.replace(2 * 53 + 36, 16, master.substr(2 * 53 + 7, 16));
+    const Outcome outcome = OpenAndWalk(dir.File("MASTER"));
+    EXPECT_EQ(outcome.readStatus, 0);
+    EXPECT_EQ(outcome.loaded, 3);
+    EXPECT_TRUE(outcome.messages.empty());
+    EXPECT_EQ(SnapshotTree(dir.path()), expected);  // no .bak, nothing else
+}
+
+}  // namespace
