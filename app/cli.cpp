@@ -6,38 +6,36 @@
 
 #include "app/stderr_notifier.h"
 #include "chart/bars.h"
+#include "quotes/quote_file.h"
 #include "quotes/status.h"
 
 namespace {
 
-// Opens the quote directory of `masterPath` in `bars`; prints why not and returns false when it
-// cannot be opened.
-bool OpenMaster(CBars& bars, const QString& masterPath) {
+void PrintValue(float value, const char* separator) { std::printf("%.9g%s", value, separator); }
+
+}  // namespace
+
+bool OpenMasterFromCommandLine(CBars& bars, const QString& masterPath) {
     const QByteArray path = masterPath.toLocal8Bit();
     if (!bars.SetMasterPath(path.constData())) {
         std::fprintf(stderr, "grafton: %s: You have not selected a file named \"MASTER\"\n",
                      path.constData());
         return false;
     }
-    if (std::FILE* file = std::fopen(path.constData(), "rb")) {
-        std::fclose(file);
-    } else {
+    errno = 0;
+    if (!OpenQuoteFile(path.constData())) {
         std::fprintf(stderr, "grafton: cannot open %s: %s\n", path.constData(),
-                     std::strerror(errno));
+                     errno != 0 ? std::strerror(errno) : "it is not a regular file");
         return false;
     }
     // ReadMaster reports "File read failed" itself.
     return bars.ReadMaster() == 0;
 }
 
-void PrintValue(float value, const char* separator) { std::printf("%.9g%s", value, separator); }
-
-}  // namespace
-
 int RunList(const QString& masterPath) {
     StderrNotifier notifier;
     CBars bars(&notifier);
-    if (!OpenMaster(bars, masterPath)) {
+    if (!OpenMasterFromCommandLine(bars, masterPath)) {
         return 1;
     }
     const int count = bars.GetSymbolCount();
@@ -55,7 +53,7 @@ int RunList(const QString& masterPath) {
 int RunDump(const QString& symbol, const QString& masterPath) {
     StderrNotifier notifier;
     CBars bars(&notifier);
-    if (!OpenMaster(bars, masterPath)) {
+    if (!OpenMasterFromCommandLine(bars, masterPath)) {
         return 1;
     }
     const QByteArray key = symbol.toLocal8Bit();

@@ -5,6 +5,12 @@
 // The command line's modes that need no window. Each returns the process exit status and prints
 // its failures to standard error with the file name and the reason.
 
+class CBars;
+
+// Opens the quote directory of `masterPath` in `bars`: false, after saying why on standard error
+// (the engine's own messages included), when the path is refused or MASTER cannot be read.
+bool OpenMasterFromCommandLine(CBars& bars, const QString& masterPath);
+
 // The symbol table of a MASTER file, one "Symbol i of n" line per row.
 int RunList(const QString& masterPath);
 

@@ -7,6 +7,7 @@
 
 #include "app/settings_keys.h"
 #include "app/settings_store.h"
+#include "chart/view_options.h"
 #include "dialogs/gotodlg.h"
 #include "dialogs/voptdlg.h"
 #include "platform/notifier.h"
@@ -29,13 +30,17 @@ void CGraftonDoc::LoadViewOptions() {
     auto read = [&](const char* name, int defaultValue) {
         return m_settings.GetInt(section, QLatin1String(name), defaultValue);
     };
-    m_bars.SetHideBadData(Flag(read(kHideBadData, 0)));
-    m_bars.SetShowVolume(Flag(read(kShowVolume, 1)));
-    m_bars.SetShowMA1(Flag(read(kShowMA1, 1)));
-    m_bars.SetShowMA2(Flag(read(kShowMA2, 1)));
-    m_bars.SetBarSpace(Within(read(kBarSpace, 4), 2, 10));
-    m_bars.SetMA1Length(Within(read(kMA1Length, 10), 2, 50));
-    m_bars.SetMA2Length(Within(read(kMA2Length, 20), 2, 50));
+    namespace Default = ViewOptionDefaults;
+    m_bars.SetHideBadData(Flag(read(kHideBadData, Default::kHideBadData)));
+    m_bars.SetShowVolume(Flag(read(kShowVolume, Default::kShowVolume)));
+    m_bars.SetShowMA1(Flag(read(kShowMA1, Default::kShowMA1)));
+    m_bars.SetShowMA2(Flag(read(kShowMA2, Default::kShowMA2)));
+    m_bars.SetBarSpace(
+        Within(read(kBarSpace, Default::kBarSpace), Default::kMinBarSpace, Default::kMaxBarSpace));
+    m_bars.SetMA1Length(
+        Within(read(kMA1Length, Default::kMA1Length), Default::kMinLength, Default::kMaxLength));
+    m_bars.SetMA2Length(
+        Within(read(kMA2Length, Default::kMA2Length), Default::kMinLength, Default::kMaxLength));
 
     // Ten digits, one per colourable element; a digit outside 0 to 7 leaves its element alone.
     const QString colors = m_settings.GetString(section, QLatin1String(kColors), QString());

@@ -4,7 +4,12 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+// The help page lives in the program's resources, which a static library must register itself.
+static void RegisterResources() { Q_INIT_RESOURCE(grafton); }
+
 HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
+    static const bool registered = (RegisterResources(), true);
+    (void)registered;
     setWindowTitle(QStringLiteral("Grafton Help"));
     auto* browser = new QTextBrowser(this);
     browser->setOpenExternalLinks(true);

@@ -1,7 +1,6 @@
 #include "app/render.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QImage>
 #include <QMutex>
 #include <QPageSize>
@@ -13,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/cli.h"
 #include "chart/bars.h"
 #include "platform/notifier.h"
 #include "platform/painter_device_context.h"
@@ -59,20 +59,6 @@ bool WriteChart(CBars& bars, const QString& path, const QSize& size, bool printi
     return image.save(path, "PNG");
 }
 
-bool OpenBars(CBars& bars, const QString& masterPath) {
-    const QByteArray path = masterPath.toLocal8Bit();
-    if (!bars.SetMasterPath(path.constData())) {
-        std::fprintf(stderr, "grafton: %s: You have not selected a file named \"MASTER\"\n",
-                     path.constData());
-        return false;
-    }
-    if (!QFileInfo(masterPath).isReadable()) {
-        std::fprintf(stderr, "grafton: cannot open %s\n", path.constData());
-        return false;
-    }
-    return bars.ReadMaster() == 0;
-}
-
 void ReportWriteFailure(const QString& path) {
     std::fprintf(stderr, "grafton: cannot write %s\n", qPrintable(QDir::toNativeSeparators(path)));
 }
@@ -80,7 +66,7 @@ void ReportWriteFailure(const QString& path) {
 int RenderOne(const RenderRequest& request) {
     LockedStderrNotifier notifier;
     CBars bars(&notifier);
-    if (!OpenBars(bars, request.masterPath)) {
+    if (!OpenMasterFromCommandLine(bars, request.masterPath)) {
         return 1;
     }
     if (bars.GetSymbolCount() == 0) {
@@ -114,7 +100,7 @@ int RenderAll(const RenderRequest& request) {
     LockedStderrNotifier notifier;
     {
         CBars probe(&notifier);
-        if (!OpenBars(probe, request.masterPath)) {
+        if (!OpenMasterFromCommandLine(probe, request.masterPath)) {
             return 1;
         }
     }
@@ -124,7 +110,7 @@ int RenderAll(const RenderRequest& request) {
     for (int worker = 0; worker < workers; ++worker) {
         threads.emplace_back(QThread::create([&, worker] {
             CBars bars(&notifier);
-            if (!OpenBars(bars, request.masterPath)) {
+            if (!OpenMasterFromCommandLine(bars, request.masterPath)) {
                 failures++;
                 return;
             }

@@ -29,13 +29,13 @@ const TempDir& Directory() {
         int added = 0;
         for (int round = 0; added < 255; ++round) {
             for (const SampleSecurity& sample : samples) {
-                if (added == 255 || sample.spec.bars.size() < 800 || !sample.subdirectory.empty()) {
+                if (added == 255 || sample.security.bars.size() < 800 || !sample.subdirectory.empty()) {
                     continue;
                 }
-                SecuritySpec spec = sample.spec;
-                spec.bars.erase(spec.bars.begin(), spec.bars.end() - 800);
-                spec.symbol = spec.symbol.substr(0, 4) + std::to_string(round);
-                writer.AddSecurity(spec);
+                SecuritySpec security = sample.security;
+                security.bars.erase(security.bars.begin(), security.bars.end() - 800);
+                security.symbol = security.symbol.substr(0, 4) + std::to_string(round);
+                writer.AddSecurity(security);
                 ++added;
             }
         }

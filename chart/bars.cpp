@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "chart/view_options.h"
 #include "platform/notifier.h"
 #include "quotes/moving_average.h"
 #include "quotes/series_reader.h"
@@ -18,13 +19,13 @@ void CBars::Reset() {
     m_pathAccepted = 0;
     m_rowCount = 0;
     m_currentIndex = 0;
-    m_hideBadData = 0;
-    m_showVolume = 1;
-    m_showMA1 = 1;
-    m_showMA2 = 1;
-    m_barSpace = 4;
-    m_ma1Length = 10;
-    m_ma2Length = 20;
+    m_hideBadData = ViewOptionDefaults::kHideBadData;
+    m_showVolume = ViewOptionDefaults::kShowVolume;
+    m_showMA1 = ViewOptionDefaults::kShowMA1;
+    m_showMA2 = ViewOptionDefaults::kShowMA2;
+    m_barSpace = ViewOptionDefaults::kBarSpace;
+    m_ma1Length = ViewOptionDefaults::kMA1Length;
+    m_ma2Length = ViewOptionDefaults::kMA2Length;
 }
 
 void CBars::ClearTable() {

@@ -4,6 +4,7 @@
 
 #include "app/mainframe.h"
 #include "chart/bars.h"
+#include "chart/view_options.h"
 #include "dialogs/color_button.h"
 #include "dialogs/color_list_box.h"
 #include "dialogs/int_exchange.h"
@@ -57,12 +58,15 @@ bool CViewOptionsDialog::UpdateData(bool saveAndValidate) {
         m_ui->hideBadDataCheck->setChecked(m_hideBadData != 0);
         return true;
     }
-    if (!ExchangeIntOut(this, m_ui->ma1LengthEdit, m_ma1Length, 2, 50)) return false;
-    if (!ExchangeIntOut(this, m_ui->ma2LengthEdit, m_ma2Length, 2, 50)) return false;
+    using namespace ViewOptionDefaults;
+    if (!ExchangeIntOut(this, m_ui->ma1LengthEdit, m_ma1Length, kMinLength, kMaxLength)) return false;
+    if (!ExchangeIntOut(this, m_ui->ma2LengthEdit, m_ma2Length, kMinLength, kMaxLength)) return false;
     m_showMA1 = m_ui->showMA1Check->isChecked() ? 1 : 0;
     m_showMA2 = m_ui->showMA2Check->isChecked() ? 1 : 0;
     m_showVolume = m_ui->showVolumeCheck->isChecked() ? 1 : 0;
-    if (!ExchangeIntOut(this, m_ui->barSpacingEdit, m_barSpacing, 2, 10)) return false;
+    if (!ExchangeIntOut(this, m_ui->barSpacingEdit, m_barSpacing, kMinBarSpace, kMaxBarSpace)) {
+        return false;
+    }
     m_hideBadData = m_ui->hideBadDataCheck->isChecked() ? 1 : 0;
     return true;
 }
@@ -102,13 +106,14 @@ void CViewOptionsDialog::showEvent(QShowEvent* event) {
 }
 
 void CViewOptionsDialog::OnDefault() {
-    m_ma1Length = 10;
-    m_ma2Length = 20;
-    m_showMA1 = 1;
-    m_showMA2 = 1;
-    m_showVolume = 1;
-    m_barSpacing = 4;
-    m_hideBadData = 0;
+    using namespace ViewOptionDefaults;
+    m_ma1Length = kMA1Length;
+    m_ma2Length = kMA2Length;
+    m_showMA1 = kShowMA1;
+    m_showMA2 = kShowMA2;
+    m_showVolume = kShowVolume;
+    m_barSpacing = kBarSpace;
+    m_hideBadData = kHideBadData;
     UpdateData(false);
     EnableLengthControls();
 }

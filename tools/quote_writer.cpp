@@ -132,21 +132,21 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
     }
 }
 
-int QuoteDirectoryWriter::AddSecurity(const SecuritySpec& spec) {
+int QuoteDirectoryWriter::AddSecurity(const SecuritySpec& security) {
     Entry entry;
-    entry.spec = spec;
-    if (entry.spec.fields.empty()) {
-        entry.spec.fields = DefaultFieldOrder(spec.recordLength, spec.twentyWithOpen);
+    entry.security = security;
+    if (entry.security.fields.empty()) {
+        entry.security.fields = DefaultFieldOrder(security.recordLength, security.twentyWithOpen);
     }
     entry.fileNumber = m_nextFileNumber++;
     float first = 0.0f, last = 0.0f;
-    if (!spec.bars.empty()) {
-        first = StoredDate(spec.bars.front().year, spec.bars.front().month, spec.bars.front().day);
-        last = StoredDate(spec.bars.back().year, spec.bars.back().month, spec.bars.back().day);
+    if (!security.bars.empty()) {
+        first = StoredDate(security.bars.front().year, security.bars.front().month, security.bars.front().day);
+        last = StoredDate(security.bars.back().year, security.bars.back().month, security.bars.back().day);
     }
-    entry.record = MakeMasterEntry(entry.fileNumber, spec.recordLength,
-                                   static_cast<int>(entry.spec.fields.size()), spec.name,
-                                   spec.symbol, first, last);
+    entry.record = MakeMasterEntry(entry.fileNumber, security.recordLength,
+                                   static_cast<int>(entry.security.fields.size()), security.name,
+                                   security.symbol, first, last);
     m_entries.push_back(entry);
     return entry.fileNumber;
 }
@@ -155,7 +155,7 @@ QuoteDirectoryWriter& QuoteDirectoryWriter::AddSubdirectory(const std::string& n
                                                             const std::string& symbol) {
     Entry entry;
     entry.record = MakeSubdirectoryEntry(name, symbol);
-    entry.spec.name = name;
+    entry.security.name = name;
     entry.child = static_cast<int>(m_children.size());
     m_children.push_back(std::make_unique<QuoteDirectoryWriter>());
     m_entries.push_back(entry);
@@ -169,16 +169,16 @@ void QuoteDirectoryWriter::Write(const std::string& directory) const {
     for (const Entry& entry : m_entries) {
         records.push_back(entry.record);
         if (entry.child >= 0) {
-            const std::string sub = prefix + entry.spec.name;
+            const std::string sub = prefix + entry.security.name;
             ::mkdir(sub.c_str(), 0755);
             m_children[static_cast<std::size_t>(entry.child)]->Write(sub);
             continue;
         }
         const std::string stem = prefix + "F" + std::to_string(entry.fileNumber);
         WriteFileBytes(stem + ".DAT",
-                       EncodeDataFile(entry.spec.bars, entry.spec.fields, entry.spec.recordLength));
-        if (entry.spec.writeDop) {
-            WriteFileBytes(stem + ".DOP", EncodeDop(entry.spec.fields));
+                       EncodeDataFile(entry.security.bars, entry.security.fields, entry.security.recordLength));
+        if (entry.security.writeDop) {
+            WriteFileBytes(stem + ".DOP", EncodeDop(entry.security.fields));
         }
     }
     WriteFileBytes(prefix + "MASTER", EncodeMaster(records));

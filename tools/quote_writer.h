@@ -67,7 +67,7 @@ struct SecuritySpec {
 class QuoteDirectoryWriter {
 public:
     // Adds a security with the next free file number; returns that number.
-    int AddSecurity(const SecuritySpec& spec);
+    int AddSecurity(const SecuritySpec& security);
     // Adds a "<DIR>" entry and returns the writer of that subdirectory.
     QuoteDirectoryWriter& AddSubdirectory(const std::string& name, const std::string& symbol = "");
 
@@ -78,7 +78,7 @@ public:
 private:
     struct Entry {
         MasterRecord record;
-        SecuritySpec spec;
+        SecuritySpec security;
         int fileNumber = 0;
         int child = -1;  // index into m_children for subdirectories
     };

@@ -156,34 +156,34 @@ std::vector<SampleSecurity> SampleSecurities() {
         const bool futures = listing.symbol[0] == 'C' && listing.symbol[1] == 'L';
         const bool note = listing.recordLength == 32;
         SampleSecurity sample;
-        SecuritySpec& spec = sample.spec;
-        spec.symbol = listing.symbol;
-        spec.name = listing.name;
-        spec.recordLength = listing.recordLength;
+        SecuritySpec& security = sample.security;
+        security.symbol = listing.symbol;
+        security.name = listing.name;
+        security.recordLength = listing.recordLength;
         // Every fourth listing ended its history earlier, so the sample spans 1999 to 2026.
         const long lastDay = index % 4 == 0 ? older : latest - (index % 3) * 7;
-        spec.bars = History(listing, 0x5EED0000u + static_cast<std::uint64_t>(index), lastDay,
+        security.bars = History(listing, 0x5EED0000u + static_cast<std::uint64_t>(index), lastDay,
                             futures || note);
         // Twenty-byte records come in both shapes.
-        spec.twentyWithOpen = listing.recordLength == 20 && index % 2 == 1;
+        security.twentyWithOpen = listing.recordLength == 20 && index % 2 == 1;
         if (note) {
             // Intraday-style records: a .DOP file names eight fields, time included.
-            spec.writeDop = true;
-            spec.fields = {kDateField, kTimeField,  kOpenField,   kHighField,
+            security.writeDop = true;
+            security.fields = {kDateField, kTimeField,  kOpenField,   kHighField,
                            kLowField,  kCloseField, kVolumeField, kOpenInterestField};
         } else if (std::string(listing.symbol) == "WCRN") {
-            spec.writeDop = true;  // the default order, but spelled out in a .DOP file
+            security.writeDop = true;  // the default order, but spelled out in a .DOP file
         }
-        sample.tableSymbol = spec.symbol.substr(0, spec.symbol.find(' '));
+        sample.tableSymbol = security.symbol.substr(0, security.symbol.find(' '));
         securities.push_back(sample);
         ++index;
     }
     // Gold is only held by the subdirectory GOLD; the "<DIR>" entry's symbol leads there.
     SampleSecurity gold;
-    gold.spec.symbol = "XAU";
-    gold.spec.name = "GOLD SPOT";
-    gold.spec.recordLength = 28;
-    gold.spec.bars = History({"XAU", "GOLD SPOT", 28, 1500, 1210.0, 0.012, 0.0}, 0x601D, latest,
+    gold.security.symbol = "XAU";
+    gold.security.name = "GOLD SPOT";
+    gold.security.recordLength = 28;
+    gold.security.bars = History({"XAU", "GOLD SPOT", 28, 1500, 1210.0, 0.012, 0.0}, 0x601D, latest,
                              false);
     gold.tableSymbol = "XAU";
     gold.subdirectory = "GOLD";
@@ -195,9 +195,9 @@ void WriteSampleQuoteDirectory(const std::string& directory) {
     QuoteDirectoryWriter writer;
     for (const SampleSecurity& sample : SampleSecurities()) {
         if (sample.subdirectory.empty()) {
-            writer.AddSecurity(sample.spec);
+            writer.AddSecurity(sample.security);
         } else {
-            writer.AddSubdirectory(sample.subdirectory, sample.tableSymbol).AddSecurity(sample.spec);
+            writer.AddSubdirectory(sample.subdirectory, sample.tableSymbol).AddSecurity(sample.security);
         }
     }
     writer.Write(directory);

@@ -10,8 +10,8 @@
 // and one security that only a subdirectory holds. The same every time it is made.
 
 struct SampleSecurity {
-    SecuritySpec spec;
-    // The table symbol that reaches it (the spec's own symbol, or the symbol of the "<DIR>"
+    SecuritySpec security;
+    // The table symbol that reaches it (the security's own symbol, or the symbol of the "<DIR>"
     // entry that leads to the subdirectory holding it).
     std::string tableSymbol;
     std::string subdirectory;  // empty for the top level

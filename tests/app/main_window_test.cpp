@@ -12,7 +12,12 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QTextBrowser>
+
 #include "app/graftonapp.h"
+#include "app/help_window.h"
 #include "app/graftondoc.h"
 #include "app/mainframe.h"
 #include "chart/graftonview.h"
@@ -272,6 +277,39 @@ TEST_F(MainWindowTest, SlideShowRaisesTheViewsFlagUntilItEnds) {
     EXPECT_EQ(m_app->View().slideShowActive, 0);
     m_app->View().OnSelectNext();
     EXPECT_EQ(m_app->Document().Bars().GetCurrentIndex(), 2);
+}
+
+TEST_F(MainWindowTest, HelpOpensThePageThatShipsWithTheProgram) {
+    Start();
+    m_app->Frame().Action(ID_HELP)->trigger();
+    HelpWindow* help = m_app->Frame().findChild<HelpWindow*>();
+    ASSERT_NE(help, nullptr);
+    const QTextBrowser* browser = help->findChild<QTextBrowser*>();
+    ASSERT_NE(browser, nullptr);
+    const QString text = browser->toPlainText();
+    for (const char* topic : {"Opening a quote directory", "Slide show", "Printing", "Viewing options", "Keys"}) {
+        EXPECT_TRUE(text.contains(QLatin1String(topic))) << topic;
+    }
+    help->close();
+}
+
+TEST_F(MainWindowTest, DroppingAMasterFileOpensIt) {
+    Start();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(Q(m_quotes.File("MASTER")))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&m_app->Frame(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&m_app->Frame(), &drop);
+    EXPECT_EQ(m_app->Document().Bars().GetSymbolCount(), 3);
+
+    QMimeData other;
+    other.setUrls({QUrl::fromLocalFile(Q(m_quotes.File("F1.DAT")))});
+    QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
+    refused.ignore();
+    QApplication::sendEvent(&m_app->Frame(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
 }
 
 TEST_F(MainWindowTest, CancellingTheSlideShowDialogStartsNothing) {

@@ -102,8 +102,9 @@ TEST(ReadOnlyTest, AWholeSessionWritesNothingInTheQuoteDirectory) {
 }
 
 TEST(DamagedSettingsTest, GiveDefaultsOrValuesWithinRange) {
+    using namespace std::string_literals;
     const std::string cases[] = {
-        std::string("\x00\xff\x01[ViewOptions\x00]\n\xfe\xfdBarSpace=\x00\x01\n", 32),
+        "\x00\xff\x01[ViewOptions\x00]\n\xfe\xfd" "BarSpace=\x00\x01\n"s,
         "[ViewOptions]\nColors=" + std::string(1 << 20, '7') + "\nBarSpace=" + std::string(1 << 20, '9') + "\n",
         "[ViewOptions]\nBarSpace=-2147483648\nMA1Length=0\nMA2Length=99999999999\nShowVolume=-7\n"
         "HideBadData=2\nColors=9x;77-1234\n",

@@ -82,14 +82,14 @@ TEST_F(CommandLineTest, DumpPrintsTheValuesTheWriterPutIn) {
         ASSERT_EQ(run.status, 0) << run.out;
         const std::vector<std::string> lines = Lines(run.out);
         ASSERT_EQ(lines.at(0), "date,time,open,high,low,close,volume,openint,ma1,ma2");
-        const std::vector<QuoteBar>& bars = sample.spec.bars;
+        const std::vector<QuoteBar>& bars = sample.security.bars;
         const int shown = std::min<int>(static_cast<int>(bars.size()), 800);
         ASSERT_EQ(static_cast<int>(lines.size()) - 1, shown);
 
         const std::vector<FieldRole> fields =
-            sample.spec.fields.empty()
-                ? DefaultFieldOrder(sample.spec.recordLength, sample.spec.twentyWithOpen)
-                : sample.spec.fields;
+            sample.security.fields.empty()
+                ? DefaultFieldOrder(sample.security.recordLength, sample.security.twentyWithOpen)
+                : sample.security.fields;
         auto has = [&fields](FieldRole role) {
             return std::find(fields.begin(), fields.end(), role) != fields.end();
         };

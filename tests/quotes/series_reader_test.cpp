@@ -17,9 +17,9 @@ namespace {
 // One security in a fresh directory, read into a series of `capacity` rows.
 class SeriesReaderTest : public ::testing::Test {
 protected:
-    void WriteOne(const SecuritySpec& spec) {
+    void WriteOne(const SecuritySpec& security) {
         QuoteDirectoryWriter writer;
-        writer.AddSecurity(spec);
+        writer.AddSecurity(security);
         writer.Write(m_dir.path());
     }
     // Reads into a freshly allocated series (row count = capacity until a read sets it).
@@ -69,8 +69,8 @@ TEST_F(SeriesReaderTest, WindowRules) {
 }
 
 TEST_F(SeriesReaderTest, FillsEveryColumnOfA28ByteRecord) {
-    SecuritySpec spec = SimpleSecurity("SEC", "SECURITY", 3);
-    WriteOne(spec);
+    SecuritySpec security = SimpleSecurity("SEC", "SECURITY", 3);
+    WriteOne(security);
     ASSERT_EQ(Read(-1, 800), kQuoteOk);
     EXPECT_EQ(m_series.date[0], PackDate(2001, 1, 2));
     EXPECT_EQ(m_series.time[0], 0);
@@ -134,8 +134,8 @@ TEST_F(SeriesReaderTest, EveryPrefixOfADataFileReadsCleanly) {
 }
 
 TEST_F(SeriesReaderTest, MissingFieldsReadAsMinusOne) {
-    SecuritySpec spec = SimpleSecurity("SEC", "SECURITY", 4, 16);  // date, high, low, close
-    WriteOne(spec);
+    SecuritySpec security = SimpleSecurity("SEC", "SECURITY", 4, 16);  // date, high, low, close
+    WriteOne(security);
     ASSERT_EQ(Read(-1, 800), kQuoteOk);
     EXPECT_EQ(m_series.open[0], -1.0f);
     EXPECT_EQ(m_series.volume[0], -1.0f);
@@ -145,30 +145,30 @@ TEST_F(SeriesReaderTest, MissingFieldsReadAsMinusOne) {
 }
 
 TEST_F(SeriesReaderTest, DopFileDecidesTheLayoutTimeIncluded) {
-    SecuritySpec spec = SimpleSecurity("SEC", "SECURITY", 3, 32);
-    spec.fields = {kDateField, kTimeField, kOpenField, kHighField,
+    SecuritySpec security = SimpleSecurity("SEC", "SECURITY", 3, 32);
+    security.fields = {kDateField, kTimeField, kOpenField, kHighField,
                    kLowField,  kCloseField, kVolumeField, kOpenInterestField};
-    spec.writeDop = true;
-    for (QuoteBar& bar : spec.bars) bar.time = 93015;
-    WriteOne(spec);
+    security.writeDop = true;
+    for (QuoteBar& bar : security.bars) bar.time = 93015;
+    WriteOne(security);
     ASSERT_EQ(Read(-1, 800), kQuoteOk);
     EXPECT_EQ(m_series.time[1], 17107);
     EXPECT_EQ(m_series.openInterest[2], 50.0f);
 }
 
 TEST_F(SeriesReaderTest, DopWithoutDateGivesDayZero) {
-    SecuritySpec spec = SimpleSecurity("SEC", "SECURITY", 3, 12);
-    spec.fields = {kCloseField, kHighField, kLowField};
-    spec.writeDop = true;
-    WriteOne(spec);
+    SecuritySpec security = SimpleSecurity("SEC", "SECURITY", 3, 12);
+    security.fields = {kCloseField, kHighField, kLowField};
+    security.writeDop = true;
+    WriteOne(security);
     ASSERT_EQ(Read(-1, 800), kQuoteOk);
     EXPECT_EQ(m_series.date[0], 0);
     EXPECT_EQ(m_series.close[2], 3.0f);
 }
 
 TEST_F(SeriesReaderTest, DopPositionsBeyondTheRecordAreMissing) {
-    SecuritySpec spec = SimpleSecurity("SEC", "SECURITY", 3, 8);
-    WriteOne(spec);
+    SecuritySpec security = SimpleSecurity("SEC", "SECURITY", 3, 8);
+    WriteOne(security);
     // Eight roles named, but each record holds only two fields.
     WriteFileBytes(m_dir.File("F1.DOP"),
                    EncodeDop({kDateField, kCloseField, kOpenField, kHighField, kLowField,

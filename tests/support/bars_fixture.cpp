@@ -38,10 +38,10 @@ std::vector<QuoteBar> SimpleBars(int count) {
 
 SecuritySpec SimpleSecurity(const std::string& symbol, const std::string& name, int rows,
                             int recordLength) {
-    SecuritySpec spec;
-    spec.symbol = symbol;
-    spec.name = name;
-    spec.recordLength = recordLength;
-    spec.bars = SimpleBars(rows);
-    return spec;
+    SecuritySpec security;
+    security.symbol = symbol;
+    security.name = name;
+    security.recordLength = recordLength;
+    security.bars = SimpleBars(rows);
+    return security;
 }

@@ -10,6 +10,6 @@
 std::vector<QuoteBar> SimpleBars(int count);
 std::vector<QuoteBar> BarsWithCloses(const std::vector<float>& closes);
 
-// A security spec with SimpleBars(rows).
+// A security security with SimpleBars(rows).
 SecuritySpec SimpleSecurity(const std::string& symbol, const std::string& name, int rows,
                             int recordLength = 28);

@@ -5,12 +5,12 @@
 ChartFixture::ChartFixture(const std::vector<QuoteBar>& bars, const std::string& symbol,
                            const std::string& name, int recordLength) {
     QuoteDirectoryWriter writer;
-    SecuritySpec spec;
-    spec.symbol = symbol;
-    spec.name = name;
-    spec.recordLength = recordLength;
-    spec.bars = bars;
-    writer.AddSecurity(spec);
+    SecuritySpec security;
+    security.symbol = symbol;
+    security.name = name;
+    security.recordLength = recordLength;
+    security.bars = bars;
+    writer.AddSecurity(security);
     writer.Write(m_dir.path());
     if (!m_bars.SetMasterPath(m_dir.File("MASTER").c_str()) || m_bars.ReadMaster() != 0 ||
         m_bars.LoadCurrentSymbol() != 0) {
