@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/settings_keys.h"
+#include "app/settings_store.h"
 #include "app/stderr_notifier.h"
+#include "app/view_option_settings.h"
 #include "chart/bars.h"
 #include "quotes/quote_file.h"
 #include "quotes/status.h"
@@ -16,6 +19,11 @@ void PrintValue(float value, const char* separator) { std::printf("%.9g%s", valu
 }  // namespace
 
 bool OpenMasterFromCommandLine(CBars& bars, const QString& masterPath) {
+    // The viewing options the window would use, read without creating a settings file.
+    SettingsStore settings;
+    if (settings.OpenExistingKey(QLatin1String(SettingsKeys::kProductKeyPath))) {
+        ApplyStoredViewOptions(bars, settings);
+    }
     const QByteArray path = masterPath.toLocal8Bit();
     if (!bars.SetMasterPath(path.constData())) {
         std::fprintf(stderr, "grafton: %s: You have not selected a file named \"MASTER\"\n",

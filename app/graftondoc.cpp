@@ -3,54 +3,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 
 #include "app/settings_keys.h"
 #include "app/settings_store.h"
-#include "chart/view_options.h"
+#include "app/view_option_settings.h"
 #include "dialogs/gotodlg.h"
 #include "dialogs/voptdlg.h"
 #include "platform/notifier.h"
 
-namespace {
-
-// Option values outside what the View Options dialog writes are brought back within it, so the
-// layout never divides by zero and colours never index outside the palette.
-int Flag(int value) { return value != 0 ? 1 : 0; }
-int Within(int value, int low, int high) { return std::clamp(value, low, high); }
-
-}  // namespace
-
 CGraftonDoc::CGraftonDoc(SettingsStore& settings, Notifier& notifier)
     : m_settings(settings), m_notifier(notifier), m_bars(&notifier) {}
 
-void CGraftonDoc::LoadViewOptions() {
-    using namespace SettingsKeys;
-    const QString section = QLatin1String(kViewOptions);
-    auto read = [&](const char* name, int defaultValue) {
-        return m_settings.GetInt(section, QLatin1String(name), defaultValue);
-    };
-    namespace Default = ViewOptionDefaults;
-    m_bars.SetHideBadData(Flag(read(kHideBadData, Default::kHideBadData)));
-    m_bars.SetShowVolume(Flag(read(kShowVolume, Default::kShowVolume)));
-    m_bars.SetShowMA1(Flag(read(kShowMA1, Default::kShowMA1)));
-    m_bars.SetShowMA2(Flag(read(kShowMA2, Default::kShowMA2)));
-    m_bars.SetBarSpace(
-        Within(read(kBarSpace, Default::kBarSpace), Default::kMinBarSpace, Default::kMaxBarSpace));
-    m_bars.SetMA1Length(
-        Within(read(kMA1Length, Default::kMA1Length), Default::kMinLength, Default::kMaxLength));
-    m_bars.SetMA2Length(
-        Within(read(kMA2Length, Default::kMA2Length), Default::kMinLength, Default::kMaxLength));
-
-    // Ten digits, one per colourable element; a digit outside 0 to 7 leaves its element alone.
-    const QString colors = m_settings.GetString(section, QLatin1String(kColors), QString());
-    if (colors.size() == kChartColorCount) {
-        for (int element = 0; element < kChartColorCount; ++element) {
-            m_bars.SetWorkingColor(element, colors[element].unicode() - '0');
-        }
-        m_bars.CommitWorkingColors();
-    }
-}
+void CGraftonDoc::LoadViewOptions() { ApplyStoredViewOptions(m_bars, m_settings); }
 
 bool CGraftonDoc::OnOpenDocument(const QString& path) {
     // The framework's own step: the file must open for reading (it reads nothing of it). Only

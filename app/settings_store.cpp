@@ -48,22 +48,29 @@ SettingsStore::SettingsStore(const QString& configDirectory)
 
 SettingsStore::~SettingsStore() = default;
 
-SettingsStore::OpenResult SettingsStore::OpenKey(const QString& keyPath) {
-    // "Software\<company>\<product>" becomes <config>/<company>/<product>.ini.
+QString SettingsStore::KeyFile(const QString& keyPath) const {
     QStringList parts = keyPath.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
-    if (!parts.isEmpty() && parts.front().compare(QLatin1String("Software"), Qt::CaseInsensitive) == 0) {
+    if (!parts.isEmpty() &&
+        parts.front().compare(QLatin1String("Software"), Qt::CaseInsensitive) == 0) {
         parts.removeFirst();
     }
-    OpenResult result;
     if (parts.isEmpty()) {
-        return result;
+        return QString();
     }
     const QString product = parts.takeLast();
     const QString folder = QDir(m_configDirectory).filePath(parts.join(QLatin1Char('/')));
-    const QString file = QDir(folder).filePath(product + QStringLiteral(".ini"));
+    return QDir(folder).filePath(product + QStringLiteral(".ini"));
+}
+
+SettingsStore::OpenResult SettingsStore::OpenKey(const QString& keyPath) {
+    OpenResult result;
+    const QString file = KeyFile(keyPath);
+    if (file.isEmpty()) {
+        return result;
+    }
     result.created = !QFileInfo::exists(file);
     if (result.created) {
-        if (!QDir().mkpath(folder)) {
+        if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
             return result;
         }
         std::FILE* created = std::fopen(QFile::encodeName(file).constData(), "a");
@@ -75,6 +82,15 @@ SettingsStore::OpenResult SettingsStore::OpenKey(const QString& keyPath) {
     m_settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
     result.ok = true;
     return result;
+}
+
+bool SettingsStore::OpenExistingKey(const QString& keyPath) {
+    const QString file = KeyFile(keyPath);
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+        return false;
+    }
+    m_settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    return true;
 }
 
 QString SettingsStore::FilePath() const { return m_settings ? m_settings->fileName() : QString(); }

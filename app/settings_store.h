@@ -25,6 +25,9 @@ public:
     // Creates or opens the product key, e.g. "Software\Brindlewood Software\Grafton"; all later
     // calls use it.
     OpenResult OpenKey(const QString& keyPath);
+    // Opens the product key only if it exists, creating nothing: for readers such as the command
+    // line, which must not leave a settings file behind.
+    bool OpenExistingKey(const QString& keyPath);
 
     int GetInt(const QString& section, const QString& name, int defaultValue) const;
     QString GetString(const QString& section, const QString& name,
@@ -52,6 +55,9 @@ public:
     static constexpr int kMaxValueLength = 259;
 
 private:
+    // The settings file of a key path, "Software\<company>\<product>" being
+    // <config>/<company>/<product>.ini; empty for a path without a product.
+    QString KeyFile(const QString& keyPath) const;
     bool Writable() const;
     QString m_configDirectory;
     std::unique_ptr<QSettings> m_settings;

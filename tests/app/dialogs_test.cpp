@@ -138,6 +138,16 @@ TEST_F(DialogTest, GoToResortKeepsTheUsersSelectionAndStoresTheOrderEvenOnCancel
     EXPECT_EQ(StoredSorting(), 1);
 }
 
+TEST_F(DialogTest, TypingInTheGoToListJumpsToTheFirstLineBeginningWithIt) {
+    OpenTwelve();
+    CGoToDialog dialog(m_store);
+    dialog.m_pBars = &m_document.Bars();
+    dialog.show();
+    QApplication::processEvents();
+    QTest::keyClicks(dialog.List(), "s9");
+    EXPECT_TRUE(dialog.List()->currentItem()->text().startsWith("S99\t"));
+}
+
 TEST_F(DialogTest, GoToWithAStoredOrderOutsideTheButtonsSortsByName) {
     OpenTwelve();
     m_store.SetInt(QLatin1String(SettingsKeys::kGoToDialog), QLatin1String(SettingsKeys::kSorting), 5);

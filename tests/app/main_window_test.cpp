@@ -18,6 +18,7 @@
 
 #include "app/graftonapp.h"
 #include "app/help_window.h"
+#include "app/splash.h"
 #include "app/graftondoc.h"
 #include "app/mainframe.h"
 #include "chart/graftonview.h"
@@ -43,11 +44,11 @@ protected:
         }
         writer.Write(m_quotes.path());
     }
-    void Start(const QString& file = QString()) {
+    void Start(const QString& file = QString(), bool splash = false) {
         m_app = std::make_unique<CGraftonApp>(Q(m_config.path()), &m_notifier);
         CGraftonApp::StartOptions options;
         options.file = file;
-        options.showSplash = false;
+        options.showSplash = splash;
         ASSERT_TRUE(m_app->InitInstance(options));
         QApplication::processEvents();
         m_app->Frame().activateWindow();
@@ -277,6 +278,28 @@ TEST_F(MainWindowTest, SlideShowRaisesTheViewsFlagUntilItEnds) {
     EXPECT_EQ(m_app->View().slideShowActive, 0);
     m_app->View().OnSelectNext();
     EXPECT_EQ(m_app->Document().Bars().GetCurrentIndex(), 2);
+}
+
+TEST_F(MainWindowTest, AKeyRemovesTheSplashAtOnceAndStillReachesTheWindow) {
+    Start(Q(m_quotes.File("MASTER")), true);
+    ASSERT_TRUE(m_app->SplashShowing());
+    QTest::keyClick(&m_app->View(), Qt::Key_Right);
+    EXPECT_FALSE(m_app->SplashShowing());
+    EXPECT_EQ(m_app->Document().Bars().GetCurrentIndex(), 1);
+}
+
+TEST_F(MainWindowTest, AClickOnTheSplashRemovesItAtTheNextIdleMoment) {
+    Start(Q(m_quotes.File("MASTER")), true);
+    CSplashWnd* splash = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<CSplashWnd*>(widget)) splash = found;
+    }
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->size(), QSize(400, 200));
+    QTest::mouseClick(splash, Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_FALSE(m_app->SplashShowing());
+    EXPECT_EQ(m_app->Document().Bars().GetCurrentIndex(), 0);
 }
 
 TEST_F(MainWindowTest, HelpOpensThePageThatShipsWithTheProgram) {

@@ -25,8 +25,15 @@ struct ProcessResult {
     std::string out;
 };
 
+// The settings the program reads: an empty configuration directory unless a test fills it.
+const TempDir& ConfigDirectory() {
+    static const TempDir* config = new TempDir;
+    return *config;
+}
+
 ProcessResult RunGrafton(const std::string& arguments) {
-    const std::string command = std::string(GRAFTON_BINARY) + " " + arguments + " 2>&1";
+    const std::string command = "XDG_CONFIG_HOME='" + ConfigDirectory().path() + "' " +
+                                std::string(GRAFTON_BINARY) + " " + arguments + " 2>&1";
     std::FILE* pipe = ::popen(command.c_str(), "r");
     ProcessResult run{-1, {}};
     if (pipe == nullptr) return run;
@@ -158,6 +165,32 @@ TEST_F(CommandLineTest, AReadFailureNamesTheLibraryStatus) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("Read failed for symbol ACME"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("File Open"), std::string::npos) << run.out;
+}
+
+TEST_F(CommandLineTest, StoredViewOptionsApplyAndNoSettingsFileIsCreated) {
+    const std::string folder = ConfigDirectory().File("Brindlewood Software");
+    ASSERT_EQ(RunGrafton("--dump ACME " + Master()).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    std::filesystem::create_directories(folder);
+    {
+        std::FILE* ini = std::fopen((folder + "/Grafton.ini").c_str(), "w");
+        std::fputs("[ViewOptions]\nMA1Length=3\n", ini);
+        std::fclose(ini);
+    }
+    const ProcessResult run = RunGrafton("--dump ACME " + Master());
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(run.status, 0);
+    const std::vector<std::string> lines = Lines(run.out);
+    const auto cell = [](const std::string& line, int column) {
+        std::stringstream stream(line);
+        std::string value;
+        for (int i = 0; i <= column; ++i) std::getline(stream, value, ',');
+        return std::strtof(value.c_str(), nullptr);
+    };
+    // Row 2 (line 3) is the first complete average of three closes.
+    EXPECT_EQ(cell(lines[2], 8), 0.0f);
+    EXPECT_NE(cell(lines[3], 8), 0.0f);
+    EXPECT_NEAR(cell(lines[3], 8), (cell(lines[1], 5) + cell(lines[2], 5) + cell(lines[3], 5)) / 3, 1e-3);
 }
 
 TEST_F(CommandLineTest, HelpAndVersion) {
