@@ -45,8 +45,10 @@ bool WriteChart(CBars& bars, const QString& path, const QSize& size, bool printi
         if (!painter.begin(&writer)) {
             return false;
         }
-        PainterDeviceContext dc(painter);
-        bars.DrawChart(dc, {0, 0, writer.width(), writer.height()}, printing);
+        {
+            PainterDeviceContext dc(painter);
+            bars.DrawChart(dc, {0, 0, writer.width(), writer.height()}, printing);
+        }
         return painter.end();
     }
     QImage image(size, QImage::Format_RGB32);

@@ -97,11 +97,13 @@ bool CGraftonView::PrintChart(QPrinter& printer) {
     if (!painter.begin(&printer)) {
         return false;
     }
-    PainterDeviceContext dc(painter);
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const QSize layout = LayoutSize();
-    m_bars.SetLayoutSize(layout.width(), layout.height());
-    m_bars.DrawChart(dc, {0, 0, page.width(), page.height()}, true);
+    {
+        PainterDeviceContext dc(painter);
+        const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+        const QSize layout = LayoutSize();
+        m_bars.SetLayoutSize(layout.width(), layout.height());
+        m_bars.DrawChart(dc, {0, 0, page.width(), page.height()}, true);
+    }
     return painter.end();
 }
 

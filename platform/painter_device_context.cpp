@@ -20,8 +20,11 @@ PainterDeviceContext::PainterDeviceContext(QPainter& painter)
     : m_painter(painter),
       m_deviceFont(painter.font()),
       m_hairline(std::max(1.0, std::round(painter.device()->logicalDpiX() / kScreenDpi))) {
+    m_painter.save();
     m_painter.setRenderHint(QPainter::Antialiasing, false);
 }
+
+PainterDeviceContext::~PainterDeviceContext() { m_painter.restore(); }
 
 QPointF PainterDeviceContext::Device(Point point) const {
     double x, y;

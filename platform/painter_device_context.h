@@ -20,7 +20,11 @@ class QPainter;
 // as wide as one pixel of a 96 dpi screen, so hairlines stay visible on paper and in preview.
 class PainterDeviceContext : public DeviceContext {
 public:
+    // Leaves the painter's state (pen, brush, font, hints) as it found it when it goes.
     explicit PainterDeviceContext(QPainter& painter);
+    ~PainterDeviceContext() override;
+    PainterDeviceContext(const PainterDeviceContext&) = delete;
+    PainterDeviceContext& operator=(const PainterDeviceContext&) = delete;
 
 protected:
     void DoLine(Point from, Point to) override;
