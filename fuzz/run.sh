@@ -1,23 +1,26 @@
 #!/bin/bash
-# Runs every fuzz target for a while: fuzz/run.sh BUILD_DIR SECONDS_PER_TARGET [JOBS]
+# Runs every fuzz target for a while: fuzz/run.sh BUILD_DIR SECONDS_PER_TARGET
 # Seeds come from the sample quote directory of BUILD_DIR and from fuzz/seeds; inputs that once
-# crashed (fuzz/regressions) are replayed first. Crashes are left in fuzz-out/<target>/.
+# crashed (fuzz/regressions/<target>/) are replayed first. Corpora and crash inputs go to
+# fuzz-out/<target>/. Extra libFuzzer flags can be given in FUZZ_FLAGS.
 set -u
 build=$1 seconds=$2
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$top/fuzz-out
 sample=$build/sample
-mkdir -p "$out"
 status=0
 
 seed() {  # seed TARGET FILE...
-    mkdir -p "$out/$1/seeds"
-    shift_target=$1
+    local target=$1
     shift
+    mkdir -p "$out/$target/seeds"
     for file in "$@"; do
-        [ -f "$file" ] && cp "$file" "$out/$shift_target/seeds/$(basename "$file")-$(cksum <"$file" | cut -d' ' -f1)"
+        [ -f "$file" ] && cp "$file" "$out/$target/seeds/$(basename "$file")-$(cksum <"$file" | cut -d' ' -f1)"
     done
+    return 0
 }
+
+byte() { printf "\\x$(printf %02x "$1")"; }
 
 seed fuzz_master_table "$sample/MASTER" "$sample/GOLD/MASTER"
 seed fuzz_field_layout "$sample"/F*.DOP "$top"/fuzz/seeds/*.dop
@@ -25,29 +28,25 @@ seed fuzz_settings "$top"/fuzz/seeds/*.ini
 mkdir -p "$out/fuzz_master_lookup/seeds" "$out/fuzz_series_reader/seeds"
 { printf 'XAU\n'; cat "$sample/MASTER"; printf '\xff\xfe\xfd'; cat "$sample/GOLD/MASTER"; } \
     >"$out/fuzz_master_lookup/seeds/sample"
+# Data files with the record length and field count their MASTER entry gives, in four modes.
 for number in 1 4 5 7 10 37; do
-    data="$sample/F$number.DAT"
-    [ -f "$data" ] || continue
-    length=$(( $(stat -c %s "$data") ))
-    head -c 2000 "$data" >"$out/seed.tmp"
-    # Record length and field count as the sample's MASTER gives them.
-    record=$(( 53 * number ))
-    reclen=$(od -An -tu1 -j $(( record + 3 )) -N1 "$sample/MASTER" | tr -d ' ')
-    fields=$(od -An -tu1 -j $(( record + 4 )) -N1 "$sample/MASTER" | tr -d ' ')
+    [ -f "$sample/F$number.DAT" ] || continue
+    entry=$(( 53 * number ))
+    length=$(od -An -tu1 -j $(( entry + 3 )) -N1 "$sample/MASTER" | tr -d ' ')
+    fields=$(od -An -tu1 -j $(( entry + 4 )) -N1 "$sample/MASTER" | tr -d ' ')
     for mode in 0 2 4 7; do
-        { printf "\\x$(printf %02x "$reclen")\\x$(printf %02x "$fields")\\x$(printf %02x $mode)"; cat "$out/seed.tmp"; } \
+        { byte "$length"; byte "$fields"; byte "$mode"; head -c 2000 "$sample/F$number.DAT"; } \
             >"$out/fuzz_series_reader/seeds/F$number-$mode"
     done
-    : "$length"
 done
-rm -f "$out/seed.tmp"
 
 for target in fuzz_master_table fuzz_master_lookup fuzz_field_layout fuzz_series_reader fuzz_settings; do
     binary=$build/fuzz/$target
     [ -x "$binary" ] || { echo "missing $binary"; status=1; continue; }
     mkdir -p "$out/$target/corpus" "$out/$target/crashes"
-    if [ -d "$top/fuzz/regressions/$target" ]; then
-        "$binary" "$top/fuzz/regressions/$target"/* -runs=0 >/dev/null 2>&1 || {
+    regressions=("$top/fuzz/regressions/$target"/*)
+    if [ -e "${regressions[0]}" ]; then
+        "$binary" "${regressions[@]}" -runs=0 >/dev/null 2>&1 || {
             echo "$target: a regression input fails again"; status=1; }
     fi
     echo "== $target for ${seconds}s"
