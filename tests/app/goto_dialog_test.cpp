@@ -1,0 +1,146 @@
+// The Go To Chart dialog and the document's Go To command.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "tests/support/document_fixture.h"
+#include "tests/support/modal.h"
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include "dialogs/gotodlg.h"
+#include "dialogs/symbol_list.h"
+
+namespace {
+
+using DialogTest = DocumentFixture;
+
+std::vector<std::string> Symbols(const std::vector<std::string>& lines) {
+    std::vector<std::string> symbols;
+    for (const std::string& line : lines) symbols.push_back(line.substr(0, line.find('\t')));
+    return symbols;
+}
+
+TEST_F(DialogTest, GoToListOrders) {
+    Open({{"IBM", "AB"}, {"ibm2", "ABC"}, {"IB", "ab"}, {"IBM", "Zed"}, {"XX", "AB"}});
+    const CBars& bars = m_document.Bars();
+    EXPECT_EQ(Symbols(BuildSymbolLines(bars, 0).lines),
+              (std::vector<std::string>{"IBM", "ibm2", "IB", "IBM", "XX"}));
+    EXPECT_EQ(Symbols(BuildSymbolLines(bars, 1).lines),
+              (std::vector<std::string>{"IB", "IBM", "IBM", "ibm2", "XX"}));
+    // Names are compared padded: "AB" and its blanks before "ABC"; AB, ab and AB keep their
+    // table order.
+    const std::vector<std::string> byName = BuildSymbolLines(bars, 2).lines;
+    EXPECT_EQ(Symbols(byName), (std::vector<std::string>{"IBM", "IB", "XX", "ibm2", "IBM"}));
+    EXPECT_EQ(byName[0], "IBM\tAB              ");
+    EXPECT_EQ(Symbols(BuildSymbolLines(bars, 7).lines), Symbols(byName));  // any stray order
+    EXPECT_EQ(BuildSymbolLines(bars, 0).currentLine, "IBM\tAB              ");
+    EXPECT_LT(CompareFolded("IBM", "ibm2"), 0);
+    EXPECT_EQ(CompareFolded("ibm", "IBM"), 0);
+    EXPECT_GT(CompareFolded("\xc4", "z"), 0);  // unsigned bytes
+}
+
+TEST_F(DialogTest, GoToOpensOnTheCurrentSecurityScrolledToTheTop) {
+    std::vector<std::pair<std::string, std::string>> securities;
+    for (int i = 0; i < 60; ++i) {
+        securities.push_back({"S" + std::to_string(100 - i), "NAME " + std::to_string(i)});
+    }
+    Open(securities);
+    m_document.Bars().MoveSymbolIndex(4);
+    for (int order : {0, 1, 2}) {
+        m_store.SetInt(QLatin1String(SettingsKeys::kGoToDialog), QLatin1String(SettingsKeys::kSorting), order);
+        CGoToDialog dialog(m_store);
+        dialog.m_pBars = &m_document.Bars();
+        dialog.resize(400, 200);
+        dialog.show();
+        QApplication::processEvents();
+        QTest::qWait(20);
+        QListWidgetItem* selected = dialog.List()->currentItem();
+        ASSERT_NE(selected, nullptr);
+        EXPECT_TRUE(selected->text().startsWith("S96\t")) << order;
+        // Scrolled so the line is the top one, as far as the list can scroll.
+        const QScrollBar* scroll = dialog.List()->verticalScrollBar();
+        EXPECT_TRUE(dialog.List()->itemAt(2, 2) == selected ||
+                    (scroll->value() == scroll->maximum() && scroll->maximum() > 0))
+            << "order " << order;
+        EXPECT_TRUE(dialog.List()->hasFocus());
+    }
+}
+
+TEST_F(DialogTest, GoToResortKeepsTheUsersSelectionAndStoresTheOrderEvenOnCancel) {
+    OpenTwelve();
+    CGoToDialog dialog(m_store);
+    dialog.m_pBars = &m_document.Bars();
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(StoredSorting(), 0);
+    dialog.List()->setCurrentRow(7);
+    const QString chosen = dialog.List()->currentItem()->text();
+    dialog.findChild<QRadioButton*>("nameRadio")->click();
+    EXPECT_EQ(dialog.List()->currentItem()->text(), chosen);
+    EXPECT_EQ(StoredSorting(), 2);
+    dialog.findChild<QRadioButton*>("symbolRadio")->click();
+    EXPECT_EQ(dialog.List()->currentItem()->text(), chosen);
+    EXPECT_EQ(dialog.List()->item(0)->text().left(4), "S100");  // symbol order: S100 before S89
+    dialog.reject();
+    EXPECT_EQ(StoredSorting(), 1);
+}
+
+TEST_F(DialogTest, TypingInTheGoToListJumpsToTheFirstLineBeginningWithIt) {
+    OpenTwelve();
+    CGoToDialog dialog(m_store);
+    dialog.m_pBars = &m_document.Bars();
+    dialog.show();
+    QApplication::processEvents();
+    QTest::keyClicks(dialog.List(), "s9");
+    EXPECT_TRUE(dialog.List()->currentItem()->text().startsWith("S99\t"));
+}
+
+TEST_F(DialogTest, GoToWithAStoredOrderOutsideTheButtonsSortsByName) {
+    OpenTwelve();
+    m_store.SetInt(QLatin1String(SettingsKeys::kGoToDialog), QLatin1String(SettingsKeys::kSorting), 5);
+    CGoToDialog dialog(m_store);
+    dialog.m_pBars = &m_document.Bars();
+    dialog.show();
+    QApplication::processEvents();
+    for (const char* name : {"masterOrderRadio", "symbolRadio", "nameRadio"}) {
+        EXPECT_FALSE(dialog.findChild<QRadioButton*>(name)->isChecked()) << name;
+    }
+    EXPECT_EQ(StoredSorting(), -1);
+    EXPECT_TRUE(dialog.List()->item(0)->text().endsWith("NAME 0          "));
+}
+
+TEST_F(DialogTest, GoToOkAndDoubleClickMakeTheChosenSecurityCurrent) {
+    OpenTwelve();
+    WhenModalAppears<CGoToDialog>([](CGoToDialog* dialog) {
+        dialog->List()->setCurrentRow(9);
+        dialog->findChild<QPushButton*>("okButton")->click();
+    });
+    m_document.OnGoTo(nullptr);
+    EXPECT_EQ(m_document.Bars().GetCurrentIndex(), 9);
+    EXPECT_TRUE(m_document.Bars().IsSeriesLoaded());
+
+    WhenModalAppears<CGoToDialog>([](CGoToDialog* dialog) {
+        QListWidget* list = dialog->List();
+        list->setCurrentRow(2);
+        emit list->itemDoubleClicked(list->item(2));
+    });
+    m_document.OnGoTo(nullptr);
+    EXPECT_EQ(m_document.Bars().GetCurrentIndex(), 2);
+
+    WhenModalAppears<CGoToDialog>([](CGoToDialog* dialog) {
+        dialog->List()->setCurrentRow(5);
+        dialog->reject();
+    });
+    m_document.OnGoTo(nullptr);
+    EXPECT_EQ(m_document.Bars().GetCurrentIndex(), 2);
+    EXPECT_TRUE(m_notifier.messages.empty());
+}
+
+// The View Options dialog on the document's engine, shown (not run modally) so its controls
+// can be driven.
+}  // namespace

@@ -1,0 +1,235 @@
+// The View Options dialog, its colour controls and the document's View Options command.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "tests/support/document_fixture.h"
+#include "tests/support/modal.h"
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "dialogs/color_button.h"
+#include "dialogs/color_list_box.h"
+#include "dialogs/voptdlg.h"
+#include "ui_voptdlg.h"
+
+namespace {
+
+class ViewOptionsTest : public DocumentFixture {
+protected:
+    void SetUp() override {
+        OpenTwelve();
+        m_dialog = std::make_unique<CViewOptionsDialog>(m_document.Bars(), m_notifier);
+        CBars& bars = m_document.Bars();
+        m_dialog->m_barSpacing = bars.GetBarSpace();
+        m_dialog->m_showVolume = bars.GetShowVolume();
+        m_dialog->m_hideBadData = bars.GetHideBadData();
+        m_dialog->m_showMA1 = bars.GetShowMA1();
+        m_dialog->m_showMA2 = bars.GetShowMA2();
+        m_dialog->m_ma1Length = bars.GetMA1Length();
+        m_dialog->m_ma2Length = bars.GetMA2Length();
+    }
+    Ui::ViewOptionsDialog& ui() { return m_dialog->Controls(); }
+    void Show() {
+        m_dialog->show();
+        QApplication::processEvents();
+    }
+    // Presses OK with the given edit texts; returns the message shown, if any.
+    QString PressOk(const QString& ma1, const QString& ma2, const QString& spacing) {
+        ui().ma1LengthEdit->setText(ma1);
+        ui().ma2LengthEdit->setText(ma2);
+        ui().barSpacingEdit->setText(spacing);
+        MessageBoxAnswerer answerer;
+        m_dialog->accept();
+        return answerer.TakeLast();
+    }
+    std::unique_ptr<CViewOptionsDialog> m_dialog;
+};
+
+TEST_F(ViewOptionsTest, RangeMessagesAndAcceptedBounds) {
+    Show();
+    struct Case {
+        const char* ma1;
+        const char* ma2;
+        const char* spacing;
+        const char* message;
+        const char* focus;
+    };
+    const Case cases[] = {
+        {"1", "20", "4", "Please enter an integer between 2 and 50.", "ma1LengthEdit"},
+        {"10", "51", "4", "Please enter an integer between 2 and 50.", "ma2LengthEdit"},
+        {"10", "20", "11", "Please enter an integer between 2 and 10.", "barSpacingEdit"},
+        {"10", "20", "1", "Please enter an integer between 2 and 10.", "barSpacingEdit"},
+        {"abc", "20", "4", "Please enter an integer.", "ma1LengthEdit"},
+        {"12abc", "20", "4", "Please enter an integer.", "ma1LengthEdit"},
+        {"1,000", "20", "4", "Please enter an integer.", "ma1LengthEdit"},
+        {"", "20", "4", "Please enter an integer.", "ma1LengthEdit"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PressOk(c.ma1, c.ma2, c.spacing), c.message) << c.ma1 << " " << c.ma2 << " " << c.spacing;
+        EXPECT_TRUE(m_dialog->isVisible());
+        EXPECT_EQ(m_dialog->focusWidget(), m_dialog->findChild<QWidget*>(c.focus)) << c.focus;
+    }
+    EXPECT_EQ(PressOk("2", " 50 ", "10"), "");
+    EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(m_dialog->m_ma1Length, 2);
+    EXPECT_EQ(m_dialog->m_ma2Length, 50);
+    EXPECT_EQ(m_dialog->m_barSpacing, 10);
+}
+
+TEST_F(ViewOptionsTest, LengthControlsFollowTheirBoxes) {
+    m_dialog->m_showMA2 = 0;
+    Show();
+    EXPECT_FALSE(ui().ma2LengthEdit->isEnabled());
+    EXPECT_FALSE(ui().ma2LengthLabel->isEnabled());
+    EXPECT_TRUE(ui().ma1LengthEdit->isEnabled());
+    ui().showMA2Check->click();
+    EXPECT_TRUE(ui().ma2LengthEdit->isEnabled());
+    EXPECT_TRUE(ui().ma2LengthLabel->isEnabled());
+}
+
+TEST_F(ViewOptionsTest, DefaultRestoresTheOptionsButNotTheColours) {
+    m_dialog->m_showMA1 = 0;
+    m_dialog->m_hideBadData = 1;
+    m_dialog->m_barSpacing = 9;
+    Show();
+    m_document.Bars().SetWorkingColor(0, 7);
+    ui().defaultButton->click();
+    EXPECT_EQ(ui().ma1LengthEdit->text(), "10");
+    EXPECT_EQ(ui().ma2LengthEdit->text(), "20");
+    EXPECT_EQ(ui().barSpacingEdit->text(), "4");
+    EXPECT_TRUE(ui().showVolumeCheck->isChecked());
+    EXPECT_TRUE(ui().showMA1Check->isChecked());
+    EXPECT_TRUE(ui().showMA2Check->isChecked());
+    EXPECT_FALSE(ui().hideBadDataCheck->isChecked());
+    EXPECT_TRUE(ui().ma1LengthEdit->isEnabled());
+    EXPECT_TRUE(ui().ma2LengthEdit->isEnabled());
+    EXPECT_EQ(m_document.Bars().GetWorkingColor(0), 7);
+}
+
+TEST_F(ViewOptionsTest, ColorsExpandsAndShrinks) {
+    Show();
+    const int small = m_dialog->frameGeometry().height();
+    EXPECT_EQ(m_dialog->m_expanded, 0);
+    EXPECT_EQ(small, m_dialog->m_shrunkHeight);
+    EXPECT_FALSE(m_dialog->ColorList()->isEnabled());
+    ui().colorsButton->click();
+    EXPECT_EQ(ui().colorsButton->text(), "Shrink <<");
+    EXPECT_EQ(m_dialog->frameGeometry().height(), m_dialog->m_fullHeight);
+    EXPECT_GT(m_dialog->m_fullHeight, small);
+    EXPECT_TRUE(m_dialog->ColorList()->isEnabled());
+    EXPECT_TRUE(m_dialog->PaletteButton(7)->isEnabled());
+    ui().colorsButton->click();
+    EXPECT_EQ(ui().colorsButton->text(), "Colors >>");
+    EXPECT_EQ(m_dialog->frameGeometry().height(), small);
+    EXPECT_FALSE(m_dialog->PaletteButton(0)->isEnabled());
+    ui().colorsButton->click();
+    EXPECT_EQ(m_dialog->ColorList()->count(), 10);
+}
+
+TEST_F(ViewOptionsTest, PalettePicksGoToTheWorkingColours) {
+    Show();
+    ui().colorsButton->click();
+    m_dialog->PaletteButton(4)->click();
+    EXPECT_EQ(m_notifier.Texts(), std::vector<std::string>{"You have not selected a colorable item"});
+    EXPECT_EQ(m_notifier.messages[0].icon, MessageIcon::kNone);
+    m_dialog->ColorList()->setCurrentRow(1);  // Axes
+    m_dialog->PaletteButton(4)->click();      // red
+    EXPECT_EQ(m_document.Bars().GetWorkingColor(1), 4);
+    EXPECT_EQ(m_document.Bars().ScreenColorSet()[1], 7);  // the screen waits for OK
+    EXPECT_EQ(m_dialog->ColorList()->currentRow(), 1);
+    EXPECT_EQ(m_dialog->ColorList()->count(), 10);
+}
+
+TEST_F(ViewOptionsTest, CommandOkStoresTheEightValuesAndCancelNothing) {
+    WhenModalAppears<CViewOptionsDialog>([](CViewOptionsDialog* dialog) {
+        dialog->Controls().colorsButton->click();
+        dialog->ColorList()->setCurrentRow(0);
+        dialog->PaletteButton(7)->click();
+        dialog->reject();
+    });
+    m_document.OnViewOptions(nullptr);
+    EXPECT_EQ(m_store.GetString("ViewOptions", "Colors", "none"), "none");
+    EXPECT_EQ(m_store.GetString("ViewOptions", "BarSpace", "none"), "none");
+    EXPECT_EQ(m_document.Bars().ScreenColorSet()[0], 0);
+
+    WhenModalAppears<CViewOptionsDialog>([](CViewOptionsDialog* dialog) {
+        dialog->Controls().colorsButton->click();
+        dialog->ColorList()->setCurrentRow(0);
+        dialog->PaletteButton(7)->click();
+        dialog->Controls().barSpacingEdit->setText("6");
+        dialog->Controls().showVolumeCheck->setChecked(false);
+        dialog->accept();
+    });
+    m_document.OnViewOptions(nullptr);
+    const QString section = "ViewOptions";
+    EXPECT_EQ(m_store.GetString(section, "HideBadData", ""), "0");
+    EXPECT_EQ(m_store.GetString(section, "ShowVolume", ""), "0");
+    EXPECT_EQ(m_store.GetString(section, "ShowMA1", ""), "1");
+    EXPECT_EQ(m_store.GetString(section, "ShowMA2", ""), "1");
+    EXPECT_EQ(m_store.GetString(section, "BarSpace", ""), "6");
+    EXPECT_EQ(m_store.GetString(section, "MA1Length", ""), "10");
+    EXPECT_EQ(m_store.GetString(section, "MA2Length", ""), "20");
+    EXPECT_EQ(m_store.GetString(section, "Colors", ""), "7723733414");
+    EXPECT_EQ(m_document.Bars().ScreenColorSet()[0], 7);
+    EXPECT_EQ(m_document.Bars().GetBarSpace(), 6);
+    EXPECT_EQ(m_document.Bars().GetShowVolume(), 0);
+}
+
+TEST_F(ViewOptionsTest, ChangingHideBadDataReadsTheSeriesAgain) {
+    m_document.Bars().MoveSymbolIndex(3);
+    // The file changes behind the program's back; only a reload can show it.
+    QuoteDirectoryWriter writer;
+    for (int i = 0; i < 12; ++i) {
+        writer.AddSecurity(SimpleSecurity("S" + std::to_string(100 - i), "NAME " + std::to_string(i), 45));
+    }
+    writer.Write(m_quotes.path());
+    EXPECT_EQ(m_document.Bars().Series().rowCount, 40);
+    WhenModalAppears<CViewOptionsDialog>([](CViewOptionsDialog* dialog) { dialog->accept(); });
+    m_document.OnViewOptions(nullptr);
+    EXPECT_EQ(m_document.Bars().Series().rowCount, 40);  // unchanged option: no reload
+    WhenModalAppears<CViewOptionsDialog>([](CViewOptionsDialog* dialog) {
+        dialog->Controls().hideBadDataCheck->setChecked(true);
+        dialog->accept();
+    });
+    m_document.OnViewOptions(nullptr);
+    EXPECT_EQ(m_document.Bars().Series().rowCount, 45);
+    EXPECT_EQ(m_document.Bars().GetCurrentIndex(), 3);
+    EXPECT_EQ(m_document.Bars().GetHideBadData(), 1);
+}
+
+TEST_F(ViewOptionsTest, ColourControlsDrawSwatchesNamesAndBorders) {
+    Show();
+    ui().colorsButton->click();
+    CColorListBox* list = m_dialog->ColorList();
+    list->setCurrentRow(1);
+    QApplication::processEvents();
+    const QImage items = list->viewport()->grab().toImage();
+    for (int element = 0; element < 3; ++element) {
+        const int top = list->visualItemRect(list->item(element)).top();
+        EXPECT_EQ(list->visualItemRect(list->item(element)).height(), 20);
+        const QColor swatch = items.pixelColor(10, top + 10);
+        const ColorRef expected = m_document.Bars().GetElementColor(element);
+        EXPECT_EQ(swatch, QColor(RedOf(expected), GreenOf(expected), BlueOf(expected))) << element;
+        EXPECT_EQ(items.pixelColor(3, top + 3), QColor(0, 0, 0)) << "the swatch's border";
+        // The swatch column keeps the window colour, also on the selected item.
+        EXPECT_EQ(items.pixelColor(1, top + 10), list->palette().color(QPalette::Base)) << element;
+    }
+    const int selectedTop = list->visualItemRect(list->item(1)).top();
+    EXPECT_EQ(items.pixelColor(list->viewport()->width() - 3, selectedTop + 10),
+              list->palette().color(QPalette::Highlight));
+
+    for (int k = 0; k < 8; ++k) {
+        CColorButton* button = m_dialog->PaletteButton(k);
+        const QImage face = button->grab().toImage();
+        const ColorRef expected = PaletteColor(k);
+        EXPECT_EQ(face.pixelColor(face.width() / 2, face.height() / 2),
+                  QColor(RedOf(expected), GreenOf(expected), BlueOf(expected))) << k;
+        EXPECT_EQ(face.pixelColor(0, 0), QColor(0, 0, 0));
+    }
+}
+
+}  // namespace
