@@ -50,7 +50,11 @@ for target in fuzz_master_table fuzz_master_lookup fuzz_field_layout fuzz_series
             echo "$target: a regression input fails again"; status=1; }
     fi
     echo "== $target for ${seconds}s"
-    ASAN_OPTIONS=detect_leaks=1 "$binary" "$out/$target/corpus" "$out/$target/seeds" \
+    # Qt is built without frame pointers: recording the stack of every allocation in it fills
+    # ASan's stack depot without end and slows the settings target tenfold.
+    options=detect_leaks=1
+    [ "$target" = fuzz_settings ] && options=$options:malloc_context_size=0
+    ASAN_OPTIONS=$options "$binary" "$out/$target/corpus" "$out/$target/seeds" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
         -artifact_prefix="$out/$target/crashes/" -print_final_stats=1 ${FUZZ_FLAGS:-} \
         2>"$out/$target/log" || { echo "$target FAILED: see $out/$target/log"; status=1; }
