@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -32,24 +33,25 @@ const std::string& Root() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string input(reinterpret_cast<const char*>(data), size);
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::size_t newline = input.find('\n');
-    const std::string key = input.substr(0, std::min<std::size_t>(newline, 24));
-    std::string rest = newline == std::string::npos ? std::string() : input.substr(newline + 1);
-    std::vector<std::string> masters;
-    const std::string separator = "\xff\xfe\xfd";
+    const std::string key(input.substr(0, std::min<std::size_t>(newline, 24)));
+    std::string_view rest = newline == std::string_view::npos ? std::string_view() : input.substr(newline + 1);
+    std::vector<std::string_view> masters;
+    constexpr std::string_view kSeparator = "\xff\xfe\xfd";
     while (masters.size() < 3) {
-        const std::size_t at = rest.find(separator);
-        if (at == std::string::npos) break;
+        const std::size_t at = rest.find(kSeparator);
+        if (at == std::string_view::npos) break;
         masters.push_back(rest.substr(0, at));
-        rest = rest.substr(at + separator.size());
+        rest.remove_prefix(at + kSeparator.size());
     }
     masters.push_back(rest);
     const char* folders[] = {"", "/SUB1", "/SUB2", "/SUB1/SUB3"};
     for (std::size_t i = 0; i < 4; ++i) {
         const std::string path = Root() + folders[i] + "/MASTER";
         if (i < masters.size()) {
-            WriteFuzzFile(path, masters[i]);
+            WriteFuzzFile(path, reinterpret_cast<const std::uint8_t*>(masters[i].data()),
+                          masters[i].size());
         } else {
             ::unlink(path.c_str());
         }
