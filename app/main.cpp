@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
     }
     parser.addPositionalArgument(QStringLiteral("MASTER"),
                                  QStringLiteral("The MASTER file of a quote directory; without "
-                                                "--list, --dump or --render it opens in the window."));
+                                                "--list, --dump or --render it opens in the window."),
+                                 QStringLiteral("[MASTER]"));
     const QCommandLineOption noSplash(QStringLiteral("no-splash"),
                                       QStringLiteral("Start the window without the splash picture."));
     parser.addOption(noSplash);
