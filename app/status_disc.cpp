@@ -4,10 +4,11 @@
 #include <cstdio>
 
 #include "platform/device_context.h"
+#include "res/command_table.h"
 
 std::string PositionText(int current, int count) {
     if (count == 0) {
-        return "No Symbols Read";
+        return kNoSymbolsText;
     }
     char text[48];
     std::snprintf(text, sizeof text, "Symbol %d of %d", current + 1, count);
