@@ -2,6 +2,7 @@
 
 #include "app/app_icon.h"
 #include "dialogs/statlink.h"
+#include "res/control_ids.h"
 #include "ui_aboutdlg.h"
 
 QString CAboutDialog::Description() {
@@ -12,6 +13,8 @@ QString CAboutDialog::Description() {
 CAboutDialog::CAboutDialog(int& emailLinkVisited, int& webLinkVisited, QWidget* parent)
     : QDialog(parent), m_description(Description()), m_ui(std::make_unique<Ui::AboutDialog>()) {
     m_ui->setupUi(this);
+    TagControls(this, {{IDC_DESCRIPTION, "descriptionLabel"}, {IDC_EMAIL_LINK, "emailLink"},
+                       {IDC_WEB_LINK, "webLink"}, {IDOK_BUTTON, "okButton"}});
     m_ui->emailLink->m_pVisited = &emailLinkVisited;
     m_ui->webLink->m_pVisited = &webLinkVisited;
     m_ui->descriptionLabel->setText(m_description);

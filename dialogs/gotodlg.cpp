@@ -11,11 +11,15 @@
 #include "chart/bars.h"
 #include "dialogs/symbol_list.h"
 #include "dialogs/tabbed_line_delegate.h"
+#include "res/control_ids.h"
 #include "ui_gotodlg.h"
 
 CGoToDialog::CGoToDialog(SettingsStore& settings, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_ui(std::make_unique<Ui::GoToDialog>()) {
     m_ui->setupUi(this);
+    TagControls(this, {{IDC_SYMBOL_LIST, "symbolList"}, {IDC_SORT_MASTER_ORDER, "masterOrderRadio"},
+                       {IDC_SORT_SYMBOL, "symbolRadio"}, {IDC_SORT_NAME, "nameRadio"},
+                       {IDOK_BUTTON, "okButton"}, {IDCANCEL_BUTTON, "cancelButton"}});
     m_ui->symbolList->setItemDelegate(new TabbedLineDelegate(m_ui->symbolList));
     m_ui->symbolList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_ui->symbolList->setUniformItemSizes(true);

@@ -10,6 +10,7 @@
 #include "chart/bars.h"
 #include "dialogs/int_exchange.h"
 #include "platform/painter_device_context.h"
+#include "res/control_ids.h"
 #include "ui_sshowdlg.h"
 
 namespace {
@@ -24,6 +25,9 @@ std::function<void()> CSlideShowWnd::s_beep = [] { QApplication::beep(); };
 CSlideShowDialog::CSlideShowDialog(QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::SlideShowDialog>()) {
     m_ui->setupUi(this);
+    TagControls(this, {{IDC_SECONDS, "secondsEdit"}, {IDC_SECONDS_LABEL, "secondsLabel"},
+                       {IDC_ESCAPE_HINT, "escapeLabel"}, {IDC_SPACE_HINT, "spaceLabel"},
+                       {IDOK_BUTTON, "okButton"}, {IDCANCEL_BUTTON, "cancelButton"}});
     connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     m_ui->cancelButton->setAutoDefault(false);

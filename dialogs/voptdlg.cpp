@@ -9,12 +9,21 @@
 #include "dialogs/color_list_box.h"
 #include "dialogs/int_exchange.h"
 #include "platform/notifier.h"
+#include "res/control_ids.h"
 #include "ui_voptdlg.h"
 
 CViewOptionsDialog::CViewOptionsDialog(CBars& bars, Notifier& notifier, QWidget* parent)
     : QDialog(parent), m_bars(bars), m_notifier(notifier),
       m_ui(std::make_unique<Ui::ViewOptionsDialog>()) {
     m_ui->setupUi(this);
+    TagControls(this, {{IDC_SHOW_VOLUME, "showVolumeCheck"}, {IDC_SHOW_MA1, "showMA1Check"},
+                       {IDC_SHOW_MA2, "showMA2Check"}, {IDC_HIDE_BAD_DATA, "hideBadDataCheck"},
+                       {IDC_MA1_LENGTH, "ma1LengthEdit"}, {IDC_MA1_LENGTH_LABEL, "ma1LengthLabel"},
+                       {IDC_MA2_LENGTH, "ma2LengthEdit"}, {IDC_MA2_LENGTH_LABEL, "ma2LengthLabel"},
+                       {IDC_BAR_SPACING, "barSpacingEdit"}, {IDC_BAR_SPACING_LABEL, "barSpacingLabel"},
+                       {IDOK_BUTTON, "okButton"}, {IDCANCEL_BUTTON, "cancelButton"},
+                       {IDC_DEFAULT, "defaultButton"}, {IDC_COLORS, "colorsButton"},
+                       {IDC_COLOR_LIST, "colorList"}});
     m_colorButtons = {m_ui->paletteButton0, m_ui->paletteButton1, m_ui->paletteButton2,
                       m_ui->paletteButton3, m_ui->paletteButton4, m_ui->paletteButton5,
                       m_ui->paletteButton6, m_ui->paletteButton7};
@@ -29,6 +38,9 @@ CViewOptionsDialog::CViewOptionsDialog(CBars& bars, Notifier& notifier, QWidget*
             UpdateData(true);
             EnableLengthControls();
         });
+    }
+    for (int k = 0; k < 8; ++k) {
+        m_colorButtons[static_cast<std::size_t>(k)]->setProperty("controlId", IDC_PALETTE_FIRST + k);
     }
     for (int k = 0; k < 8; ++k) {
         connect(m_colorButtons[static_cast<std::size_t>(k)], &QPushButton::clicked, this,

@@ -14,6 +14,7 @@
 #include "dialogs/color_button.h"
 #include "dialogs/color_list_box.h"
 #include "dialogs/voptdlg.h"
+#include "res/control_ids.h"
 #include "ui_voptdlg.h"
 
 namespace {
@@ -78,6 +79,13 @@ TEST_F(ViewOptionsTest, RangeMessagesAndAcceptedBounds) {
     EXPECT_EQ(m_dialog->m_ma1Length, 2);
     EXPECT_EQ(m_dialog->m_ma2Length, 50);
     EXPECT_EQ(m_dialog->m_barSpacing, 10);
+}
+
+TEST_F(ViewOptionsTest, ControlsCarryTheirIdentifiers) {
+    EXPECT_EQ(FindControl(m_dialog.get(), IDC_MA2_LENGTH), ui().ma2LengthEdit);
+    EXPECT_EQ(FindControl(m_dialog.get(), IDC_COLOR_LIST), m_dialog->ColorList());
+    EXPECT_EQ(FindControl(m_dialog.get(), IDC_PALETTE_FIRST + 7), m_dialog->PaletteButton(7));
+    EXPECT_EQ(FindControl(m_dialog.get(), 9999), nullptr);
 }
 
 TEST_F(ViewOptionsTest, LengthControlsFollowTheirBoxes) {
