@@ -37,7 +37,8 @@ float FieldValue(const QuoteBar& bar, FieldRole role) {
 }  // namespace
 
 float StoredDate(int year, int month, int day) {
-    return static_cast<float>((year - 1900) * 10000 + month * 100 + day);
+    // Wide arithmetic: fixtures store years no calendar has, to show the reader copes with them.
+    return static_cast<float>((static_cast<double>(year) - 1900.0) * 10000.0 + month * 100.0 + day);
 }
 
 std::vector<FieldRole> DefaultFieldOrder(int recordLength, bool twentyWithOpen) {
