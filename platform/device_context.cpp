@@ -1,80 +1,57 @@
 #include "platform/device_context.h"
 
 #include <cmath>
+#include <utility>
 
 const Pen DeviceContext::kStockPen{PS_SOLID, 0, Rgb(0, 0, 0)};
 const Brush DeviceContext::kStockBrush{Rgb(255, 255, 255)};
 
 int DeviceContext::SetMapMode(int mode) {
-    const int previous = m_mapMode;
-    m_mapMode = mode;
-    return previous;
+    return std::exchange(m_mapMode, mode);
 }
 
 Size DeviceContext::SetWindowExt(int cx, int cy) {
-    const Size previous = m_windowExt;
-    m_windowExt = {cx, cy};
-    return previous;
+    return std::exchange(m_windowExt, {cx, cy});
 }
 
 Size DeviceContext::SetViewportExt(int cx, int cy) {
-    const Size previous = m_viewportExt;
-    m_viewportExt = {cx, cy};
-    return previous;
+    return std::exchange(m_viewportExt, {cx, cy});
 }
 
 Point DeviceContext::SetViewportOrg(int x, int y) {
-    const Point previous = m_viewportOrg;
-    m_viewportOrg = {x, y};
-    return previous;
+    return std::exchange(m_viewportOrg, {x, y});
 }
 
 const Pen* DeviceContext::SelectObject(const Pen* pen) {
-    const Pen* previous = m_pen;
-    m_pen = pen;
-    return previous;
+    return std::exchange(m_pen, pen);
 }
 
 const Brush* DeviceContext::SelectObject(const Brush* brush) {
-    const Brush* previous = m_brush;
-    m_brush = brush;
-    return previous;
+    return std::exchange(m_brush, brush);
 }
 
 const Font* DeviceContext::SelectObject(const Font* font) {
-    const Font* previous = m_font;
-    m_font = font;
-    return previous;
+    return std::exchange(m_font, font);
 }
 
 ColorRef DeviceContext::SetTextColor(ColorRef color) {
-    const ColorRef previous = m_textColor;
-    m_textColor = color;
-    return previous;
+    return std::exchange(m_textColor, color);
 }
 
 ColorRef DeviceContext::SetBkColor(ColorRef color) {
-    const ColorRef previous = m_bkColor;
-    m_bkColor = color;
-    return previous;
+    return std::exchange(m_bkColor, color);
 }
 
 int DeviceContext::SetBkMode(int mode) {
-    const int previous = m_bkMode;
-    m_bkMode = mode;
-    return previous;
+    return std::exchange(m_bkMode, mode);
 }
 
 unsigned DeviceContext::SetTextAlign(unsigned align) {
-    const unsigned previous = m_textAlign;
-    m_textAlign = align;
-    return previous;
+    return std::exchange(m_textAlign, align);
 }
 
 Point DeviceContext::MoveTo(int x, int y) {
-    const Point previous = m_position;
-    m_position = {x, y};
-    return previous;
+    return std::exchange(m_position, {x, y});
 }
 
 void DeviceContext::LineTo(int x, int y) {

@@ -119,53 +119,52 @@ void PainterDeviceContext::DoFillRect(const Rect& rect, ColorRef color) {
     m_painter.fillRect(DeviceRect(rect), SolidBrush(color));
 }
 
+QRectF PainterDeviceContext::ShapeBox(const Rect& rect) const {
+    return DeviceRect(rect).adjusted(0, 0, -m_hairline, -m_hairline);
+}
+
 void PainterDeviceContext::DoRectangle(const Rect& rect) {
     ApplyPen(EffectivePen());
     m_painter.setBrush(ToQColor(EffectiveBrush().color));
-    const QRectF box = DeviceRect(rect);
-    m_painter.drawRect(box.adjusted(0, 0, -m_hairline, -m_hairline));
+    m_painter.drawRect(ShapeBox(rect));
 }
 
 void PainterDeviceContext::DoEllipse(const Rect& rect) {
     ApplyPen(EffectivePen());
     m_painter.setBrush(ToQColor(EffectiveBrush().color));
-    m_painter.drawEllipse(DeviceRect(rect).adjusted(0, 0, -m_hairline, -m_hairline));
+    m_painter.drawEllipse(ShapeBox(rect));
 }
 
-void PainterDeviceContext::ArcAngles(const QRectF& box, Point from, Point to, double& start,
-                                     double& span) const {
+std::pair<int, int> PainterDeviceContext::ArcAngles(const QRectF& box, Point from, Point to) const {
     const QPointF centre = box.center();
     const QPointF a = Device(from) - centre;
     const QPointF b = Device(to) - centre;
     // Device y grows downward; Qt's angles run counter-clockwise as seen on the device.
-    start = std::atan2(-a.y(), a.x()) * 180.0 / M_PI;
+    const double start = std::atan2(-a.y(), a.x()) * 180.0 / M_PI;
     const double end = std::atan2(-b.y(), b.x()) * 180.0 / M_PI;
-    span = end - start;
+    double span = end - start;
     while (span <= 0.0) {
         span += 360.0;
     }
     while (span > 360.0) {
         span -= 360.0;
     }
+    return {static_cast<int>(std::lround(start * 16)), static_cast<int>(std::lround(span * 16))};
 }
 
 void PainterDeviceContext::DoPie(const Rect& rect, Point from, Point to) {
     ApplyPen(EffectivePen());
     m_painter.setBrush(ToQColor(EffectiveBrush().color));
-    const QRectF box = DeviceRect(rect).adjusted(0, 0, -m_hairline, -m_hairline);
-    double start, span;
-    ArcAngles(box, from, to, start, span);
-    m_painter.drawPie(box, static_cast<int>(std::lround(start * 16)),
-                      static_cast<int>(std::lround(span * 16)));
+    const QRectF box = ShapeBox(rect);
+    const auto [start, span] = ArcAngles(box, from, to);
+    m_painter.drawPie(box, start, span);
 }
 
 void PainterDeviceContext::DoArc(const Rect& rect, Point from, Point to) {
     ApplyPen(EffectivePen());
-    const QRectF box = DeviceRect(rect).adjusted(0, 0, -m_hairline, -m_hairline);
-    double start, span;
-    ArcAngles(box, from, to, start, span);
-    m_painter.drawArc(box, static_cast<int>(std::lround(start * 16)),
-                      static_cast<int>(std::lround(span * 16)));
+    const QRectF box = ShapeBox(rect);
+    const auto [start, span] = ArcAngles(box, from, to);
+    m_painter.drawArc(box, start, span);
 }
 
 const PainterDeviceContext::TextFont& PainterDeviceContext::CurrentTextFont() {

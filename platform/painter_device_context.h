@@ -51,7 +51,11 @@ private:
     // The font for the next text and its metrics, kept while the font and the scale stay.
     const TextFont& CurrentTextFont();
     const QBrush& SolidBrush(ColorRef color);
-    void ArcAngles(const QRectF& box, Point from, Point to, double& start, double& span) const;
+    // The box a shape is drawn in: GDI leaves out the right and bottom edges of the rectangle.
+    QRectF ShapeBox(const Rect& rect) const;
+    // Qt's start and span, in sixteenths of a degree, of the arc of `box` that runs
+    // counter-clockwise from the ray through `from` to the ray through `to`.
+    std::pair<int, int> ArcAngles(const QRectF& box, Point from, Point to) const;
 
     QPainter& m_painter;
     bool m_penKnown = false;
