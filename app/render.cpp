@@ -14,8 +14,8 @@
 
 #include "app/cli.h"
 #include "chart/bars.h"
+#include "chart/chart_painting.h"
 #include "platform/notifier.h"
-#include "platform/painter_device_context.h"
 
 namespace {
 
@@ -35,7 +35,6 @@ bool IsPdf(const QString& path) { return path.endsWith(QStringLiteral(".pdf"), Q
 
 // Draws the current chart of `bars` into `path`.
 bool WriteChart(CBars& bars, const QString& path, const QSize& size, bool printing) {
-    bars.SetLayoutSize(size.width(), size.height());
     if (IsPdf(path)) {
         QPdfWriter writer(path);
         writer.setPageSize(QPageSize(QSizeF(size), QPageSize::Point, QString(), QPageSize::ExactMatch));
@@ -45,18 +44,14 @@ bool WriteChart(CBars& bars, const QString& path, const QSize& size, bool printi
         if (!painter.begin(&writer)) {
             return false;
         }
-        {
-            PainterDeviceContext dc(painter);
-            bars.DrawChart(dc, {0, 0, writer.width(), writer.height()}, printing);
-        }
+        PaintChart(painter, bars, size, QSize(writer.width(), writer.height()), printing);
         return painter.end();
     }
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        PainterDeviceContext dc(painter);
-        bars.DrawChart(dc, {0, 0, size.width(), size.height()}, printing);
+        PaintChart(painter, bars, size, size, printing);
     }
     return image.save(path, "PNG");
 }

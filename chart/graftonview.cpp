@@ -10,7 +10,7 @@
 
 #include "chart/bar_description.h"
 #include "chart/bars.h"
-#include "platform/painter_device_context.h"
+#include "chart/chart_painting.h"
 
 CGraftonView::CGraftonView(CBars& bars, QWidget* parent) : QWidget(parent), m_bars(bars) {
     // The chart paints its own background: no erasing before a repaint.
@@ -23,10 +23,7 @@ QSize CGraftonView::LayoutSize() const { return m_layoutSize ? m_layoutSize() : 
 
 void CGraftonView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    PainterDeviceContext dc(painter);
-    const QSize layout = LayoutSize();
-    m_bars.SetLayoutSize(layout.width(), layout.height());
-    m_bars.DrawChart(dc, {0, 0, width(), height()}, false);
+    PaintChart(painter, m_bars, LayoutSize(), size(), false);
     if (m_chartDrawn) {
         m_chartDrawn();
     }
@@ -97,13 +94,8 @@ bool CGraftonView::PrintChart(QPrinter& printer) {
     if (!painter.begin(&printer)) {
         return false;
     }
-    {
-        PainterDeviceContext dc(painter);
-        const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-        const QSize layout = LayoutSize();
-        m_bars.SetLayoutSize(layout.width(), layout.height());
-        m_bars.DrawChart(dc, {0, 0, page.width(), page.height()}, true);
-    }
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    PaintChart(painter, m_bars, LayoutSize(), page.size(), true);
     return painter.end();
 }
 

@@ -8,8 +8,8 @@
 
 #include "app/mainframe.h"
 #include "chart/bars.h"
+#include "chart/chart_painting.h"
 #include "dialogs/int_exchange.h"
-#include "platform/painter_device_context.h"
 #include "res/control_ids.h"
 #include "ui_sshowdlg.h"
 
@@ -92,10 +92,7 @@ bool CSlideShowWnd::Create(int seconds) {
 
 void CSlideShowWnd::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    PainterDeviceContext dc(painter);
-    const QSize layout = m_layoutSize ? m_layoutSize() : size();
-    m_bars.SetLayoutSize(layout.width(), layout.height());
-    m_bars.DrawChart(dc, {0, 0, width(), height()}, false);
+    PaintChart(painter, m_bars, m_layoutSize ? m_layoutSize() : size(), size(), false);
     if (m_onDrawn) {
         m_onDrawn();
     }
