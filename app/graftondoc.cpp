@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/settings_keys.h"
 #include "app/settings_store.h"
 #include "app/view_option_settings.h"
 #include "dialogs/gotodlg.h"
@@ -78,21 +77,7 @@ void CGraftonDoc::OnViewOptions(QWidget* parent) {
     m_bars.SetMA1Length(dialog.m_ma1Length);
     m_bars.SetMA2Length(dialog.m_ma2Length);
     m_bars.CommitWorkingColors();
-
-    using namespace SettingsKeys;
-    const QString section = QLatin1String(kViewOptions);
-    m_settings.SetInt(section, QLatin1String(kHideBadData), m_bars.GetHideBadData());
-    m_settings.SetInt(section, QLatin1String(kShowVolume), m_bars.GetShowVolume());
-    m_settings.SetInt(section, QLatin1String(kShowMA1), m_bars.GetShowMA1());
-    m_settings.SetInt(section, QLatin1String(kShowMA2), m_bars.GetShowMA2());
-    m_settings.SetInt(section, QLatin1String(kBarSpace), m_bars.GetBarSpace());
-    m_settings.SetInt(section, QLatin1String(kMA1Length), m_bars.GetMA1Length());
-    m_settings.SetInt(section, QLatin1String(kMA2Length), m_bars.GetMA2Length());
-    QString colors;
-    for (int element = 0; element < kChartColorCount; ++element) {
-        colors += QChar('0' + m_bars.GetWorkingColor(element));
-    }
-    m_settings.SetString(section, QLatin1String(kColors), colors);
+    StoreViewOptions(m_bars, m_settings);
 
     if (m_bars.GetHideBadData() != hideBadDataBefore) {
         m_bars.FreeSeries();

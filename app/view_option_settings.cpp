@@ -35,3 +35,23 @@ void ApplyStoredViewOptions(CBars& bars, const SettingsStore& settings) {
         bars.CommitWorkingColors();
     }
 }
+
+void StoreViewOptions(const CBars& bars, SettingsStore& settings) {
+    using namespace SettingsKeys;
+    const QString section = QLatin1String(kViewOptions);
+    auto write = [&](const char* name, int value) {
+        settings.SetInt(section, QLatin1String(name), value);
+    };
+    write(kHideBadData, bars.GetHideBadData());
+    write(kShowVolume, bars.GetShowVolume());
+    write(kShowMA1, bars.GetShowMA1());
+    write(kShowMA2, bars.GetShowMA2());
+    write(kBarSpace, bars.GetBarSpace());
+    write(kMA1Length, bars.GetMA1Length());
+    write(kMA2Length, bars.GetMA2Length());
+    QString colors;
+    for (int element = 0; element < kChartColorCount; ++element) {
+        colors += QChar('0' + bars.GetWorkingColor(element));
+    }
+    settings.SetString(section, QLatin1String(kColors), colors);
+}

@@ -8,3 +8,7 @@ class SettingsStore;
 // 1, spacing to 2..10, lengths to 2..50), so the layout never divides by zero; a colour digit
 // outside 0 to 7 leaves its element alone, and a "Colors" of any length but ten is ignored.
 void ApplyStoredViewOptions(CBars& bars, const SettingsStore& settings);
+
+// Writes the engine's seven viewing options and its working colours, as "Colors" (one digit per
+// element), to section "ViewOptions".
+void StoreViewOptions(const CBars& bars, SettingsStore& settings);
