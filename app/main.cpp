@@ -17,9 +17,10 @@
 
 namespace {
 
+// Whether an argument starts with `name` (so "--render=OUT" counts as --render).
 bool HasArgument(int argc, char** argv, const char* name) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], name) == 0 || std::strncmp(argv[i], name, std::strlen(name)) == 0) {
+        if (std::strncmp(argv[i], name, std::strlen(name)) == 0) {
             return true;
         }
     }

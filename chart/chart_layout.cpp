@@ -192,10 +192,6 @@ int BarIndexAt(const ChartLayout& layout, double x) {
         return -1;
     }
     const double offset = (x - (layout.spacing + 5)) / layout.spacing;
-    const long nearest = std::lround(offset);
-    if (std::fabs(offset - static_cast<double>(nearest)) > 0.5) {
-        return -1;
-    }
-    const long bar = layout.first + nearest;
+    const long bar = layout.first + std::lround(offset);
     return bar < layout.first || bar > layout.last ? -1 : static_cast<int>(bar);
 }

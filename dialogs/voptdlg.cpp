@@ -40,11 +40,8 @@ CViewOptionsDialog::CViewOptionsDialog(CBars& bars, Notifier& notifier, QWidget*
         });
     }
     for (int k = 0; k < 8; ++k) {
-        m_colorButtons[static_cast<std::size_t>(k)]->setProperty("controlId", IDC_PALETTE_FIRST + k);
-    }
-    for (int k = 0; k < 8; ++k) {
-        connect(m_colorButtons[static_cast<std::size_t>(k)], &QPushButton::clicked, this,
-                [this, k] { OnPaletteButton(k); });
+        PaletteButton(k)->setProperty("controlId", IDC_PALETTE_FIRST + k);
+        connect(PaletteButton(k), &QPushButton::clicked, this, [this, k] { OnPaletteButton(k); });
     }
     for (QPushButton* button : {m_ui->cancelButton, m_ui->defaultButton, m_ui->colorsButton}) {
         button->setAutoDefault(false);
@@ -137,10 +134,7 @@ void CViewOptionsDialog::OnColors() {
     m_ui->colorsButton->setText(m_expanded ? QStringLiteral("Shrink <<") : QStringLiteral("Colors >>"));
     m_ui->colorList->setEnabled(m_expanded != 0);
     if (m_expanded) {
-        m_ui->colorList->clear();
-        for (int element = 0; element < kChartColorCount; ++element) {
-            m_ui->colorList->addItem(QString());
-        }
+        RefillColorList();
     }
     for (CColorButton* button : m_colorButtons) {
         button->setEnabled(m_expanded != 0);
@@ -156,11 +150,16 @@ void CViewOptionsDialog::OnPaletteButton(int paletteIndex) {
         return;
     }
     m_bars.SetWorkingColor(selected, paletteIndex);
+    RefillColorList();
+    m_ui->colorList->setCurrentRow(selected);
+}
+
+void CViewOptionsDialog::RefillColorList() {
+    // One empty line per chart element: the list draws each line from the engine's colours.
     m_ui->colorList->clear();
     for (int element = 0; element < kChartColorCount; ++element) {
         m_ui->colorList->addItem(QString());
     }
-    m_ui->colorList->setCurrentRow(selected);
 }
 
 void CViewOptionsDialog::accept() {

@@ -51,6 +51,7 @@ protected:
 
 private:
     void EnableLengthControls();
+    void RefillColorList();
 
     CBars& m_bars;
     Notifier& m_notifier;
