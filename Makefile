@@ -9,12 +9,12 @@ JOBS           ?= $(shell nproc)
 
 PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libbenchmark-dev fonts-liberation2 \
             xvfb xauth xdotool x11-utils imagemagick poppler-utils gzip \
-            clang libclang-rt-14-dev
+            clang libclang-rt-14-dev clang-format
 
 # Warnings are errors in CI.
 CMAKE_FLAGS := -G Ninja -DGRAFTON_WERROR=$(if $(CI),ON,OFF)
 
-.PHONY: all deps build run test test-sanitize bench fuzz clean
+.PHONY: all deps build run test test-sanitize bench fuzz format format-check clean
 
 all: build
 
@@ -79,6 +79,14 @@ bench: build
 	$(BUILD_DIR)/bench/quotes_bench
 	$(BUILD_DIR)/bench/chart_bench
 	$(BUILD_DIR)/bench/app_bench
+
+# Every C++ file laid out as .clang-format says.
+format: deps
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+format-check: deps
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror \
+	  || { echo "Some files are not laid out as .clang-format says: run make format"; exit 1; }
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

@@ -14,7 +14,9 @@
 
 namespace {
 
-void PrintValue(float value, const char* separator) { std::printf("%.9g%s", value, separator); }
+void PrintValue(float value, const char* separator) {
+    std::printf("%.9g%s", value, separator);
+}
 
 }  // namespace
 

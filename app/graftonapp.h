@@ -27,7 +27,7 @@ public:
     ~CGraftonApp() override;
 
     struct StartOptions {
-        QString file;            // a file named on the command line
+        QString file;  // a file named on the command line
         bool showSplash = true;
     };
     // Runs the start-up; false when it fails and the program should end.

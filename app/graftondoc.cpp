@@ -13,7 +13,9 @@
 CGraftonDoc::CGraftonDoc(SettingsStore& settings, Notifier& notifier)
     : m_settings(settings), m_notifier(notifier), m_bars(&notifier) {}
 
-void CGraftonDoc::LoadViewOptions() { ApplyStoredViewOptions(m_bars, m_settings); }
+void CGraftonDoc::LoadViewOptions() {
+    ApplyStoredViewOptions(m_bars, m_settings);
+}
 
 bool CGraftonDoc::OnOpenDocument(const QString& path) {
     // The framework's own step: the file must open for reading (it reads nothing of it). Only
@@ -21,12 +23,13 @@ bool CGraftonDoc::OnOpenDocument(const QString& path) {
     const QFileInfo info(path);
     QFile file(path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        const QString reason = !info.exists() ? QStringLiteral("The file does not exist.")
+        const QString reason = !info.exists()   ? QStringLiteral("The file does not exist.")
                                : !info.isFile() ? QStringLiteral("It is not a file.")
                                                 : file.errorString();
-        m_notifier.ShowMessage(
-            QStringLiteral("Cannot open %1.\n%2").arg(QDir::toNativeSeparators(path), reason).toStdString(),
-            MessageIcon::kError);
+        m_notifier.ShowMessage(QStringLiteral("Cannot open %1.\n%2")
+                                   .arg(QDir::toNativeSeparators(path), reason)
+                                   .toStdString(),
+                               MessageIcon::kError);
         return false;
     }
     file.close();

@@ -5,7 +5,9 @@
 #include <QVBoxLayout>
 
 // The help page lives in the program's resources, which a static library must register itself.
-static void RegisterResources() { Q_INIT_RESOURCE(grafton); }
+static void RegisterResources() {
+    Q_INIT_RESOURCE(grafton);
+}
 
 HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
     static const bool registered = (RegisterResources(), true);

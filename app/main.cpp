@@ -1,10 +1,10 @@
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QRegularExpression>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -44,8 +44,8 @@ void EnsureRuntimeDirectory() {
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         return;
     }
-    const QByteArray user = qEnvironmentVariableIsEmpty("USER") ? QByteArray::number(::getuid())
-                                                               : qgetenv("USER");
+    const QByteArray user =
+        qEnvironmentVariableIsEmpty("USER") ? QByteArray::number(::getuid()) : qgetenv("USER");
     const QByteArray directory = "/tmp/runtime-" + user;
     struct stat info;
     if ((::mkdir(directory.constData(), 0700) == 0 || errno == EEXIST) &&
@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
     // wherever no other platform was asked for.
     std::unique_ptr<QCoreApplication> app;
     const bool window = !HasArgument(argc, argv, "--list") && !HasArgument(argc, argv, "--dump") &&
-                        !HasArgument(argc, argv, "--render") && !HasArgument(argc, argv, "--help") &&
+                        !HasArgument(argc, argv, "--render") &&
+                        !HasArgument(argc, argv, "--help") &&
                         !HasArgument(argc, argv, "--version") && !HasArgument(argc, argv, "-h") &&
                         !HasArgument(argc, argv, "-v");
     if (HasArgument(argc, argv, "--render")) {
@@ -84,7 +85,8 @@ int main(int argc, char** argv) {
         "Grafton: a viewer for end-of-day quotes in MetaStock or CompuTrac quote directories."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("Print the symbol table of MASTER."));
+    const QCommandLineOption list(QStringLiteral("list"),
+                                  QStringLiteral("Print the symbol table of MASTER."));
     const QCommandLineOption dump(QStringLiteral("dump"),
                                   QStringLiteral("Print the loaded series of SYMBOL as CSV."),
                                   QStringLiteral("SYMBOL"));
@@ -101,20 +103,25 @@ int main(int argc, char** argv) {
     const QCommandLineOption format(QStringLiteral("format"),
                                     QStringLiteral("With --render --all: png (default) or pdf."),
                                     QStringLiteral("FORMAT"), QStringLiteral("png"));
-    const QCommandLineOption size(QStringLiteral("size"),
-                                  QStringLiteral("With --render: the picture's size (default 1024x768)."),
-                                  QStringLiteral("WxH"), QStringLiteral("1024x768"));
-    const QCommandLineOption print(QStringLiteral("print"),
-                                   QStringLiteral("With --render: paper colours and the print font."));
-    for (const QCommandLineOption& option : {list, dump, render, symbol, all, format, size, print}) {
+    const QCommandLineOption size(
+        QStringLiteral("size"),
+        QStringLiteral("With --render: the picture's size (default 1024x768)."),
+        QStringLiteral("WxH"), QStringLiteral("1024x768"));
+    const QCommandLineOption print(
+        QStringLiteral("print"),
+        QStringLiteral("With --render: paper colours and the print font."));
+    for (const QCommandLineOption& option :
+         {list, dump, render, symbol, all, format, size, print}) {
         parser.addOption(option);
     }
-    parser.addPositionalArgument(QStringLiteral("MASTER"),
-                                 QStringLiteral("The MASTER file of a quote directory; without "
-                                                "--list, --dump or --render it opens in the window."),
-                                 QStringLiteral("[MASTER]"));
-    const QCommandLineOption noSplash(QStringLiteral("no-splash"),
-                                      QStringLiteral("Start the window without the splash picture."));
+    parser.addPositionalArgument(
+        QStringLiteral("MASTER"),
+        QStringLiteral("The MASTER file of a quote directory; without "
+                       "--list, --dump or --render it opens in the window."),
+        QStringLiteral("[MASTER]"));
+    const QCommandLineOption noSplash(
+        QStringLiteral("no-splash"),
+        QStringLiteral("Start the window without the splash picture."));
     parser.addOption(noSplash);
     parser.process(*app);
 

@@ -47,19 +47,20 @@ QAction* CMainFrame::CreateAction(int id) {
     auto* action = new QAction(text, this);
     action->setStatusTip(prompt.section(QLatin1Char('\n'), 0, 0));
     const QString tip = prompt.section(QLatin1Char('\n'), 1);
-    action->setToolTip(tip.isEmpty() ? QString(text).remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0)
-                                     : tip);
+    action->setToolTip(tip.isEmpty()
+                           ? QString(text).remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0)
+                           : tip);
     action->setData(id);
     m_actions.insert(id, action);
     return action;
 }
 
 void CMainFrame::CreateActions() {
-    for (int id : {ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
-                   ID_FILE_PRINT_SETUP, ID_APP_EXIT, ID_VIEW_OPTIONS, ID_VIEW_SLIDESHOW,
-                   ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_SELECT_NEXT, ID_SELECT_PREVIOUS,
-                   ID_SELECT_GOTO, ID_HELP_INDEX, ID_APP_ABOUT, ID_FILE_NEW, ID_FILE_SAVE, ID_HELP,
-                   ID_CONTEXT_HELP}) {
+    for (int id :
+         {ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP,
+          ID_APP_EXIT, ID_VIEW_OPTIONS, ID_VIEW_SLIDESHOW, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
+          ID_SELECT_NEXT, ID_SELECT_PREVIOUS, ID_SELECT_GOTO, ID_HELP_INDEX, ID_APP_ABOUT,
+          ID_FILE_NEW, ID_FILE_SAVE, ID_HELP, ID_CONTEXT_HELP}) {
         CreateAction(id);
     }
     // The accelerators of the main window.
@@ -74,7 +75,8 @@ void CMainFrame::CreateActions() {
     // Save has no handler: nothing of a quote directory is ever written by it.
     Action(ID_FILE_SAVE)->setEnabled(false);
     // Shortcuts without a menu item still need the window to know them.
-    addActions({Action(ID_FILE_NEW), Action(ID_FILE_SAVE), Action(ID_HELP), Action(ID_CONTEXT_HELP)});
+    addActions(
+        {Action(ID_FILE_NEW), Action(ID_FILE_SAVE), Action(ID_HELP), Action(ID_CONTEXT_HELP)});
 
     Action(ID_VIEW_TOOLBAR)->setCheckable(true);
     Action(ID_VIEW_STATUS_BAR)->setCheckable(true);
@@ -264,7 +266,9 @@ void CMainFrame::UpdateStatusPanes() {
     }
 }
 
-QString CMainFrame::PositionPaneText() const { return m_positionPane->text(); }
+QString CMainFrame::PositionPaneText() const {
+    return m_positionPane->text();
+}
 
 QSize CMainFrame::ChartLayoutSize() const {
     const int menuHeight = menuBar()->isVisible() ? menuBar()->height() : 0;
@@ -273,7 +277,8 @@ QSize CMainFrame::ChartLayoutSize() const {
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.size() == 1 && urls.front().isLocalFile() && IsMasterFile(urls.front().toLocalFile())) {
+    if (urls.size() == 1 && urls.front().isLocalFile() &&
+        IsMasterFile(urls.front().toLocalFile())) {
         event->acceptProposedAction();
     }
 }

@@ -4,7 +4,7 @@
 
 void MessageBoxNotifier::ShowMessage(const std::string& text, MessageIcon icon) {
     QMessageBox box(icon == MessageIcon::kError ? QMessageBox::Critical : QMessageBox::NoIcon,
-                    QStringLiteral("Grafton"), QString::fromLocal8Bit(text.c_str()), QMessageBox::Ok,
-                    m_parent);
+                    QStringLiteral("Grafton"), QString::fromLocal8Bit(text.c_str()),
+                    QMessageBox::Ok, m_parent);
     box.exec();
 }

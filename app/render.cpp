@@ -31,13 +31,16 @@ private:
     QMutex m_mutex;
 };
 
-bool IsPdf(const QString& path) { return path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive); }
+bool IsPdf(const QString& path) {
+    return path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+}
 
 // Draws the current chart of `bars` into `path`.
 bool WriteChart(CBars& bars, const QString& path, const QSize& size, bool printing) {
     if (IsPdf(path)) {
         QPdfWriter writer(path);
-        writer.setPageSize(QPageSize(QSizeF(size), QPageSize::Point, QString(), QPageSize::ExactMatch));
+        writer.setPageSize(
+            QPageSize(QSizeF(size), QPageSize::Point, QString(), QPageSize::ExactMatch));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setCreator(QStringLiteral("Grafton"));
         QPainter painter;
@@ -117,8 +120,10 @@ int RenderAll(const RenderRequest& request) {
                     failures++;
                     continue;
                 }
-                const QString path = QDir(request.output).filePath(ChartFileName(
-                    row + 1, QString::fromLocal8Bit(bars.GetSymbol(row)), request.format));
+                const QString path =
+                    QDir(request.output)
+                        .filePath(ChartFileName(
+                            row + 1, QString::fromLocal8Bit(bars.GetSymbol(row)), request.format));
                 if (!WriteChart(bars, path, request.size, request.printing)) {
                     ReportWriteFailure(path);
                     failures++;

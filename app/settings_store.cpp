@@ -42,9 +42,9 @@ QString ValueText(const QVariant& value) {
 }  // namespace
 
 SettingsStore::SettingsStore(const QString& configDirectory)
-    : m_configDirectory(configDirectory.isEmpty()
-                            ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                            : configDirectory) {}
+    : m_configDirectory(configDirectory.isEmpty() ? QStandardPaths::writableLocation(
+                                                        QStandardPaths::GenericConfigLocation)
+                                                  : configDirectory) {}
 
 SettingsStore::~SettingsStore() = default;
 
@@ -93,13 +93,15 @@ bool SettingsStore::OpenExistingKey(const QString& keyPath) {
     return true;
 }
 
-QString SettingsStore::FilePath() const { return m_settings ? m_settings->fileName() : QString(); }
+QString SettingsStore::FilePath() const {
+    return m_settings ? m_settings->fileName() : QString();
+}
 
 bool SettingsStore::ParseInt(const QString& text, int& value) {
     int i = 0;
     const int size = static_cast<int>(text.size());
-    while (i < size && (text[i] == QLatin1Char(' ') || (text[i] >= QLatin1Char('\t') &&
-                                                        text[i] <= QLatin1Char('\r')))) {
+    while (i < size && (text[i] == QLatin1Char(' ') ||
+                        (text[i] >= QLatin1Char('\t') && text[i] <= QLatin1Char('\r')))) {
         ++i;
     }
     bool negative = false;
@@ -118,7 +120,8 @@ bool SettingsStore::ParseInt(const QString& text, int& value) {
         return false;
     }
     const long long signedValue = negative ? -magnitude : magnitude;
-    value = static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, signedValue)));
+    value =
+        static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, signedValue)));
     return true;
 }
 

@@ -48,8 +48,8 @@ QPixmap CSplashWnd::Picture() {
     };
     for (int i = 0; i < 58; ++i) {
         price += next() * 2.5 + 0.35;
-        days.push_back({price + 1.0 + std::fabs(next()) * 3.0, price - 1.0 - std::fabs(next()) * 3.0,
-                        price + next()});
+        days.push_back({price + 1.0 + std::fabs(next()) * 3.0,
+                        price - 1.0 - std::fabs(next()) * 3.0, price + next()});
     }
     double top = days.front().high, bottom = days.front().low;
     for (const Day& day : days) {
@@ -81,7 +81,8 @@ QPixmap CSplashWnd::Picture() {
     title.setBold(true);
     painter.setFont(title);
     painter.setPen(QColor(240, 240, 240));
-    painter.drawText(QRect(18, 40, 240, 56), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Grafton"));
+    painter.drawText(QRect(18, 40, 240, 56), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Grafton"));
     QFont small(QStringLiteral("Liberation Sans"));
     small.setPixelSize(13);
     painter.setFont(small);

@@ -22,9 +22,13 @@ double DiscAngle(int current, int count) {
     return static_cast<double>(current) * 360.0 / static_cast<double>(count - 1);
 }
 
-bool DiscOutlineIsYellow(int current, int count) { return current < count / 2; }
+bool DiscOutlineIsYellow(int current, int count) {
+    return current < count / 2;
+}
 
-bool DiscShowsSlice(int current, int count) { return current > count / 50; }
+bool DiscShowsSlice(int current, int count) {
+    return current > count / 50;
+}
 
 Point EllipsePoint(const Rect& rect, double theta) {
     const double radians = theta * 3.1415926535 / 180.0;

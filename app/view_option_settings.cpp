@@ -15,7 +15,9 @@ void ApplyStoredViewOptions(CBars& bars, const SettingsStore& settings) {
     auto read = [&](const char* name, int defaultValue) {
         return settings.GetInt(section, QLatin1String(name), defaultValue);
     };
-    auto flag = [&](const char* name, int defaultValue) { return read(name, defaultValue) != 0 ? 1 : 0; };
+    auto flag = [&](const char* name, int defaultValue) {
+        return read(name, defaultValue) != 0 ? 1 : 0;
+    };
     bars.SetHideBadData(flag(kHideBadData, Default::kHideBadData));
     bars.SetShowVolume(flag(kShowVolume, Default::kShowVolume));
     bars.SetShowMA1(flag(kShowMA1, Default::kShowMA1));

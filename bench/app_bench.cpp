@@ -31,12 +31,12 @@ const TempDir& Sample() {
 // GRAFTON_EXIT_AFTER_FIRST_CHART hook), with the splash as a user sees it.
 void BM_StartUpToFirstChart(benchmark::State& state) {
     TempDir config;
-    std::vector<std::string> environment = {"GRAFTON_EXIT_AFTER_FIRST_CHART=1",
-                                            "QT_QPA_PLATFORM=offscreen",
-                                            "XDG_CONFIG_HOME=" + config.path(),
-                                            "XDG_RUNTIME_DIR=" + config.path()};
+    std::vector<std::string> environment = {
+        "GRAFTON_EXIT_AFTER_FIRST_CHART=1", "QT_QPA_PLATFORM=offscreen",
+        "XDG_CONFIG_HOME=" + config.path(), "XDG_RUNTIME_DIR=" + config.path()};
     std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
     envp.push_back(nullptr);
     std::string program = GRAFTON_BINARY;
     std::string master = Sample().path() + "/MASTER";

@@ -29,7 +29,8 @@ const TempDir& Directory() {
         int added = 0;
         for (int round = 0; added < 255; ++round) {
             for (const SampleSecurity& sample : samples) {
-                if (added == 255 || sample.security.bars.size() < 800 || !sample.subdirectory.empty()) {
+                if (added == 255 || sample.security.bars.size() < 800 ||
+                    !sample.subdirectory.empty()) {
                     continue;
                 }
                 SecuritySpec security = sample.security;

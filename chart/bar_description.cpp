@@ -65,12 +65,14 @@ std::string DescribeBar(const CBars& bars, int index) {
     return text;
 }
 
-int BarIndexAtViewX(const CBars& bars, int viewX, int viewWidth, int layoutWidth, int layoutHeight) {
+int BarIndexAtViewX(const CBars& bars, int viewX, int viewWidth, int layoutWidth,
+                    int layoutHeight) {
     if (!bars.IsSeriesLoaded() || viewWidth <= 0 || layoutWidth <= 0) {
         return -1;
     }
-    const ChartLayout layout = ComputeChartLayout(layoutWidth, layoutHeight, bars.GetBarSpace(),
-                                                  bars.Series().rowCount, bars.GetShowVolume() != 0);
+    const ChartLayout layout =
+        ComputeChartLayout(layoutWidth, layoutHeight, bars.GetBarSpace(), bars.Series().rowCount,
+                           bars.GetShowVolume() != 0);
     // Device x = logical x * viewWidth / layoutWidth, so back again; +0.5 for the pixel's centre.
     const double logicalX = (viewX + 0.5) * layoutWidth / viewWidth;
     return BarIndexAt(layout, logicalX);

@@ -7,9 +7,13 @@
 #include "quotes/moving_average.h"
 #include "quotes/series_reader.h"
 
-CBars::CBars(Notifier* notifier) : m_notifier(notifier) { Reset(); }
+CBars::CBars(Notifier* notifier) : m_notifier(notifier) {
+    Reset();
+}
 
-CBars::~CBars() { FreeSeries(); }
+CBars::~CBars() {
+    FreeSeries();
+}
 
 void CBars::Reset() {
     FreeSeries();

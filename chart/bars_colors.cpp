@@ -6,7 +6,9 @@ const char* CBars::GetElementName(int element) const {
     return IsElement(element) ? kElementNames[static_cast<std::size_t>(element)] : "";
 }
 
-ColorRef CBars::GetPaletteColor(int index) const { return PaletteColor(index); }
+ColorRef CBars::GetPaletteColor(int index) const {
+    return PaletteColor(index);
+}
 
 ColorRef CBars::GetElementColor(int element) const {
     return IsElement(element) ? PaletteColor(m_workingColorSet[static_cast<std::size_t>(element)])

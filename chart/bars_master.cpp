@@ -62,4 +62,6 @@ int CBars::ReadMaster() {
     return 0;
 }
 
-int CBars::RepairMaster() { return RepairMasterFile(m_masterPath) ? 1 : 0; }
+int CBars::RepairMaster() {
+    return RepairMasterFile(m_masterPath) ? 1 : 0;
+}

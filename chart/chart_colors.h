@@ -26,8 +26,9 @@ inline constexpr int kPaletteSize = 8;
 using ColorSet = std::array<int, kChartColorCount>;
 
 inline constexpr std::array<const char*, kChartColorCount> kElementNames = {
-    "Background", "Axes", "High-Low Bar", "Close Tick", "Normal Text", "Title Text",
-    "Close Tick Text", "Moving Average 1", "Moving Average 2", "Volume"};
+    "Background",       "Axes",       "High-Low Bar",    "Close Tick",
+    "Normal Text",      "Title Text", "Close Tick Text", "Moving Average 1",
+    "Moving Average 2", "Volume"};
 
 // Black background, white axes and text, green bars, cyan close ticks and title, a red first and
 // a blue second average, red volume.
@@ -44,5 +45,9 @@ constexpr ColorRef PaletteColor(int index) {
     return Rgb(index & 4 ? 255 : 0, index & 2 ? 255 : 0, index & 1 ? 255 : 0);
 }
 
-constexpr bool IsPaletteIndex(int index) { return index >= 0 && index < kPaletteSize; }
-constexpr bool IsElement(int element) { return element >= 0 && element < kChartColorCount; }
+constexpr bool IsPaletteIndex(int index) {
+    return index >= 0 && index < kPaletteSize;
+}
+constexpr bool IsElement(int element) {
+    return element >= 0 && element < kChartColorCount;
+}

@@ -11,7 +11,9 @@ namespace {
 
 constexpr float kMaxScaledHeight = 1.0e6f;
 
-bool Finite(float value) { return std::isfinite(value); }
+bool Finite(float value) {
+    return std::isfinite(value);
+}
 
 // The search of the range over the shown bars, as described in the header.
 class RangeSearch {
@@ -23,8 +25,10 @@ public:
         ChartRange result;
         int seed = m_layout.first;
         if (m_hide) {
-            while (seed <= m_layout.last && Bad(seed)) ++seed;
-            if (seed > m_layout.last) return result;
+            while (seed <= m_layout.last && Bad(seed))
+                ++seed;
+            if (seed > m_layout.last)
+                return result;
         }
         result.hasBars = true;
         result.maxHigh = m_series.high[seed];
@@ -34,14 +38,16 @@ public:
         const int end = EndOfWalk(seed);
         if (seed < m_layout.barCount - 1) {
             for (int i = seed + 1; i < end; ++i) {
-                if (Skipped(i)) continue;
+                if (Skipped(i))
+                    continue;
                 if (Valid(i)) {
                     result.minLow = m_series.low[i];
                     break;
                 }
             }
             for (int i = seed + 1; i < end; ++i) {
-                if (Skipped(i)) continue;
+                if (Skipped(i))
+                    continue;
                 const float high = m_series.high[i];
                 if (high != 0.0f && high < 100.0f * result.minLow && m_series.low[i] != 0.0f &&
                     m_series.close[i] != 0.0f) {
@@ -50,7 +56,8 @@ public:
                 }
             }
             for (int i = seed + 1; i < end; ++i) {
-                if (Skipped(i)) continue;
+                if (Skipped(i))
+                    continue;
                 Raise(result.maxHigh, m_series.high[i]);
                 Lower(result.minLow, m_series.low[i]);
                 if (!m_hide || m_series.volume[i] >= 0.0f) {
@@ -59,7 +66,8 @@ public:
             }
         }
         result.range = result.maxHigh - result.minLow;
-        if (!Finite(result.range)) result.range = 0.0f;
+        if (!Finite(result.range))
+            result.range = 0.0f;
         return result;
     }
 
@@ -69,18 +77,18 @@ private:
         const long limit = static_cast<long>(seed) + 1 + (m_layout.fit - 1);
         return static_cast<int>(std::min<long>(limit, m_layout.barCount));
     }
-    bool Bad(int i) const {
-        return IsBadBar(m_series.high[i], m_series.low[i], m_series.close[i]);
-    }
+    bool Bad(int i) const { return IsBadBar(m_series.high[i], m_series.low[i], m_series.close[i]); }
     bool Skipped(int i) const { return m_hide && Bad(i); }
     bool Valid(int i) const {
         return m_series.high[i] != 0.0f && m_series.low[i] != 0.0f && m_series.close[i] != 0.0f;
     }
     static void Raise(float& extreme, float value) {
-        if (Finite(value) && (!Finite(extreme) || value > extreme)) extreme = value;
+        if (Finite(value) && (!Finite(extreme) || value > extreme))
+            extreme = value;
     }
     static void Lower(float& extreme, float value) {
-        if (Finite(value) && (!Finite(extreme) || value < extreme)) extreme = value;
+        if (Finite(value) && (!Finite(extreme) || value < extreme))
+            extreme = value;
     }
 
     const PriceSeries& m_series;
@@ -97,8 +105,8 @@ ChartLayout ComputeChartLayout(int width, int height, int barSpacing, int barCou
     layout.height = height;
     layout.plotWidth = width - 55;
     layout.chartHeight = height - 20;
-    layout.priceHeight = showVolume ? static_cast<int>(layout.chartHeight * 0.8f)
-                                    : layout.chartHeight;
+    layout.priceHeight =
+        showVolume ? static_cast<int>(layout.chartHeight * 0.8f) : layout.chartHeight;
     layout.volumeHeight = showVolume ? layout.chartHeight - layout.priceHeight : 0;
     layout.spacing = barSpacing < 1 ? 1 : barSpacing;
     layout.fit = layout.plotWidth / layout.spacing;
@@ -165,7 +173,8 @@ std::string PriceLabel(float price) {
 
 std::string VolumeLabel(float maxVolume) {
     const auto clampToInt = [](double value) {
-        if (!std::isfinite(value)) return 0;
+        if (!std::isfinite(value))
+            return 0;
         return static_cast<int>(std::fmax(INT_MIN, std::fmin(INT_MAX, value)));
     };
     char text[32];

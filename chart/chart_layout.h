@@ -66,8 +66,12 @@ int VolumeBarHeight(float volume, float maxVolume, int volumeHeight);
 
 // The fixed price labels stay clear of the last-close label: the highest price shows while the
 // last close lies below 95 % of the range, the lowest while it lies above 5 %.
-inline bool ShowsHighestPrice(float lastCloseFraction) { return lastCloseFraction < 0.95f; }
-inline bool ShowsLowestPrice(float lastCloseFraction) { return lastCloseFraction > 0.05f; }
+inline bool ShowsHighestPrice(float lastCloseFraction) {
+    return lastCloseFraction < 0.95f;
+}
+inline bool ShowsLowestPrice(float lastCloseFraction) {
+    return lastCloseFraction > 0.05f;
+}
 
 std::string PriceLabel(float price);       // "%6.2f"
 std::string VolumeLabel(float maxVolume);  // thousands as "%3dK", else "%3d"

@@ -19,7 +19,9 @@ CGraftonView::CGraftonView(CBars& bars, QWidget* parent) : QWidget(parent), m_ba
     setFocusPolicy(Qt::StrongFocus);
 }
 
-QSize CGraftonView::LayoutSize() const { return m_layoutSize ? m_layoutSize() : size(); }
+QSize CGraftonView::LayoutSize() const {
+    return m_layoutSize ? m_layoutSize() : size();
+}
 
 void CGraftonView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -105,10 +107,11 @@ void CGraftonView::OnFilePrint(QPrinter& printer) {
     dialog.setMinMax(1, 1);
     dialog.setWindowTitle(QStringLiteral("Print"));
     if (dialog.exec() == QDialog::Accepted && !PrintChart(printer)) {
-        QMessageBox::warning(this, QStringLiteral("Grafton"),
-                             QStringLiteral("The chart could not be printed on %1.")
-                                 .arg(printer.outputFileName().isEmpty() ? printer.printerName()
-                                                                         : printer.outputFileName()));
+        QMessageBox::warning(
+            this, QStringLiteral("Grafton"),
+            QStringLiteral("The chart could not be printed on %1.")
+                .arg(printer.outputFileName().isEmpty() ? printer.printerName()
+                                                        : printer.outputFileName()));
     }
 }
 

@@ -21,7 +21,9 @@ public:
     // Called after every chart drawn on screen.
     void SetChartDrawnHandler(std::function<void()> handler) { m_chartDrawn = std::move(handler); }
     // Shows a text in the status bar's prompt pane (empty: the idle text).
-    void SetPromptHandler(std::function<void(const QString&)> handler) { m_prompt = std::move(handler); }
+    void SetPromptHandler(std::function<void(const QString&)> handler) {
+        m_prompt = std::move(handler);
+    }
 
     void OnSelectNext();
     void OnSelectPrevious();

@@ -13,8 +13,10 @@ QString CAboutDialog::Description() {
 CAboutDialog::CAboutDialog(int& emailLinkVisited, int& webLinkVisited, QWidget* parent)
     : QDialog(parent), m_description(Description()), m_ui(std::make_unique<Ui::AboutDialog>()) {
     m_ui->setupUi(this);
-    TagControls(this, {{IDC_DESCRIPTION, "descriptionLabel"}, {IDC_EMAIL_LINK, "emailLink"},
-                       {IDC_WEB_LINK, "webLink"}, {IDOK_BUTTON, "okButton"}});
+    TagControls(this, {{IDC_DESCRIPTION, "descriptionLabel"},
+                       {IDC_EMAIL_LINK, "emailLink"},
+                       {IDC_WEB_LINK, "webLink"},
+                       {IDOK_BUTTON, "okButton"}});
     m_ui->emailLink->m_pVisited = &emailLinkVisited;
     m_ui->webLink->m_pVisited = &webLinkVisited;
     m_ui->descriptionLabel->setText(m_description);
@@ -24,5 +26,9 @@ CAboutDialog::CAboutDialog(int& emailLinkVisited, int& webLinkVisited, QWidget* 
 
 CAboutDialog::~CAboutDialog() = default;
 
-CStaticLink* CAboutDialog::EmailLink() const { return m_ui->emailLink; }
-CStaticLink* CAboutDialog::WebLink() const { return m_ui->webLink; }
+CStaticLink* CAboutDialog::EmailLink() const {
+    return m_ui->emailLink;
+}
+CStaticLink* CAboutDialog::WebLink() const {
+    return m_ui->webLink;
+}

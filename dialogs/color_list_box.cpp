@@ -8,7 +8,9 @@
 
 namespace {
 
-ColorRef ToColorRef(const QColor& color) { return Rgb(color.red(), color.green(), color.blue()); }
+ColorRef ToColorRef(const QColor& color) {
+    return Rgb(color.red(), color.green(), color.blue());
+}
 
 // Draws an item as the list always has: item rectangle L, T, R, B (L is the list's left edge).
 class ColorItemDelegate : public QStyledItemDelegate {
@@ -29,7 +31,8 @@ public:
         const QPalette& palette = option.palette;
 
         PainterDeviceContext dc(*painter);
-        dc.SetTextColor(ToColorRef(palette.color(selected ? QPalette::HighlightedText : QPalette::Text)));
+        dc.SetTextColor(
+            ToColorRef(palette.color(selected ? QPalette::HighlightedText : QPalette::Text)));
         dc.SetBkColor(ToColorRef(palette.color(selected ? QPalette::Highlight : QPalette::Base)));
         dc.SetBkMode(OPAQUE);
         dc.FillSolidBackground({L, T, R, B});

@@ -1,8 +1,8 @@
 #include "dialogs/gotodlg.h"
 
 #include <QListWidget>
-#include <QScrollBar>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "app/mainframe.h"
@@ -17,9 +17,12 @@
 CGoToDialog::CGoToDialog(SettingsStore& settings, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_ui(std::make_unique<Ui::GoToDialog>()) {
     m_ui->setupUi(this);
-    TagControls(this, {{IDC_SYMBOL_LIST, "symbolList"}, {IDC_SORT_MASTER_ORDER, "masterOrderRadio"},
-                       {IDC_SORT_SYMBOL, "symbolRadio"}, {IDC_SORT_NAME, "nameRadio"},
-                       {IDOK_BUTTON, "okButton"}, {IDCANCEL_BUTTON, "cancelButton"}});
+    TagControls(this, {{IDC_SYMBOL_LIST, "symbolList"},
+                       {IDC_SORT_MASTER_ORDER, "masterOrderRadio"},
+                       {IDC_SORT_SYMBOL, "symbolRadio"},
+                       {IDC_SORT_NAME, "nameRadio"},
+                       {IDOK_BUTTON, "okButton"},
+                       {IDCANCEL_BUTTON, "cancelButton"}});
     m_ui->symbolList->setItemDelegate(new TabbedLineDelegate(m_ui->symbolList));
     m_ui->symbolList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_ui->symbolList->setUniformItemSizes(true);
@@ -27,7 +30,8 @@ CGoToDialog::CGoToDialog(SettingsStore& settings, QWidget* parent)
     const QFontMetrics metrics = m_ui->symbolList->fontMetrics();
     m_ui->symbolList->setMinimumWidth(TabbedLineDelegate::NameColumn(metrics) +
                                       metrics.horizontalAdvance(QStringLiteral("MMMMMMMMMMMMMMM")) +
-                                      m_ui->symbolList->verticalScrollBar()->sizeHint().width() + 8);
+                                      m_ui->symbolList->verticalScrollBar()->sizeHint().width() +
+                                      8);
     connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     for (QRadioButton* radio : {m_ui->masterOrderRadio, m_ui->symbolRadio, m_ui->nameRadio}) {
@@ -40,7 +44,9 @@ CGoToDialog::CGoToDialog(SettingsStore& settings, QWidget* parent)
 
 CGoToDialog::~CGoToDialog() = default;
 
-QListWidget* CGoToDialog::List() const { return m_ui->symbolList; }
+QListWidget* CGoToDialog::List() const {
+    return m_ui->symbolList;
+}
 
 QString CGoToDialog::SymbolOfLine(const QString& line) {
     return line.section(QLatin1Char('\t'), 0, 0).left(16);

@@ -25,9 +25,12 @@ std::function<void()> CSlideShowWnd::s_beep = [] { QApplication::beep(); };
 CSlideShowDialog::CSlideShowDialog(QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::SlideShowDialog>()) {
     m_ui->setupUi(this);
-    TagControls(this, {{IDC_SECONDS, "secondsEdit"}, {IDC_SECONDS_LABEL, "secondsLabel"},
-                       {IDC_ESCAPE_HINT, "escapeLabel"}, {IDC_SPACE_HINT, "spaceLabel"},
-                       {IDOK_BUTTON, "okButton"}, {IDCANCEL_BUTTON, "cancelButton"}});
+    TagControls(this, {{IDC_SECONDS, "secondsEdit"},
+                       {IDC_SECONDS_LABEL, "secondsLabel"},
+                       {IDC_ESCAPE_HINT, "escapeLabel"},
+                       {IDC_SPACE_HINT, "spaceLabel"},
+                       {IDOK_BUTTON, "okButton"},
+                       {IDCANCEL_BUTTON, "cancelButton"}});
     connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     m_ui->cancelButton->setAutoDefault(false);

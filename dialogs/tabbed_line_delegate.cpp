@@ -23,8 +23,8 @@ void TabbedLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &plain, widget);
     const int column = NameColumn(option.fontMetrics);
     painter->save();
-    painter->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                               : QPalette::Text));
+    painter->setPen(option.palette.color(
+        option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawText(text.adjusted(0, 0, -(text.width() - column + 4), 0),
                       Qt::AlignLeft | Qt::AlignVCenter, symbol);
     painter->drawText(text.adjusted(column, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, name);

@@ -13,16 +13,25 @@
 #include "ui_voptdlg.h"
 
 CViewOptionsDialog::CViewOptionsDialog(CBars& bars, Notifier& notifier, QWidget* parent)
-    : QDialog(parent), m_bars(bars), m_notifier(notifier),
+    : QDialog(parent),
+      m_bars(bars),
+      m_notifier(notifier),
       m_ui(std::make_unique<Ui::ViewOptionsDialog>()) {
     m_ui->setupUi(this);
-    TagControls(this, {{IDC_SHOW_VOLUME, "showVolumeCheck"}, {IDC_SHOW_MA1, "showMA1Check"},
-                       {IDC_SHOW_MA2, "showMA2Check"}, {IDC_HIDE_BAD_DATA, "hideBadDataCheck"},
-                       {IDC_MA1_LENGTH, "ma1LengthEdit"}, {IDC_MA1_LENGTH_LABEL, "ma1LengthLabel"},
-                       {IDC_MA2_LENGTH, "ma2LengthEdit"}, {IDC_MA2_LENGTH_LABEL, "ma2LengthLabel"},
-                       {IDC_BAR_SPACING, "barSpacingEdit"}, {IDC_BAR_SPACING_LABEL, "barSpacingLabel"},
-                       {IDOK_BUTTON, "okButton"}, {IDCANCEL_BUTTON, "cancelButton"},
-                       {IDC_DEFAULT, "defaultButton"}, {IDC_COLORS, "colorsButton"},
+    TagControls(this, {{IDC_SHOW_VOLUME, "showVolumeCheck"},
+                       {IDC_SHOW_MA1, "showMA1Check"},
+                       {IDC_SHOW_MA2, "showMA2Check"},
+                       {IDC_HIDE_BAD_DATA, "hideBadDataCheck"},
+                       {IDC_MA1_LENGTH, "ma1LengthEdit"},
+                       {IDC_MA1_LENGTH_LABEL, "ma1LengthLabel"},
+                       {IDC_MA2_LENGTH, "ma2LengthEdit"},
+                       {IDC_MA2_LENGTH_LABEL, "ma2LengthLabel"},
+                       {IDC_BAR_SPACING, "barSpacingEdit"},
+                       {IDC_BAR_SPACING_LABEL, "barSpacingLabel"},
+                       {IDOK_BUTTON, "okButton"},
+                       {IDCANCEL_BUTTON, "cancelButton"},
+                       {IDC_DEFAULT, "defaultButton"},
+                       {IDC_COLORS, "colorsButton"},
                        {IDC_COLOR_LIST, "colorList"}});
     m_colorButtons = {m_ui->paletteButton0, m_ui->paletteButton1, m_ui->paletteButton2,
                       m_ui->paletteButton3, m_ui->paletteButton4, m_ui->paletteButton5,
@@ -50,7 +59,9 @@ CViewOptionsDialog::CViewOptionsDialog(CBars& bars, Notifier& notifier, QWidget*
 
 CViewOptionsDialog::~CViewOptionsDialog() = default;
 
-CColorListBox* CViewOptionsDialog::ColorList() const { return m_ui->colorList; }
+CColorListBox* CViewOptionsDialog::ColorList() const {
+    return m_ui->colorList;
+}
 
 CColorButton* CViewOptionsDialog::PaletteButton(int index) const {
     return m_colorButtons[static_cast<std::size_t>(index)];
@@ -68,8 +79,10 @@ bool CViewOptionsDialog::UpdateData(bool saveAndValidate) {
         return true;
     }
     using namespace ViewOptionDefaults;
-    if (!ExchangeIntOut(this, m_ui->ma1LengthEdit, m_ma1Length, kMinLength, kMaxLength)) return false;
-    if (!ExchangeIntOut(this, m_ui->ma2LengthEdit, m_ma2Length, kMinLength, kMaxLength)) return false;
+    if (!ExchangeIntOut(this, m_ui->ma1LengthEdit, m_ma1Length, kMinLength, kMaxLength))
+        return false;
+    if (!ExchangeIntOut(this, m_ui->ma2LengthEdit, m_ma2Length, kMinLength, kMaxLength))
+        return false;
     m_showMA1 = m_ui->showMA1Check->isChecked() ? 1 : 0;
     m_showMA2 = m_ui->showMA2Check->isChecked() ? 1 : 0;
     m_showVolume = m_ui->showVolumeCheck->isChecked() ? 1 : 0;
@@ -131,7 +144,8 @@ void CViewOptionsDialog::OnColors() {
     m_expanded = m_expanded ? 0 : 1;
     m_ui->colorSection->setVisible(m_expanded != 0);
     adjustSize();
-    m_ui->colorsButton->setText(m_expanded ? QStringLiteral("Shrink <<") : QStringLiteral("Colors >>"));
+    m_ui->colorsButton->setText(m_expanded ? QStringLiteral("Shrink <<")
+                                           : QStringLiteral("Colors >>"));
     m_ui->colorList->setEnabled(m_expanded != 0);
     if (m_expanded) {
         RefillColorList();
@@ -143,8 +157,8 @@ void CViewOptionsDialog::OnColors() {
 
 void CViewOptionsDialog::OnPaletteButton(int paletteIndex) {
     const int selected = m_ui->colorList->currentRow();
-    const bool hasSelection =
-        selected >= 0 && m_ui->colorList->currentItem() != nullptr && m_ui->colorList->currentItem()->isSelected();
+    const bool hasSelection = selected >= 0 && m_ui->colorList->currentItem() != nullptr &&
+                              m_ui->colorList->currentItem()->isSelected();
     if (!hasSelection) {
         m_notifier.ShowMessage("You have not selected a colorable item", MessageIcon::kNone);
         return;

@@ -11,9 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string dop = FuzzDirectory() + "/F1.DOP";
     WriteFuzzFile(dop, data, size);
     FieldLayout layout;
-    if (ReadFieldLayout(dop, layout, 28) != kQuoteOk) std::abort();
+    if (ReadFieldLayout(dop, layout, 28) != kQuoteOk)
+        std::abort();
     for (const FieldLayout::Entry& entry : layout.entries) {
-        if (entry.position < 0) std::abort();
+        if (entry.position < 0)
+            std::abort();
     }
     const std::string dat = FuzzDirectory() + "/F2.DAT";
     WriteFuzzFile(dat, data, size);

@@ -36,12 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::size_t newline = input.find('\n');
     const std::string key(input.substr(0, std::min<std::size_t>(newline, 24)));
-    std::string_view rest = newline == std::string_view::npos ? std::string_view() : input.substr(newline + 1);
+    std::string_view rest =
+        newline == std::string_view::npos ? std::string_view() : input.substr(newline + 1);
     std::vector<std::string_view> masters;
     constexpr std::string_view kSeparator = "\xff\xfe\xfd";
     while (masters.size() < 3) {
         const std::size_t at = rest.find(kSeparator);
-        if (at == std::string_view::npos) break;
+        if (at == std::string_view::npos)
+            break;
         masters.push_back(rest.substr(0, at));
         rest.remove_prefix(at + kSeparator.size());
     }
@@ -59,7 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MasterRecord record;
     std::string found;
     const QuoteStatus status = FindMasterRecord(Root(), key, record, found);
-    if (status != kQuoteOk && status != kQuoteFileNotFound && status != kQuoteFileRead) std::abort();
-    if (status == kQuoteOk && found.rfind(Root(), 0) != 0) std::abort();
+    if (status != kQuoteOk && status != kQuoteFileNotFound && status != kQuoteFileRead)
+        std::abort();
+    if (status == kQuoteOk && found.rfind(Root(), 0) != 0)
+        std::abort();
     return 0;
 }

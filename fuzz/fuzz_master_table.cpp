@@ -16,13 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     if (bars.ReadMaster() == 0) {
-        if (bars.GetSymbolCount() < 0 || bars.GetSymbolCount() > CBars::kMaxSymbols) std::abort();
+        if (bars.GetSymbolCount() < 0 || bars.GetSymbolCount() > CBars::kMaxSymbols)
+            std::abort();
         for (int i = 0; i < bars.GetSymbolCount(); ++i) {
-            if (std::strlen(bars.GetSymbol(i)) > 16 || std::strlen(bars.GetName(i)) > 16) std::abort();
+            if (std::strlen(bars.GetSymbol(i)) > 16 || std::strlen(bars.GetName(i)) > 16)
+                std::abort();
         }
         // A table that read cleanly never needs a second repair.
         MasterTable again;
-        if (ReadMasterTable(path, again) != kQuoteOk || again.needsRepair) std::abort();
+        if (ReadMasterTable(path, again) != kQuoteOk || again.needsRepair)
+            std::abort();
     } else if (bars.GetSymbolCount() != 0) {
         std::abort();
     }

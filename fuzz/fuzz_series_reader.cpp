@@ -14,7 +14,8 @@
 #include "tools/quote_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 3) return 0;
+    if (size < 3)
+        return 0;
     const std::string directory = FuzzDirectory() + "/series";
     static const bool made = [&directory] { return ::mkdir(directory.c_str(), 0755) == 0; }();
     (void)made;
@@ -32,15 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     static PriceSeries series;
     static const bool allocated = AllocPriceSeries(series, 800) == kQuoteOk;
-    if (!allocated) std::abort();
-    if (series.capacity == 0 && AllocPriceSeries(series, 800) != kQuoteOk) std::abort();
+    if (!allocated)
+        std::abort();
+    if (series.capacity == 0 && AllocPriceSeries(series, 800) != kQuoteOk)
+        std::abort();
     const int starts[] = {-1, 0, 5, (mode >> 2) * 3};
     const int counts[] = {800, -1, 3, 800};
-    const QuoteStatus status = ReadPriceSeries(series, directory, "X", starts[(mode >> 1) & 3],
-                                               counts[(mode >> 1) & 3]);
+    const QuoteStatus status =
+        ReadPriceSeries(series, directory, "X", starts[(mode >> 1) & 3], counts[(mode >> 1) & 3]);
     if (status == kQuoteOk && (series.rowCount < 0 || series.rowCount > series.capacity)) {
         std::abort();
     }
-    if (status == kQuoteMalloc) std::abort();
+    if (status == kQuoteMalloc)
+        std::abort();
     return 0;
 }

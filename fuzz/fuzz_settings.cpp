@@ -19,12 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A fresh key every run: remove the settings file of the last one.
     std::remove((config + "/Brindlewood Software/Grafton.ini").c_str());
     SettingsStore store(QString::fromStdString(config));
-    if (!store.OpenKey(QStringLiteral("Software\\Brindlewood Software\\Grafton")).ok) std::abort();
+    if (!store.OpenKey(QStringLiteral("Software\\Brindlewood Software\\Grafton")).ok)
+        std::abort();
     store.ImportIniFile(QString::fromStdString(FuzzDirectory() + "/grafton.ini"));
     for (const char* name : {"BarSpace", "MA1Length", "Colors", "Sorting", "File1"}) {
         store.GetInt(QStringLiteral("ViewOptions"), QLatin1String(name), 4);
-        const QString colors = store.GetString(QStringLiteral("ViewOptions"), QLatin1String(name), {});
-        if (colors.size() > SettingsStore::kMaxValueLength) std::abort();
+        const QString colors =
+            store.GetString(QStringLiteral("ViewOptions"), QLatin1String(name), {});
+        if (colors.size() > SettingsStore::kMaxValueLength)
+            std::abort();
     }
     return 0;
 }

@@ -59,7 +59,9 @@ void DeviceContext::LineTo(int x, int y) {
     m_position = {x, y};
 }
 
-void DeviceContext::FillRect(const Rect& rect, const Brush& brush) { DoFillRect(rect, brush.color); }
+void DeviceContext::FillRect(const Rect& rect, const Brush& brush) {
+    DoFillRect(rect, brush.color);
+}
 
 void DeviceContext::Rectangle(int left, int top, int right, int bottom) {
     DoRectangle({left, top, right, bottom});
@@ -77,11 +79,17 @@ void DeviceContext::Arc(int left, int top, int right, int bottom, int x1, int y1
     DoArc({left, top, right, bottom}, {x1, y1}, {x2, y2});
 }
 
-void DeviceContext::TextOut(int x, int y, const std::string& text) { DoText({x, y}, text); }
+void DeviceContext::TextOut(int x, int y, const std::string& text) {
+    DoText({x, y}, text);
+}
 
-void DeviceContext::FillSolidBackground(const Rect& rect) { DoFillRect(rect, m_bkColor); }
+void DeviceContext::FillSolidBackground(const Rect& rect) {
+    DoFillRect(rect, m_bkColor);
+}
 
-void DeviceContext::DrawFocusRect(const Rect& rect) { DoFocusRect(rect); }
+void DeviceContext::DrawFocusRect(const Rect& rect) {
+    DoFocusRect(rect);
+}
 
 void DeviceContext::LogicalToDevice(double x, double y, double& dx, double& dy) const {
     if (m_mapMode != MM_ANISOTROPIC || m_windowExt.cx == 0 || m_windowExt.cy == 0) {

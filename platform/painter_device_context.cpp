@@ -10,7 +10,9 @@
 
 namespace {
 
-QColor ToQColor(ColorRef color) { return QColor(RedOf(color), GreenOf(color), BlueOf(color)); }
+QColor ToQColor(ColorRef color) {
+    return QColor(RedOf(color), GreenOf(color), BlueOf(color));
+}
 
 constexpr double kScreenDpi = 96.0;
 
@@ -24,7 +26,9 @@ PainterDeviceContext::PainterDeviceContext(QPainter& painter)
     m_painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
-PainterDeviceContext::~PainterDeviceContext() { m_painter.restore(); }
+PainterDeviceContext::~PainterDeviceContext() {
+    m_painter.restore();
+}
 
 QPointF PainterDeviceContext::Device(Point point) const {
     double x, y;
@@ -59,7 +63,8 @@ void PainterDeviceContext::SetPainterPen(ColorRef color, double width, Qt::PenCa
     if (m_pens.size() == kCachedPens) {
         m_pens.erase(m_pens.begin());
     }
-    m_pens.push_back({color, width, cap, QPen(ToQColor(color), width, Qt::SolidLine, cap, Qt::MiterJoin)});
+    m_pens.push_back(
+        {color, width, cap, QPen(ToQColor(color), width, Qt::SolidLine, cap, Qt::MiterJoin)});
     m_painter.setPen(m_pens.back().pen);
 }
 
@@ -204,20 +209,30 @@ void PainterDeviceContext::DoText(Point at, const std::string& text) {
     QPointF anchor = Device(at);
     double x = anchor.x();
     switch (GetTextAlign() & TA_HORIZONTAL_MASK) {
-        case TA_RIGHT: x -= width; break;
-        case TA_CENTER: x -= width / 2.0; break;
-        default: break;
+        case TA_RIGHT:
+            x -= width;
+            break;
+        case TA_CENTER:
+            x -= width / 2.0;
+            break;
+        default:
+            break;
     }
     double baseline = anchor.y();
     switch (GetTextAlign() & TA_VERTICAL_MASK) {
-        case TA_BASELINE: break;
-        case TA_BOTTOM: baseline -= metrics.descent(); break;
-        default: baseline += metrics.ascent(); break;  // TA_TOP
+        case TA_BASELINE:
+            break;
+        case TA_BOTTOM:
+            baseline -= metrics.descent();
+            break;
+        default:
+            baseline += metrics.ascent();
+            break;  // TA_TOP
     }
     if (GetBkMode() == OPAQUE) {
-        m_painter.fillRect(QRectF(x, baseline - metrics.ascent(), width,
-                                  metrics.ascent() + metrics.descent()),
-                           SolidBrush(GetBkColor()));
+        m_painter.fillRect(
+            QRectF(x, baseline - metrics.ascent(), width, metrics.ascent() + metrics.descent()),
+            SolidBrush(GetBkColor()));
     }
     m_painter.setFont(font);
     SetPainterPen(GetTextColor(), 0, Qt::SquareCap);
@@ -230,7 +245,8 @@ void PainterDeviceContext::DoFocusRect(const Rect& rect) {
     m_penKnown = false;
     QPen dotted(Qt::white, 1, Qt::DotLine);
     m_painter.setBrush(Qt::NoBrush);
-    if (m_painter.paintEngine() != nullptr && m_painter.paintEngine()->type() == QPaintEngine::Raster) {
+    if (m_painter.paintEngine() != nullptr &&
+        m_painter.paintEngine()->type() == QPaintEngine::Raster) {
         m_painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     } else {
         dotted.setColor(Qt::black);

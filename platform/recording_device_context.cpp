@@ -1,8 +1,18 @@
 #include "platform/recording_device_context.h"
 
 RecordingDeviceContext::Call RecordingDeviceContext::Snapshot(Kind kind) const {
-    Call call{kind, {}, {}, {}, {}, EffectivePen(), EffectiveBrush(), GetTextColor(), GetBkColor(),
-              GetBkMode(), GetTextAlign(), std::nullopt};
+    Call call{kind,
+              {},
+              {},
+              {},
+              {},
+              EffectivePen(),
+              EffectiveBrush(),
+              GetTextColor(),
+              GetBkColor(),
+              GetBkMode(),
+              GetTextAlign(),
+              std::nullopt};
     if (CurrentFont() != nullptr) {
         call.font = *CurrentFont();
     }
@@ -67,7 +77,8 @@ void RecordingDeviceContext::DoFocusRect(const Rect& rect) {
 std::vector<RecordingDeviceContext::Call> RecordingDeviceContext::Of(Kind kind) const {
     std::vector<Call> found;
     for (const Call& call : calls) {
-        if (call.kind == kind) found.push_back(call);
+        if (call.kind == kind)
+            found.push_back(call);
     }
     return found;
 }
@@ -76,14 +87,17 @@ std::vector<RecordingDeviceContext::Call> RecordingDeviceContext::LinesOfColor(
     ColorRef color) const {
     std::vector<Call> found;
     for (const Call& call : calls) {
-        if (call.kind == Kind::kLine && call.pen.color == color) found.push_back(call);
+        if (call.kind == Kind::kLine && call.pen.color == color)
+            found.push_back(call);
     }
     return found;
 }
 
-const RecordingDeviceContext::Call* RecordingDeviceContext::FindText(const std::string& text) const {
+const RecordingDeviceContext::Call* RecordingDeviceContext::FindText(
+    const std::string& text) const {
     for (const Call& call : calls) {
-        if (call.kind == Kind::kText && call.text == text) return &call;
+        if (call.kind == Kind::kText && call.text == text)
+            return &call;
     }
     return nullptr;
 }

@@ -28,19 +28,25 @@ bool ReplaceSteps::Write(int fd, const void* data, std::size_t size) {
     return true;
 }
 
-bool ReplaceSteps::Sync(int fd) { return ::fsync(fd) == 0; }
+bool ReplaceSteps::Sync(int fd) {
+    return ::fsync(fd) == 0;
+}
 
-bool ReplaceSteps::Close(int fd) { return ::close(fd) == 0; }
+bool ReplaceSteps::Close(int fd) {
+    return ::close(fd) == 0;
+}
 
 bool ReplaceSteps::Rename(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-void ReplaceSteps::Remove(const std::string& path) { ::unlink(path.c_str()); }
+void ReplaceSteps::Remove(const std::string& path) {
+    ::unlink(path.c_str());
+}
 
 void ReplaceSteps::SyncDirectory(const std::string& directory) {
-    const int fd = ::open(directory.empty() ? "." : directory.c_str(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);

@@ -28,7 +28,9 @@ bool SplitSixDigits(float value, long& high, long& middle, long& low) {
     return true;
 }
 
-bool IsLeapYear(long yearsSince1900) { return yearsSince1900 % 4 == 0; }
+bool IsLeapYear(long yearsSince1900) {
+    return yearsSince1900 % 4 == 0;
+}
 
 }  // namespace
 
@@ -111,19 +113,45 @@ const char* FormatDate(DayNumber dayNumber, int type, char separator) {
     }
     const char sep = separator;
     switch (type) {
-        case 1: std::snprintf(buffer, sizeof buffer, "%.2i%c%.2i%c%.2i", yy, sep, mm, sep, dd); break;
-        case 2: std::snprintf(buffer, sizeof buffer, "%.2i%.2i%c%.2i%c%.2i", cc, yy, sep, mm, sep, dd); break;
-        case 3: std::snprintf(buffer, sizeof buffer, "%.2i%c%.2i%c%.2i", mm, sep, dd, sep, yy); break;
-        case 4: std::snprintf(buffer, sizeof buffer, "%.2i%c%.2i%c%.2i%.2i", mm, sep, dd, sep, cc, yy); break;
-        case 5: std::snprintf(buffer, sizeof buffer, "%.2i%c%.2i%c%.2i", dd, sep, mm, sep, yy); break;
-        case 6: std::snprintf(buffer, sizeof buffer, "%.2i%c%.2i%c%.2i%.2i", dd, sep, mm, sep, cc, yy); break;
-        case 7: std::snprintf(buffer, sizeof buffer, "%.2i%.2i%.2i", yy, mm, dd); break;
-        case 8: std::snprintf(buffer, sizeof buffer, "%.2i%.2i%.2i%.2i", cc, yy, mm, dd); break;
-        case 9: std::snprintf(buffer, sizeof buffer, "%.2i%.2i%.2i", mm, dd, yy); break;
-        case 10: std::snprintf(buffer, sizeof buffer, "%.2i%.2i%.2i%.2i", mm, dd, cc, yy); break;
-        case 11: std::snprintf(buffer, sizeof buffer, "%.2i%.2i%.2i", dd, mm, yy); break;
-        case 12: std::snprintf(buffer, sizeof buffer, "%.2i%.2i%.2i%.2i", dd, mm, cc, yy); break;
-        default: buffer[0] = '\0'; break;
+        case 1:
+            std::snprintf(buffer, sizeof buffer, "%.2i%c%.2i%c%.2i", yy, sep, mm, sep, dd);
+            break;
+        case 2:
+            std::snprintf(buffer, sizeof buffer, "%.2i%.2i%c%.2i%c%.2i", cc, yy, sep, mm, sep, dd);
+            break;
+        case 3:
+            std::snprintf(buffer, sizeof buffer, "%.2i%c%.2i%c%.2i", mm, sep, dd, sep, yy);
+            break;
+        case 4:
+            std::snprintf(buffer, sizeof buffer, "%.2i%c%.2i%c%.2i%.2i", mm, sep, dd, sep, cc, yy);
+            break;
+        case 5:
+            std::snprintf(buffer, sizeof buffer, "%.2i%c%.2i%c%.2i", dd, sep, mm, sep, yy);
+            break;
+        case 6:
+            std::snprintf(buffer, sizeof buffer, "%.2i%c%.2i%c%.2i%.2i", dd, sep, mm, sep, cc, yy);
+            break;
+        case 7:
+            std::snprintf(buffer, sizeof buffer, "%.2i%.2i%.2i", yy, mm, dd);
+            break;
+        case 8:
+            std::snprintf(buffer, sizeof buffer, "%.2i%.2i%.2i%.2i", cc, yy, mm, dd);
+            break;
+        case 9:
+            std::snprintf(buffer, sizeof buffer, "%.2i%.2i%.2i", mm, dd, yy);
+            break;
+        case 10:
+            std::snprintf(buffer, sizeof buffer, "%.2i%.2i%.2i%.2i", mm, dd, cc, yy);
+            break;
+        case 11:
+            std::snprintf(buffer, sizeof buffer, "%.2i%.2i%.2i", dd, mm, yy);
+            break;
+        case 12:
+            std::snprintf(buffer, sizeof buffer, "%.2i%.2i%.2i%.2i", dd, mm, cc, yy);
+            break;
+        default:
+            buffer[0] = '\0';
+            break;
     }
     return buffer;
 }

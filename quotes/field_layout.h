@@ -8,8 +8,17 @@
 
 // Which field of a data record holds what. Fields are 4-byte MBF numbers; positions are 1-based
 // within the record, 0 when the record lacks the field.
-enum FieldRole { kDateField, kTimeField, kOpenField, kHighField, kLowField, kCloseField,
-                 kVolumeField, kOpenInterestField, kFieldRoleCount };
+enum FieldRole {
+    kDateField,
+    kTimeField,
+    kOpenField,
+    kHighField,
+    kLowField,
+    kCloseField,
+    kVolumeField,
+    kOpenInterestField,
+    kFieldRoleCount
+};
 
 // The role names of .DOP files, in role order. A .DOP line names its role by any text that begins
 // with one of these (VOLUME is VOL, OPENINT is OPEN).
@@ -19,7 +28,7 @@ inline constexpr std::array<const char*, kFieldRoleCount> kFieldRoleNames = {
 struct FieldLayout {
     struct Entry {
         std::int16_t position = 0;
-        std::int16_t firstNumber = 0;   // the two integers of the field's .DOP line, else 0
+        std::int16_t firstNumber = 0;  // the two integers of the field's .DOP line, else 0
         std::int16_t secondNumber = 0;
     };
     std::array<Entry, kFieldRoleCount> entries{};

@@ -25,7 +25,9 @@ inline constexpr int kSymbolSize = 16;
 inline constexpr int kSubdirectoryNameSize = 8;
 
 // Symbol text ends at the first byte outside 0x21..0x7F (blank, control byte or 0x80 and up).
-inline bool IsSymbolChar(unsigned char c) { return c >= 0x21 && c <= 0x7F; }
+inline bool IsSymbolChar(unsigned char c) {
+    return c >= 0x21 && c <= 0x7F;
+}
 
 // One 53-byte entry record of MASTER, kept as stored.
 struct MasterRecord {

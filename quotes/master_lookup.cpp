@@ -12,7 +12,9 @@
 
 namespace {
 
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldCase(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 using DirectoryId = std::pair<dev_t, ino_t>;
 
@@ -185,8 +187,7 @@ LevelResult Lookup::Descend(const std::string& directory, const MasterRecord& en
         return LevelResult::kNotFound;
     }
     DirectoryId id;
-    if (!IdentifyDirectory(child, id) ||
-        std::find(path_.begin(), path_.end(), id) != path_.end()) {
+    if (!IdentifyDirectory(child, id) || std::find(path_.begin(), path_.end(), id) != path_.end()) {
         return LevelResult::kNotFound;
     }
     child += '/';
@@ -248,9 +249,12 @@ QuoteStatus FindMasterRecord(const std::string& directory, const std::string& ke
     }
     Lookup lookup(key, record, foundDirectory);
     switch (lookup.SearchLevel(top, 0)) {
-        case LevelResult::kFound: return kQuoteOk;
-        case LevelResult::kReadError: return kQuoteFileRead;
-        case LevelResult::kNotFound: break;
+        case LevelResult::kFound:
+            return kQuoteOk;
+        case LevelResult::kReadError:
+            return kQuoteFileRead;
+        case LevelResult::kNotFound:
+            break;
     }
     return kQuoteFileNotFound;
 }

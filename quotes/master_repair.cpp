@@ -12,7 +12,8 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
     if (!file) {
         return false;
     }
-    constexpr std::size_t kMaxSize = static_cast<std::size_t>(kMaxMasterRecords + 1) * kMasterRecordSize;
+    constexpr std::size_t kMaxSize =
+        static_cast<std::size_t>(kMaxMasterRecords + 1) * kMasterRecordSize;
     char buffer[1 << 14];
     std::size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
@@ -37,8 +38,8 @@ bool RepairMasterFile(const std::string& path, ReplaceSteps& steps) {
         MasterRecord record;
         std::memcpy(record.bytes.data(), content.data() + offset, kMasterRecordSize);
         if (EntryNeedsRepair(record)) {
-            std::memcpy(content.data() + offset + kSymbolOffset, content.data() + offset + kNameOffset,
-                        kSymbolSize);
+            std::memcpy(content.data() + offset + kSymbolOffset,
+                        content.data() + offset + kNameOffset, kSymbolSize);
             changed = true;
         }
     }

@@ -62,8 +62,8 @@ QuoteStatus AllocPriceSeries(PriceSeries& series, int rows) {
     // calloc(0) may give null; a series of no rows still gets storage of one.
     const int allocated = rows > 0 ? rows : 1;
     if (rows <= kMaxOneBlockRows) {
-        auto* block =
-            static_cast<PriceBar*>(std::calloc(static_cast<std::size_t>(allocated), sizeof(PriceBar)));
+        auto* block = static_cast<PriceBar*>(
+            std::calloc(static_cast<std::size_t>(allocated), sizeof(PriceBar)));
         if (block != nullptr) {
             series.storage[0] = block;
             PointColumnsIntoBlock(series, block);
@@ -103,8 +103,8 @@ QuoteStatus AllocColumn(SeriesColumn<float>& column, int rows) {
     if (rows < 0 || rows > INT16_MAX) {
         return kQuoteInvalidParm;
     }
-    auto* data = static_cast<float*>(std::calloc(static_cast<std::size_t>(rows > 0 ? rows : 1),
-                                                 sizeof(float)));
+    auto* data = static_cast<float*>(
+        std::calloc(static_cast<std::size_t>(rows > 0 ? rows : 1), sizeof(float)));
     if (data == nullptr) {
         return kQuoteMalloc;
     }

@@ -51,8 +51,8 @@ struct PriceSeries {
     std::string key;        // the key of the last read
     std::int16_t rowCount = 0;
     std::int16_t capacity = 0;
-    std::int32_t total = 0;       // data records in the file last read
-    std::int16_t formatTag = 0;   // 0 after allocation, kFormatTagMetaStock after a read
+    std::int32_t total = 0;      // data records in the file last read
+    std::int16_t formatTag = 0;  // 0 after allocation, kFormatTagMetaStock after a read
     std::vector<unsigned char> description;
     void* storage[7] = {};  // the one block, or the seven arrays
 };

@@ -40,9 +40,12 @@ void FillDescription(PriceSeries& series, const MasterRecord& record, const Fiel
         std::memcpy(out, &value, sizeof value);
         out += sizeof value;
     };
-    for (const auto& entry : layout.entries) put(entry.position);
-    for (const auto& entry : layout.entries) put(entry.secondNumber);
-    for (const auto& entry : layout.entries) put(entry.firstNumber);
+    for (const auto& entry : layout.entries)
+        put(entry.position);
+    for (const auto& entry : layout.entries)
+        put(entry.secondNumber);
+    for (const auto& entry : layout.entries)
+        put(entry.firstNumber);
 }
 
 }  // namespace

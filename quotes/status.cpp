@@ -5,11 +5,21 @@
 namespace {
 
 constexpr std::array<const char*, 16> kStatusTexts = {
-    "Sucessfull",        "Invalid Parm",      "File Open",
-    "Malloc",            "File Read",         "File Write",
-    "File Seek",         "File Exists",       "File Not Found",
-    "Record Not Found",  "No Graphics Found", "No Fonts Found",
-    "Charts Uninitialized", "Max Lines Exceeded", "Max Grids Exceeded",
+    "Sucessfull",
+    "Invalid Parm",
+    "File Open",
+    "Malloc",
+    "File Read",
+    "File Write",
+    "File Seek",
+    "File Exists",
+    "File Not Found",
+    "Record Not Found",
+    "No Graphics Found",
+    "No Fonts Found",
+    "Charts Uninitialized",
+    "Max Lines Exceeded",
+    "Max Grids Exceeded",
     "Unknown",
 };
 

@@ -17,19 +17,30 @@ void PutPadded(MasterRecord& record, int offset, const std::string& text, std::s
     }
 }
 
-void PutMbf(std::string& out, std::size_t offset, float value) { IeeeToMbf(value, &out[offset]); }
+void PutMbf(std::string& out, std::size_t offset, float value) {
+    IeeeToMbf(value, &out[offset]);
+}
 
 float FieldValue(const QuoteBar& bar, FieldRole role) {
     switch (role) {
-        case kDateField: return StoredDate(bar.year, bar.month, bar.day);
-        case kTimeField: return static_cast<float>(bar.time);
-        case kOpenField: return bar.open;
-        case kHighField: return bar.high;
-        case kLowField: return bar.low;
-        case kCloseField: return bar.close;
-        case kVolumeField: return bar.volume;
-        case kOpenInterestField: return bar.openInterest;
-        case kFieldRoleCount: break;
+        case kDateField:
+            return StoredDate(bar.year, bar.month, bar.day);
+        case kTimeField:
+            return static_cast<float>(bar.time);
+        case kOpenField:
+            return bar.open;
+        case kHighField:
+            return bar.high;
+        case kLowField:
+            return bar.low;
+        case kCloseField:
+            return bar.close;
+        case kVolumeField:
+            return bar.volume;
+        case kOpenInterestField:
+            return bar.openInterest;
+        case kFieldRoleCount:
+            break;
     }
     return 0.0f;
 }
@@ -43,15 +54,19 @@ float StoredDate(int year, int month, int day) {
 
 std::vector<FieldRole> DefaultFieldOrder(int recordLength, bool twentyWithOpen) {
     switch (recordLength) {
-        case 8: return {kDateField, kCloseField};
-        case 12: return {kDateField, kCloseField, kVolumeField};
-        case 16: return {kDateField, kHighField, kLowField, kCloseField};
+        case 8:
+            return {kDateField, kCloseField};
+        case 12:
+            return {kDateField, kCloseField, kVolumeField};
+        case 16:
+            return {kDateField, kHighField, kLowField, kCloseField};
         case 20:
             if (twentyWithOpen) {
                 return {kDateField, kOpenField, kHighField, kLowField, kCloseField};
             }
             return {kDateField, kHighField, kLowField, kCloseField, kVolumeField};
-        case 24: return {kDateField, kOpenField, kHighField, kLowField, kCloseField, kVolumeField};
+        case 24:
+            return {kDateField, kOpenField, kHighField, kLowField, kCloseField, kVolumeField};
         default:
             return {kDateField,  kOpenField,   kHighField,        kLowField,
                     kCloseField, kVolumeField, kOpenInterestField};
@@ -142,8 +157,10 @@ int QuoteDirectoryWriter::AddSecurity(const SecuritySpec& security) {
     entry.fileNumber = m_nextFileNumber++;
     float first = 0.0f, last = 0.0f;
     if (!security.bars.empty()) {
-        first = StoredDate(security.bars.front().year, security.bars.front().month, security.bars.front().day);
-        last = StoredDate(security.bars.back().year, security.bars.back().month, security.bars.back().day);
+        first = StoredDate(security.bars.front().year, security.bars.front().month,
+                           security.bars.front().day);
+        last = StoredDate(security.bars.back().year, security.bars.back().month,
+                          security.bars.back().day);
     }
     entry.record = MakeMasterEntry(entry.fileNumber, security.recordLength,
                                    static_cast<int>(entry.security.fields.size()), security.name,
@@ -164,8 +181,8 @@ QuoteDirectoryWriter& QuoteDirectoryWriter::AddSubdirectory(const std::string& n
 }
 
 void QuoteDirectoryWriter::Write(const std::string& directory) const {
-    const std::string prefix = directory.empty() || directory.back() == '/' ? directory
-                                                                            : directory + "/";
+    const std::string prefix =
+        directory.empty() || directory.back() == '/' ? directory : directory + "/";
     std::vector<MasterRecord> records;
     for (const Entry& entry : m_entries) {
         records.push_back(entry.record);
@@ -176,8 +193,8 @@ void QuoteDirectoryWriter::Write(const std::string& directory) const {
             continue;
         }
         const std::string stem = prefix + "F" + std::to_string(entry.fileNumber);
-        WriteFileBytes(stem + ".DAT",
-                       EncodeDataFile(entry.security.bars, entry.security.fields, entry.security.recordLength));
+        WriteFileBytes(stem + ".DAT", EncodeDataFile(entry.security.bars, entry.security.fields,
+                                                     entry.security.recordLength));
         if (entry.security.writeDop) {
             WriteFileBytes(stem + ".DOP", EncodeDop(entry.security.fields));
         }

@@ -54,7 +54,9 @@ bool IsWeekday(long days) {
     return weekday != 0 && weekday != 6;
 }
 
-float Cents(double value) { return static_cast<float>(std::round(value * 100.0) / 100.0); }
+float Cents(double value) {
+    return static_cast<float>(std::round(value * 100.0) / 100.0);
+}
 
 struct Listing {
     const char* symbol;
@@ -127,7 +129,8 @@ std::vector<QuoteBar> History(const Listing& listing, std::uint64_t seed, long l
         const double sigma = listing.volatility;
         const double open = close * std::exp(sigma * 0.3 * random.Normal());
         close = open * std::exp(0.0002 + sigma * random.Normal());
-        const double high = std::max(open, close) * (1.0 + std::fabs(sigma * 0.5 * random.Normal()));
+        const double high =
+            std::max(open, close) * (1.0 + std::fabs(sigma * 0.5 * random.Normal()));
         const double low = std::min(open, close) * (1.0 - std::fabs(sigma * 0.5 * random.Normal()));
         bar.open = Cents(open);
         bar.close = Cents(close);
@@ -163,14 +166,14 @@ std::vector<SampleSecurity> SampleSecurities() {
         // Every fourth listing ended its history earlier, so the sample spans 1999 to 2026.
         const long lastDay = index % 4 == 0 ? older : latest - (index % 3) * 7;
         security.bars = History(listing, 0x5EED0000u + static_cast<std::uint64_t>(index), lastDay,
-                            futures || note);
+                                futures || note);
         // Twenty-byte records come in both shapes.
         security.twentyWithOpen = listing.recordLength == 20 && index % 2 == 1;
         if (note) {
             // Intraday-style records: a .DOP file names eight fields, time included.
             security.writeDop = true;
             security.fields = {kDateField, kTimeField,  kOpenField,   kHighField,
-                           kLowField,  kCloseField, kVolumeField, kOpenInterestField};
+                               kLowField,  kCloseField, kVolumeField, kOpenInterestField};
         } else if (std::string(listing.symbol) == "WCRN") {
             security.writeDop = true;  // the default order, but spelled out in a .DOP file
         }
@@ -183,8 +186,8 @@ std::vector<SampleSecurity> SampleSecurities() {
     gold.security.symbol = "XAU";
     gold.security.name = "GOLD SPOT";
     gold.security.recordLength = 28;
-    gold.security.bars = History({"XAU", "GOLD SPOT", 28, 1500, 1210.0, 0.012, 0.0}, 0x601D, latest,
-                             false);
+    gold.security.bars =
+        History({"XAU", "GOLD SPOT", 28, 1500, 1210.0, 0.012, 0.0}, 0x601D, latest, false);
     gold.tableSymbol = "XAU";
     gold.subdirectory = "GOLD";
     securities.insert(securities.begin() + 20, gold);
@@ -197,7 +200,8 @@ void WriteSampleQuoteDirectory(const std::string& directory) {
         if (sample.subdirectory.empty()) {
             writer.AddSecurity(sample.security);
         } else {
-            writer.AddSubdirectory(sample.subdirectory, sample.tableSymbol).AddSecurity(sample.security);
+            writer.AddSubdirectory(sample.subdirectory, sample.tableSymbol)
+                .AddSecurity(sample.security);
         }
     }
     writer.Write(directory);

@@ -5,12 +5,12 @@
 #include <QApplication>
 #include <QTest>
 
-#include "tests/support/document_fixture.h"
-#include "tests/support/modal.h"
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include "tests/support/document_fixture.h"
+#include "tests/support/modal.h"
 
 #include "dialogs/gotodlg.h"
 #include "dialogs/symbol_list.h"
@@ -21,7 +21,8 @@ using DialogTest = DocumentFixture;
 
 std::vector<std::string> Symbols(const std::vector<std::string>& lines) {
     std::vector<std::string> symbols;
-    for (const std::string& line : lines) symbols.push_back(line.substr(0, line.find('\t')));
+    for (const std::string& line : lines)
+        symbols.push_back(line.substr(0, line.find('\t')));
     return symbols;
 }
 
@@ -52,7 +53,8 @@ TEST_F(DialogTest, GoToOpensOnTheCurrentSecurityScrolledToTheTop) {
     Open(securities);
     m_document.Bars().MoveSymbolIndex(4);
     for (int order : {0, 1, 2}) {
-        m_store.SetInt(QLatin1String(SettingsKeys::kGoToDialog), QLatin1String(SettingsKeys::kSorting), order);
+        m_store.SetInt(QLatin1String(SettingsKeys::kGoToDialog),
+                       QLatin1String(SettingsKeys::kSorting), order);
         CGoToDialog dialog(m_store);
         dialog.m_pBars = &m_document.Bars();
         dialog.resize(400, 200);
@@ -102,7 +104,8 @@ TEST_F(DialogTest, TypingInTheGoToListJumpsToTheFirstLineBeginningWithIt) {
 
 TEST_F(DialogTest, GoToWithAStoredOrderOutsideTheButtonsSortsByName) {
     OpenTwelve();
-    m_store.SetInt(QLatin1String(SettingsKeys::kGoToDialog), QLatin1String(SettingsKeys::kSorting), 5);
+    m_store.SetInt(QLatin1String(SettingsKeys::kGoToDialog), QLatin1String(SettingsKeys::kSorting),
+                   5);
     CGoToDialog dialog(m_store);
     dialog.m_pBars = &m_document.Bars();
     dialog.show();

@@ -17,22 +17,24 @@
 #include <QTextBrowser>
 
 #include "app/graftonapp.h"
-#include "app/help_window.h"
-#include "app/splash.h"
 #include "app/graftondoc.h"
+#include "app/help_window.h"
 #include "app/mainframe.h"
+#include "app/splash.h"
 #include "chart/graftonview.h"
 #include "dialogs/sshowdlg.h"
-#include "tests/support/modal.h"
 #include "res/command_ids.h"
 #include "tests/support/bars_fixture.h"
+#include "tests/support/modal.h"
 #include "tests/support/recording_notifier.h"
 #include "tests/support/temp_dir.h"
 #include "tools/quote_writer.h"
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 // The whole program on a directory of three securities, without the splash.
 class MainWindowTest : public ::testing::Test {
@@ -71,7 +73,8 @@ protected:
 QStringList MenuTexts(QMenu* menu) {
     QStringList texts;
     for (QAction* action : menu->actions()) {
-        if (!action->isVisible()) continue;
+        if (!action->isVisible())
+            continue;
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     }
     return texts;
@@ -89,13 +92,15 @@ TEST_F(MainWindowTest, TitleMenusAndToolbar) {
                            "Print Pre&view", "P&rint Setup...", "-", "Recent File", "-", "E&xit"}));
     EXPECT_EQ(MenuTexts(menus[1]->menu()),
               (QStringList{"&Options...", "S&lide Show...", "-", "&Toolbar", "&Status Bar"}));
-    EXPECT_EQ(MenuTexts(menus[2]->menu()), (QStringList{"&Next\t->", "&Previous\t<-", "&Go To..."}));
+    EXPECT_EQ(MenuTexts(menus[2]->menu()),
+              (QStringList{"&Next\t->", "&Previous\t<-", "&Go To..."}));
     EXPECT_EQ(MenuTexts(menus[3]->menu()), (QStringList{"&Help Topics", "-", "&About Grafton..."}));
 
     const QToolBar* toolBar = frame.findChild<QToolBar*>();
     ASSERT_NE(toolBar, nullptr);
     QList<int> ids;
-    for (QAction* action : toolBar->actions()) ids << (action->isSeparator() ? 0 : action->data().toInt());
+    for (QAction* action : toolBar->actions())
+        ids << (action->isSeparator() ? 0 : action->data().toInt());
     EXPECT_EQ(ids, (QList<int>{ID_FILE_OPEN, 0, ID_SELECT_PREVIOUS, ID_SELECT_NEXT, 0,
                                ID_FILE_PRINT_PREVIEW, ID_APP_ABOUT}));
     EXPECT_EQ(frame.Action(ID_SELECT_NEXT)->toolTip(), "Go to next chart");
@@ -117,7 +122,8 @@ TEST_F(MainWindowTest, EnableStatesBeforeAndAfterOpening) {
     ASSERT_TRUE(m_app->OpenDocumentFile(Q(m_quotes.File("MASTER"))));
     EXPECT_TRUE(Enabled(ID_SELECT_NEXT));
     EXPECT_FALSE(Enabled(ID_SELECT_PREVIOUS));
-    for (int id : {ID_SELECT_GOTO, ID_VIEW_OPTIONS, ID_VIEW_SLIDESHOW}) EXPECT_TRUE(Enabled(id)) << id;
+    for (int id : {ID_SELECT_GOTO, ID_VIEW_OPTIONS, ID_VIEW_SLIDESHOW})
+        EXPECT_TRUE(Enabled(id)) << id;
     EXPECT_FALSE(Enabled(ID_FILE_SAVE));
     EXPECT_EQ(Position(), "Symbol 1 of 3");
     EXPECT_EQ(m_app->RecentFiles().front(), Q(m_quotes.File("MASTER")));
@@ -134,7 +140,8 @@ TEST_F(MainWindowTest, ArrowKeysStepAndStopAtTheEnds) {
     EXPECT_EQ(bars.GetCurrentIndex(), 2);
     EXPECT_FALSE(Enabled(ID_SELECT_NEXT));
     EXPECT_TRUE(Enabled(ID_SELECT_PREVIOUS));
-    for (int i = 0; i < 4; ++i) QTest::keyClick(&m_app->View(), Qt::Key_Left);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(&m_app->View(), Qt::Key_Left);
     EXPECT_EQ(bars.GetCurrentIndex(), 0);
     EXPECT_EQ(Position(), "Symbol 1 of 3");
 }
@@ -152,8 +159,10 @@ TEST_F(MainWindowTest, ContextMenuOffersNextAndPreviousAsEnabled) {
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
                 seen.shown = true;
                 for (QAction* action : menu->actions()) {
-                    if (action->text() == "Next") seen.next = action->isEnabled();
-                    if (action->text() == "Previous") seen.previous = action->isEnabled();
+                    if (action->text() == "Next")
+                        seen.next = action->isEnabled();
+                    if (action->text() == "Previous")
+                        seen.previous = action->isEnabled();
                 }
                 menu->close();
             }
@@ -181,12 +190,14 @@ TEST_F(MainWindowTest, PrintsOnePageInPaperColours) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(Q(out.File("chart.pdf")));
     ASSERT_TRUE(m_app->View().PrintChart(printer));
-    const std::string command = "pdfinfo '" + out.File("chart.pdf") + "' 2>/dev/null | grep '^Pages:'";
+    const std::string command =
+        "pdfinfo '" + out.File("chart.pdf") + "' 2>/dev/null | grep '^Pages:'";
     std::FILE* pipe = ::popen(command.c_str(), "r");
     char line[128] = {};
     const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
     ::pclose(pipe);
-    if (!read) GTEST_SKIP() << "pdfinfo is not installed";
+    if (!read)
+        GTEST_SKIP() << "pdfinfo is not installed";
     EXPECT_STREQ(line, "Pages:           1\n");
     // The page, rasterised: a white background, and no screen green anywhere.
     const std::string raster = "pdftoppm -r 40 -png -singlefile '" + out.File("chart.pdf") + "' '" +
@@ -199,8 +210,10 @@ TEST_F(MainWindowTest, PrintsOnePageInPaperColours) {
     for (int y = 0; y < page.height(); ++y) {
         for (int x = 0; x < page.width(); ++x) {
             const QColor c = page.pixelColor(x, y);
-            if (c.green() > 200 && c.red() < 60 && c.blue() < 60) ++green;
-            if (c.lightness() < 60) ++dark;
+            if (c.green() > 200 && c.red() < 60 && c.blue() < 60)
+                ++green;
+            if (c.lightness() < 60)
+                ++dark;
         }
     }
     EXPECT_EQ(green, 0);
@@ -263,7 +276,8 @@ TEST_F(MainWindowTest, SlideShowRaisesTheViewsFlagUntilItEnds) {
     m_app->OnViewSlideShow();
     CSlideShowWnd* show = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* found = qobject_cast<CSlideShowWnd*>(widget); found && found->isVisible()) show = found;
+        if (auto* found = qobject_cast<CSlideShowWnd*>(widget); found && found->isVisible())
+            show = found;
     }
     ASSERT_NE(show, nullptr);
     EXPECT_EQ(show->TimerPeriod(), 1000);
@@ -292,7 +306,8 @@ TEST_F(MainWindowTest, AClickOnTheSplashRemovesItAtTheNextIdleMoment) {
     Start(Q(m_quotes.File("MASTER")), true);
     CSplashWnd* splash = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* found = qobject_cast<CSplashWnd*>(widget)) splash = found;
+        if (auto* found = qobject_cast<CSplashWnd*>(widget))
+            splash = found;
     }
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->size(), QSize(400, 200));
@@ -310,7 +325,8 @@ TEST_F(MainWindowTest, HelpOpensThePageThatShipsWithTheProgram) {
     const QTextBrowser* browser = help->findChild<QTextBrowser*>();
     ASSERT_NE(browser, nullptr);
     const QString text = browser->toPlainText();
-    for (const char* topic : {"Opening a quote directory", "Slide show", "Printing", "Viewing options", "Keys"}) {
+    for (const char* topic :
+         {"Opening a quote directory", "Slide show", "Printing", "Viewing options", "Keys"}) {
         EXPECT_TRUE(text.contains(QLatin1String(topic))) << topic;
     }
     help->close();

@@ -10,11 +10,11 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "app/graftonapp.h"
-#include "app/settings_store.h"
 #include <filesystem>
+#include "app/graftonapp.h"
 #include "app/graftondoc.h"
 #include "app/mainframe.h"
+#include "app/settings_store.h"
 #include "chart/graftonview.h"
 #include "dialogs/color_button.h"
 #include "dialogs/color_list_box.h"
@@ -30,11 +30,14 @@
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 CSlideShowWnd* FindSlideShow() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* show = qobject_cast<CSlideShowWnd*>(widget); show && show->isVisible()) return show;
+        if (auto* show = qobject_cast<CSlideShowWnd*>(widget); show && show->isVisible())
+            return show;
     }
     return nullptr;
 }
@@ -54,9 +57,11 @@ TEST(ReadOnlyTest, AWholeSessionWritesNothingInTheQuoteDirectory) {
     CBars& bars = app.Document().Bars();
 
     // Every security, forward and back.
-    for (int i = 0; i < bars.GetSymbolCount() + 2; ++i) app.View().OnSelectNext();
+    for (int i = 0; i < bars.GetSymbolCount() + 2; ++i)
+        app.View().OnSelectNext();
     EXPECT_EQ(bars.GetCurrentIndex(), bars.GetSymbolCount() - 1);
-    for (int i = 0; i < 5; ++i) app.View().OnSelectPrevious();
+    for (int i = 0; i < 5; ++i)
+        app.View().OnSelectPrevious();
 
     // Go To with a re-sort.
     WhenModalAppears<CGoToDialog>([](CGoToDialog* dialog) {
@@ -82,9 +87,8 @@ TEST(ReadOnlyTest, AWholeSessionWritesNothingInTheQuoteDirectory) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(Q(out.File("chart.pdf")));
     EXPECT_TRUE(app.View().PrintChart(printer));
-    WhenModalAppears<QPrintPreviewDialog>([](QPrintPreviewDialog* preview) {
-        QTimer::singleShot(50, preview, &QDialog::reject);
-    });
+    WhenModalAppears<QPrintPreviewDialog>(
+        [](QPrintPreviewDialog* preview) { QTimer::singleShot(50, preview, &QDialog::reject); });
     app.View().OnFilePrintPreview(printer);
 
     // A slide show of a few charts.
@@ -104,8 +108,10 @@ TEST(ReadOnlyTest, AWholeSessionWritesNothingInTheQuoteDirectory) {
 TEST(DamagedSettingsTest, GiveDefaultsOrValuesWithinRange) {
     using namespace std::string_literals;
     const std::string cases[] = {
-        "\x00\xff\x01[ViewOptions\x00]\n\xfe\xfd" "BarSpace=\x00\x01\n"s,
-        "[ViewOptions]\nColors=" + std::string(1 << 20, '7') + "\nBarSpace=" + std::string(1 << 20, '9') + "\n",
+        "\x00\xff\x01[ViewOptions\x00]\n\xfe\xfd"
+        "BarSpace=\x00\x01\n"s,
+        "[ViewOptions]\nColors=" + std::string(1 << 20, '7') +
+            "\nBarSpace=" + std::string(1 << 20, '9') + "\n",
         "[ViewOptions]\nBarSpace=-2147483648\nMA1Length=0\nMA2Length=99999999999\nShowVolume=-7\n"
         "HideBadData=2\nColors=9x;77-1234\n",
         "[ViewOptions]\nColors=\"0,1,2,3,4\"\nBarSpace=1e9\nMA1Length=  +12  \n",
@@ -128,7 +134,8 @@ TEST(DamagedSettingsTest, GiveDefaultsOrValuesWithinRange) {
             EXPECT_GE(length, 2);
             EXPECT_LE(length, 50);
         }
-        for (int flag : {bars.GetShowVolume(), bars.GetShowMA1(), bars.GetShowMA2(), bars.GetHideBadData()}) {
+        for (int flag :
+             {bars.GetShowVolume(), bars.GetShowMA1(), bars.GetShowMA2(), bars.GetHideBadData()}) {
             EXPECT_TRUE(flag == 0 || flag == 1);
         }
         for (int index : bars.ScreenColorSet()) {

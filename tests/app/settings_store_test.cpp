@@ -13,7 +13,9 @@
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
@@ -74,10 +76,12 @@ TEST_F(SettingsStoreTest, ValuesLongerThan259CharactersReadAsTheDefault) {
 
 TEST_F(SettingsStoreTest, NamesAreKeptExactly) {
     Open();
-    const QString names[] = {"BarSpace ", " BarSpace", "a/b", "a\\b", "100%", "", "=", "x y",
-                             QString::fromUtf8("\xc3\x84pfel")};
+    const QString names[] = {"BarSpace ", " BarSpace", "a/b",
+                             "a\\b",      "100%",      "",
+                             "=",         "x y",       QString::fromUtf8("\xc3\x84pfel")};
     int value = 0;
-    for (const QString& name : names) m_store->SetInt("View Options", name, ++value);
+    for (const QString& name : names)
+        m_store->SetInt("View Options", name, ++value);
     value = 0;
     Open();  // a fresh reader of the same file
     for (const QString& name : names) {

@@ -5,10 +5,10 @@
 #include <QApplication>
 #include <QTest>
 
-#include "tests/support/document_fixture.h"
-#include "tests/support/modal.h"
 #include <QLineEdit>
 #include <QPointer>
+#include "tests/support/document_fixture.h"
+#include "tests/support/modal.h"
 
 #include "dialogs/aboutdlg.h"
 #include "dialogs/sshowdlg.h"
@@ -45,7 +45,8 @@ protected:
     }
     void TearDown() override {
         for (const QPointer<CSlideShowWnd>& show : m_shows) {
-            if (show) show->close();
+            if (show)
+                show->close();
         }
         QApplication::processEvents();
         CSlideShowWnd::s_beep = [] { QApplication::beep(); };

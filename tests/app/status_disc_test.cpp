@@ -16,15 +16,18 @@ TEST(StatusDiscTest, PositionText) {
 
 TEST(StatusDiscTest, SliceThresholdsAndPens) {
     // 100 rows: the slice shows once c exceeds 2.
-    for (int c : {0, 1, 2}) EXPECT_FALSE(DiscShowsSlice(c, 100)) << c;
+    for (int c : {0, 1, 2})
+        EXPECT_FALSE(DiscShowsSlice(c, 100)) << c;
     EXPECT_TRUE(DiscShowsSlice(3, 100));
     EXPECT_DOUBLE_EQ(DiscAngle(99, 100), 360.0);
     // 10 rows: from c = 1 (40 degrees); yellow outline for c 0 to 4, navy from 5.
     EXPECT_FALSE(DiscShowsSlice(0, 10));
     EXPECT_TRUE(DiscShowsSlice(1, 10));
     EXPECT_DOUBLE_EQ(DiscAngle(1, 10), 40.0);
-    for (int c = 0; c <= 4; ++c) EXPECT_TRUE(DiscOutlineIsYellow(c, 10)) << c;
-    for (int c = 5; c <= 9; ++c) EXPECT_FALSE(DiscOutlineIsYellow(c, 10)) << c;
+    for (int c = 0; c <= 4; ++c)
+        EXPECT_TRUE(DiscOutlineIsYellow(c, 10)) << c;
+    for (int c = 5; c <= 9; ++c)
+        EXPECT_FALSE(DiscOutlineIsYellow(c, 10)) << c;
     // 1 row: never a slice, and no division by zero.
     EXPECT_FALSE(DiscShowsSlice(0, 1));
     EXPECT_DOUBLE_EQ(DiscAngle(0, 1), 0.0);
@@ -44,9 +47,9 @@ TEST(StatusDiscTest, PaintsTheDiscTheSliceAndItsArc) {
         bool slice;
         ColorRef slicePen;
     };
-    for (Case c : {Case{0, 10, false, 0}, Case{1, 10, true, kDiscYellow},
-                   Case{7, 10, true, kDiscNavy}, Case{9, 10, true, kDiscNavy},
-                   Case{0, 1, false, 0}, Case{0, 0, false, 0}}) {
+    for (Case c :
+         {Case{0, 10, false, 0}, Case{1, 10, true, kDiscYellow}, Case{7, 10, true, kDiscNavy},
+          Case{9, 10, true, kDiscNavy}, Case{0, 1, false, 0}, Case{0, 0, false, 0}}) {
         RecordingDeviceContext dc;
         PaintStatusDisc(dc, {0, 0, 18, 18}, c.current, c.count);
         const auto ellipses = dc.Of(Kind::kEllipse);

@@ -5,11 +5,11 @@
 #include <QApplication>
 #include <QTest>
 
-#include "tests/support/document_fixture.h"
-#include "tests/support/modal.h"
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include "tests/support/document_fixture.h"
+#include "tests/support/modal.h"
 
 #include "dialogs/color_button.h"
 #include "dialogs/color_list_box.h"
@@ -70,7 +70,8 @@ TEST_F(ViewOptionsTest, RangeMessagesAndAcceptedBounds) {
         {"", "20", "4", "Please enter an integer.", "ma1LengthEdit"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PressOk(c.ma1, c.ma2, c.spacing), c.message) << c.ma1 << " " << c.ma2 << " " << c.spacing;
+        EXPECT_EQ(PressOk(c.ma1, c.ma2, c.spacing), c.message)
+            << c.ma1 << " " << c.ma2 << " " << c.spacing;
         EXPECT_TRUE(m_dialog->isVisible());
         EXPECT_EQ(m_dialog->focusWidget(), m_dialog->findChild<QWidget*>(c.focus)) << c.focus;
     }
@@ -142,7 +143,8 @@ TEST_F(ViewOptionsTest, PalettePicksGoToTheWorkingColours) {
     Show();
     ui().colorsButton->click();
     m_dialog->PaletteButton(4)->click();
-    EXPECT_EQ(m_notifier.Texts(), std::vector<std::string>{"You have not selected a colorable item"});
+    EXPECT_EQ(m_notifier.Texts(),
+              std::vector<std::string>{"You have not selected a colorable item"});
     EXPECT_EQ(m_notifier.messages[0].icon, MessageIcon::kNone);
     m_dialog->ColorList()->setCurrentRow(1);  // Axes
     m_dialog->PaletteButton(4)->click();      // red
@@ -192,7 +194,8 @@ TEST_F(ViewOptionsTest, ChangingHideBadDataReadsTheSeriesAgain) {
     // The file changes behind the program's back; only a reload can show it.
     QuoteDirectoryWriter writer;
     for (int i = 0; i < 12; ++i) {
-        writer.AddSecurity(SimpleSecurity("S" + std::to_string(100 - i), "NAME " + std::to_string(i), 45));
+        writer.AddSecurity(
+            SimpleSecurity("S" + std::to_string(100 - i), "NAME " + std::to_string(i), 45));
     }
     writer.Write(m_quotes.path());
     EXPECT_EQ(m_document.Bars().Series().rowCount, 40);
@@ -235,7 +238,8 @@ TEST_F(ViewOptionsTest, ColourControlsDrawSwatchesNamesAndBorders) {
         const QImage face = button->grab().toImage();
         const ColorRef expected = PaletteColor(k);
         EXPECT_EQ(face.pixelColor(face.width() / 2, face.height() / 2),
-                  QColor(RedOf(expected), GreenOf(expected), BlueOf(expected))) << k;
+                  QColor(RedOf(expected), GreenOf(expected), BlueOf(expected)))
+            << k;
         EXPECT_EQ(face.pixelColor(0, 0), QColor(0, 0, 0));
     }
 }

@@ -108,7 +108,8 @@ TEST_F(ReadMasterTest, TrailingZeroRecordsArePaddingOthersAreEntries) {
 
     // A zero record followed by an entry is an entry: two records, but the header says 1.
     WriteFileBytes(m_dir.File("MASTER"),
-                   bytes + std::string(53, '\0') + EncodeMaster({MakeMasterEntry(2, 28, 7, "B", "B")}).substr(53));
+                   bytes + std::string(53, '\0') +
+                       EncodeMaster({MakeMasterEntry(2, 28, 7, "B", "B")}).substr(53));
     EXPECT_EQ(Open(), 1);
 }
 

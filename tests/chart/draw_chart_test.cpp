@@ -31,7 +31,8 @@ RecordingDeviceContext Draw(CBars& bars, int width = 800, int height = 420, bool
 
 std::vector<int> XsOf(const std::vector<Call>& lines) {
     std::vector<int> xs;
-    for (const Call& line : lines) xs.push_back(line.from.x);
+    for (const Call& line : lines)
+        xs.push_back(line.from.x);
     return xs;
 }
 
@@ -60,7 +61,8 @@ TEST(DrawChartTest, WithoutASeriesOnlyBackgroundAndAxes) {
     EXPECT_EQ(lines[1].from, (Point{5, 84}));  // the separator at Hv + 4
     EXPECT_EQ(lines[2].from, (Point{750, 5}));
     EXPECT_EQ(lines[2].to, (Point{750, 404}));
-    for (const Call& line : lines) EXPECT_EQ(line.pen.color, kWhite);
+    for (const Call& line : lines)
+        EXPECT_EQ(line.pen.color, kWhite);
 }
 
 TEST(DrawChartTest, ToolsAndModesAreRestored) {
@@ -102,9 +104,9 @@ TEST(DrawChartTest, BarsTicksAndVolumeGeometry) {
     const RecordingDeviceContext dc = Draw(chart.bars());
     const std::vector<Call> highLow = dc.LinesOfColor(kGreen);
     ASSERT_EQ(highLow.size(), 3u);
-    EXPECT_EQ(highLow[1].from, (Point{13, 85}));   // low 10 at the bottom of the price area
-    EXPECT_EQ(highLow[1].to, (Point{13, 246}));    // high 20: 85 + 160, plus one
-    EXPECT_EQ(highLow[2].to, (Point{17, 406}));    // high 30 at the top (405), plus one
+    EXPECT_EQ(highLow[1].from, (Point{13, 85}));  // low 10 at the bottom of the price area
+    EXPECT_EQ(highLow[1].to, (Point{13, 246}));   // high 20: 85 + 160, plus one
+    EXPECT_EQ(highLow[2].to, (Point{17, 406}));   // high 30 at the top (405), plus one
     const std::vector<Call> closes = dc.LinesOfColor(kCyan);
     ASSERT_EQ(closes.size(), 3u);
     EXPECT_EQ(closes[1].from, (Point{13, 165}));
@@ -112,7 +114,7 @@ TEST(DrawChartTest, BarsTicksAndVolumeGeometry) {
     const std::vector<Call> volumes = dc.LinesOfColor(kRed);
     ASSERT_GE(volumes.size(), 3u);
     EXPECT_EQ(volumes[0].from, (Point{9, 6}));
-    EXPECT_EQ(volumes[0].to, (Point{9, 46}));   // 500 of 1000: half of Hv = 80
+    EXPECT_EQ(volumes[0].to, (Point{9, 46}));  // 500 of 1000: half of Hv = 80
     EXPECT_EQ(volumes[1].to, (Point{13, 86}));
 }
 
@@ -127,12 +129,14 @@ TEST(DrawChartTest, WithoutVolumeTheSeparatorSitsUnderTheAxis) {
         EXPECT_NE(line.from.x, line.to.x);  // moving-average segments only, no volume bars
     }
     EXPECT_EQ(dc.FindText("  1K"), nullptr);
-    for (const Call& text : dc.Of(Kind::kText)) EXPECT_EQ(text.text.find('K'), std::string::npos);
+    for (const Call& text : dc.Of(Kind::kText))
+        EXPECT_EQ(text.text.find('K'), std::string::npos);
 }
 
 TEST(DrawChartTest, LabelsAndTheirPlaces) {
     std::vector<QuoteBar> bars;
-    for (int day = 1; day <= 20; ++day) bars.push_back(MakeBar(2001, 3, day, 200, 100, 150, 1234567));
+    for (int day = 1; day <= 20; ++day)
+        bars.push_back(MakeBar(2001, 3, day, 200, 100, 150, 1234567));
     bars.back().close = 120.0f;
     ChartFixture chart(bars);
     const RecordingDeviceContext dc = Draw(chart.bars());
@@ -178,7 +182,8 @@ TEST(DrawChartTest, FixedLabelsGiveWayToTheLastCloseAt95And5Percent) {
     for (Case c : {Case{195.0f, false, true}, Case{194.0f, true, true}, Case{105.0f, true, false},
                    Case{106.0f, true, true}}) {
         std::vector<QuoteBar> bars;
-        for (int day = 1; day <= 5; ++day) bars.push_back(MakeBar(2001, 3, day, 200, 100, 150));
+        for (int day = 1; day <= 5; ++day)
+            bars.push_back(MakeBar(2001, 3, day, 200, 100, 150));
         bars.back().close = c.lastClose;
         ChartFixture chart(bars);
         const RecordingDeviceContext dc = Draw(chart.bars());
@@ -216,13 +221,15 @@ TEST(DrawChartTest, MonthTicksIncludingUnderTheFirstShownBar) {
     const RecordingDeviceContext dc = Draw(chart.bars());
     std::vector<Call> ticks;
     for (const Call& line : dc.Of(Kind::kLine)) {
-        if (line.pen.width == 3) ticks.push_back(line);
+        if (line.pen.width == 3)
+            ticks.push_back(line);
     }
     ASSERT_FALSE(ticks.empty());
     const PriceSeries& series = chart.bars().Series();
     int expected = 0;
     for (int i = 615; i < 800; ++i) {
-        if (!SameMonth(series.date[i], series.date[i - 1])) ++expected;
+        if (!SameMonth(series.date[i], series.date[i - 1]))
+            ++expected;
     }
     EXPECT_EQ(static_cast<int>(ticks.size()), expected);
     for (const Call& tick : ticks) {
@@ -235,13 +242,15 @@ TEST(DrawChartTest, MonthTicksIncludingUnderTheFirstShownBar) {
 
     // 31 March and 1 April on bars 10 and 11; the first shown bar differs from the one before.
     std::vector<QuoteBar> bars;
-    for (int day = 21; day <= 31; ++day) bars.push_back(MakeBar(2001, 3, day, 2, 1, 1.5f));
+    for (int day = 21; day <= 31; ++day)
+        bars.push_back(MakeBar(2001, 3, day, 2, 1, 1.5f));
     bars.push_back(MakeBar(2001, 4, 1, 2, 1, 1.5f));
     ChartFixture shortChart(bars);
     const RecordingDeviceContext shortDc = Draw(shortChart.bars());
     std::vector<int> tickXs;
     for (const Call& line : shortDc.Of(Kind::kLine)) {
-        if (line.pen.width == 3) tickXs.push_back(line.from.x);
+        if (line.pen.width == 3)
+            tickXs.push_back(line.from.x);
     }
     EXPECT_EQ(tickXs, (std::vector<int>{9 + 11 * 4}));
 }
@@ -253,7 +262,8 @@ TEST(DrawChartTest, MovingAverageSegmentsStartAfterTheirLength) {
     const std::vector<Call> ma1 = dc.LinesOfColor(kRed);
     std::vector<Call> segments;
     for (const Call& line : ma1) {
-        if (line.from.x != line.to.x) segments.push_back(line);  // not a volume bar
+        if (line.from.x != line.to.x)
+            segments.push_back(line);  // not a volume bar
     }
     ASSERT_FALSE(segments.empty());
     EXPECT_EQ(segments.front().from.x, 9 + 11 * 4);  // ends (is drawn from) bar 11
@@ -264,7 +274,8 @@ TEST(DrawChartTest, MovingAverageSegmentsStartAfterTheirLength) {
 
 TEST(DrawChartTest, ZeroRangeAndZeroVolumeDrawFlatBarsAtTheBottom) {
     std::vector<QuoteBar> bars;
-    for (int day = 1; day <= 10; ++day) bars.push_back(MakeBar(2001, 3, day, 5, 5, 5, 0));
+    for (int day = 1; day <= 10; ++day)
+        bars.push_back(MakeBar(2001, 3, day, 5, 5, 5, 0));
     ChartFixture chart(bars);
     const RecordingDeviceContext dc = Draw(chart.bars());
     for (const Call& bar : dc.LinesOfColor(kGreen)) {
@@ -281,7 +292,8 @@ TEST(DrawChartTest, ZeroRangeAndZeroVolumeDrawFlatBarsAtTheBottom) {
 
 TEST(DrawChartTest, AFirstBarFarOutsideTheRangeIsClampedNotOverflowed) {
     std::vector<QuoteBar> bars = {MakeBar(2001, 3, 1, 3.0e38f, -3.0e38f, 1.0f)};
-    for (int day = 2; day <= 10; ++day) bars.push_back(MakeBar(2001, 3, day, 1.0001f, 1.0f, 1.0f));
+    for (int day = 2; day <= 10; ++day)
+        bars.push_back(MakeBar(2001, 3, day, 1.0001f, 1.0f, 1.0f));
     ChartFixture chart(bars);
     const RecordingDeviceContext dc = Draw(chart.bars());
     const std::vector<Call> highLow = dc.LinesOfColor(kGreen);
@@ -305,10 +317,11 @@ TEST(DrawChartTest, EmptyWindowOrTargetDrawsNothing) {
 
 TEST(DrawChartTest, HideBadDataLeavesBadBarsOut) {
     std::vector<QuoteBar> bars;
-    for (int day = 1; day <= 12; ++day) bars.push_back(MakeBar(2001, 3, day, 20, 10, 15));
-    bars[5] = MakeBar(2001, 3, 6, 0, 0, 0);        // all zero
-    bars[7] = MakeBar(2001, 3, 8, 500, -5, 15);    // negative low, far-off high
-    bars[9] = MakeBar(2001, 3, 10, 10, 20, 15);    // low above high
+    for (int day = 1; day <= 12; ++day)
+        bars.push_back(MakeBar(2001, 3, day, 20, 10, 15));
+    bars[5] = MakeBar(2001, 3, 6, 0, 0, 0);      // all zero
+    bars[7] = MakeBar(2001, 3, 8, 500, -5, 15);  // negative low, far-off high
+    bars[9] = MakeBar(2001, 3, 10, 10, 20, 15);  // low above high
     bars[11] = MakeBar(2001, 3, 12, 300, 10, 250);
     ChartFixture chart(bars);
 
@@ -363,7 +376,8 @@ TEST(DrawChartTest, ColoursOnScreenAndOnPaper) {
 
 TEST(BarDescriptionTest, DateValuesTheFileHoldsAndCompleteAverages) {
     std::vector<QuoteBar> bars;
-    for (int day = 1; day <= 25; ++day) bars.push_back(MakeBar(2001, 3, day, 20, 10, 15, 1500));
+    for (int day = 1; day <= 25; ++day)
+        bars.push_back(MakeBar(2001, 3, day, 20, 10, 15, 1500));
     ChartFixture chart(bars);
     EXPECT_EQ(DescribeBar(chart.bars(), 0),
               "2001-03-01   Open 15.00   High 20.00   Low 10.00   Close 15.00   Volume 1500");

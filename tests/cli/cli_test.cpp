@@ -36,10 +36,12 @@ ProcessResult RunGrafton(const std::string& arguments) {
                                 std::string(GRAFTON_BINARY) + " " + arguments + " 2>&1";
     std::FILE* pipe = ::popen(command.c_str(), "r");
     ProcessResult run{-1, {}};
-    if (pipe == nullptr) return run;
+    if (pipe == nullptr)
+        return run;
     char buffer[4096];
     std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.out.append(buffer, got);
     const int status = ::pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
@@ -64,7 +66,8 @@ std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::stringstream stream(text);
     std::string line;
-    while (std::getline(stream, line)) lines.push_back(line);
+    while (std::getline(stream, line))
+        lines.push_back(line);
     return lines;
 }
 
@@ -105,7 +108,8 @@ TEST_F(CommandLineTest, DumpPrintsTheValuesTheWriterPutIn) {
         AllocColumn(ma1, 800);
         AllocColumn(ma2, 800);
         const std::size_t first = bars.size() - static_cast<std::size_t>(shown);
-        for (int i = 0; i < shown; ++i) closes[i] = bars[first + static_cast<std::size_t>(i)].close;
+        for (int i = 0; i < shown; ++i)
+            closes[i] = bars[first + static_cast<std::size_t>(i)].close;
         closes.count = static_cast<std::int16_t>(shown);
         MovingAverage(closes, ma1, 10, 0);
         MovingAverage(closes, ma2, 20, 0);
@@ -115,7 +119,8 @@ TEST_F(CommandLineTest, DumpPrintsTheValuesTheWriterPutIn) {
             std::vector<std::string> cells;
             std::stringstream stream(lines[static_cast<std::size_t>(i) + 1]);
             std::string cell;
-            while (std::getline(stream, cell, ',')) cells.push_back(cell);
+            while (std::getline(stream, cell, ','))
+                cells.push_back(cell);
             ASSERT_EQ(cells.size(), 10u);
             char date[16], time[16];
             std::snprintf(date, sizeof date, "%04d-%02d-%02d", bar.year, bar.month, bar.day);
@@ -184,13 +189,15 @@ TEST_F(CommandLineTest, StoredViewOptionsApplyAndNoSettingsFileIsCreated) {
     const auto cell = [](const std::string& line, int column) {
         std::stringstream stream(line);
         std::string value;
-        for (int i = 0; i <= column; ++i) std::getline(stream, value, ',');
+        for (int i = 0; i <= column; ++i)
+            std::getline(stream, value, ',');
         return std::strtof(value.c_str(), nullptr);
     };
     // Row 2 (line 3) is the first complete average of three closes.
     EXPECT_EQ(cell(lines[2], 8), 0.0f);
     EXPECT_NE(cell(lines[3], 8), 0.0f);
-    EXPECT_NEAR(cell(lines[3], 8), (cell(lines[1], 5) + cell(lines[2], 5) + cell(lines[3], 5)) / 3, 1e-3);
+    EXPECT_NEAR(cell(lines[3], 8), (cell(lines[1], 5) + cell(lines[2], 5) + cell(lines[3], 5)) / 3,
+                1e-3);
 }
 
 TEST_F(CommandLineTest, HelpAndVersion) {
@@ -203,11 +210,13 @@ TEST_F(CommandLineTest, HelpAndVersion) {
 // The width and height of a PNG file, from its header.
 std::pair<int, int> PngSize(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return {0, 0};
+    if (file == nullptr)
+        return {0, 0};
     unsigned char header[24] = {};
     const std::size_t got = std::fread(header, 1, sizeof header, file);
     std::fclose(file);
-    if (got != sizeof header || header[1] != 'P' || header[2] != 'N' || header[3] != 'G') return {0, 0};
+    if (got != sizeof header || header[1] != 'P' || header[2] != 'N' || header[3] != 'G')
+        return {0, 0};
     auto big = [&header](int at) {
         return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
     };
@@ -240,8 +249,8 @@ TEST_F(CommandLineTest, RenderAllWritesOneFilePerSecurityAndReportsFailures) {
     WriteSampleQuoteDirectory(dir.path());
     std::filesystem::remove(dir.File("F2.DAT"));  // BRNW, row 2
     TempDir out;
-    const ProcessResult run =
-        RunGrafton("--render " + out.File("charts") + " --all --size 320x200 " + dir.File("MASTER"));
+    const ProcessResult run = RunGrafton("--render " + out.File("charts") +
+                                         " --all --size 320x200 " + dir.File("MASTER"));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("Read failed for symbol BRNW"), std::string::npos) << run.out;
     int files = 0;

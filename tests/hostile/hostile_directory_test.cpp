@@ -31,9 +31,9 @@ void WriteBase(const std::string& directory) {
 }
 
 struct Outcome {
-    int readStatus = -1;       // ReadMaster's result
-    int rows = 0;              // rows of the table
-    int loaded = 0;            // rows whose series loaded
+    int readStatus = -1;  // ReadMaster's result
+    int rows = 0;         // rows of the table
+    int loaded = 0;       // rows whose series loaded
     std::vector<std::string> messages;
 };
 
@@ -67,56 +67,89 @@ struct HostileCase {
 
 TEST(HostileDirectoryTest, EveryCaseEndsCleanlyAndWritesNothing) {
     const HostileCase cases[] = {
-        {"header count negative", [](const TempDir& d) { SetHeaderCount(d.File("MASTER"), -2); }, 1, 0},
+        {"header count negative", [](const TempDir& d) { SetHeaderCount(d.File("MASTER"), -2); }, 1,
+         0},
         {"header count zero", [](const TempDir& d) { SetHeaderCount(d.File("MASTER"), 0); }, 1, 0},
-        {"header count beyond the file", [](const TempDir& d) { SetHeaderCount(d.File("MASTER"), 30000); }, 1, 0},
-        {"MASTER cut inside its last record", [](const TempDir& d) { TruncateFile(d.File("MASTER"), 53 * 4 - 7); }, 1, 0},
-        {"MASTER cut at a record boundary", [](const TempDir& d) { TruncateFile(d.File("MASTER"), 53 * 3); }, 1, 0},
-        {"MASTER without its header", [](const TempDir& d) { TruncateFile(d.File("MASTER"), 20); }, 1, 0},
+        {"header count beyond the file",
+         [](const TempDir& d) { SetHeaderCount(d.File("MASTER"), 30000); }, 1, 0},
+        {"MASTER cut inside its last record",
+         [](const TempDir& d) { TruncateFile(d.File("MASTER"), 53 * 4 - 7); }, 1, 0},
+        {"MASTER cut at a record boundary",
+         [](const TempDir& d) { TruncateFile(d.File("MASTER"), 53 * 3); }, 1, 0},
+        {"MASTER without its header", [](const TempDir& d) { TruncateFile(d.File("MASTER"), 20); },
+         1, 0},
         {"empty MASTER", [](const TempDir& d) { TruncateFile(d.File("MASTER"), 0); }, 1, 0},
-        {"data file cut inside a record", [](const TempDir& d) { TruncateFile(d.File("F2.DAT"), 28 * 10 + 9); }, 0, 3},
+        {"data file cut inside a record",
+         [](const TempDir& d) { TruncateFile(d.File("F2.DAT"), 28 * 10 + 9); }, 0, 3},
         // The header promises 30 records and none follow: a security without days, drawn empty.
-        {"data file cut to its header", [](const TempDir& d) { TruncateFile(d.File("F2.DAT"), 28); }, 0, 3},
+        {"data file cut to its header",
+         [](const TempDir& d) { TruncateFile(d.File("F2.DAT"), 28); }, 0, 3},
         {"data file empty", [](const TempDir& d) { TruncateFile(d.File("F2.DAT"), 0); }, 0, 2},
-        {"last record number 0", [](const TempDir& d) { SetLastRecordNumber(d.File("F2.DAT"), 0); }, 0, 2},
-        {"last record number 1", [](const TempDir& d) { SetLastRecordNumber(d.File("F2.DAT"), 1); }, 0, 2},
-        {"last record number 0xFFFF (negative as signed)", [](const TempDir& d) { SetLastRecordNumber(d.File("F2.DAT"), 0xFFFF); }, 0, 3},
-        {"last record number beyond the file", [](const TempDir& d) { SetLastRecordNumber(d.File("F2.DAT"), 5000); }, 0, 3},
-        {"record length 0", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 3, 0); }, 0, 2},
-        {"record length 1", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 3, 1); }, 0, 2},
-        {"record length 3", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 3, 3); }, 0, 2},
-        {"record length 77", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 3, 77); }, 0, 2},
-        {"record length 127", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 3, 127); }, 0, 2},
-        {"record length -1", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 3, 0xFF); }, 0, 2},
+        {"last record number 0", [](const TempDir& d) { SetLastRecordNumber(d.File("F2.DAT"), 0); },
+         0, 2},
+        {"last record number 1", [](const TempDir& d) { SetLastRecordNumber(d.File("F2.DAT"), 1); },
+         0, 2},
+        {"last record number 0xFFFF (negative as signed)",
+         [](const TempDir& d) { SetLastRecordNumber(d.File("F2.DAT"), 0xFFFF); }, 0, 3},
+        {"last record number beyond the file",
+         [](const TempDir& d) { SetLastRecordNumber(d.File("F2.DAT"), 5000); }, 0, 3},
+        {"record length 0", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 3, 0); }, 0,
+         2},
+        {"record length 1", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 3, 1); }, 0,
+         2},
+        {"record length 3", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 3, 3); }, 0,
+         2},
+        {"record length 77", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 3, 77); }, 0,
+         2},
+        {"record length 127", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 3, 127); },
+         0, 2},
+        {"record length -1", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 3, 0xFF); },
+         0, 2},
         {"field count 0", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 4, 0); }, 0, 2},
-        {"field count 20", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 4, 20); }, 0, 2},
-        {"field count -1", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 4, 0xFF); }, 0, 2},
+        {"field count 20", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 4, 20); }, 0,
+         2},
+        {"field count -1", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 4, 0xFF); }, 0,
+         2},
         {"data file is a directory",
-         [](const TempDir& d) { ::unlink(d.File("F2.DAT").c_str()); ::mkdir(d.File("F2.DAT").c_str(), 0755); }, 0, 2},
+         [](const TempDir& d) {
+             ::unlink(d.File("F2.DAT").c_str());
+             ::mkdir(d.File("F2.DAT").c_str(), 0755);
+         },
+         0, 2},
         {"data file is a FIFO",
-         [](const TempDir& d) { ::unlink(d.File("F2.DAT").c_str()); ::mkfifo(d.File("F2.DAT").c_str(), 0644); }, 0, 2},
+         [](const TempDir& d) {
+             ::unlink(d.File("F2.DAT").c_str());
+             ::mkfifo(d.File("F2.DAT").c_str(), 0644);
+         },
+         0, 2},
         {".DOP file of one 10 MB line",
-         [](const TempDir& d) { WriteFileBytes(d.File("F2.DOP"), std::string(10 << 20, '"')); }, 0, 3},
+         [](const TempDir& d) { WriteFileBytes(d.File("F2.DOP"), std::string(10 << 20, '"')); }, 0,
+         3},
         {".DOP file naming thirty fields",
          [](const TempDir& d) {
              std::string dop;
-             for (int i = 0; i < 30; ++i) dop += "\"CLOSE\",8,2\n";
+             for (int i = 0; i < 30; ++i)
+                 dop += "\"CLOSE\",8,2\n";
              WriteFileBytes(d.File("F2.DOP"), dop);
-         }, 0, 3},
+         },
+         0, 3},
         // The table's symbol ends at the first byte outside 0x21-0x7F ("B"), the lookup's at the
         // first blank ("B\xe9\xff"): that security cannot be found, and says so.
         {"non-ASCII bytes in names and symbols",
          [](const TempDir& d) {
              SetBytes(d.File("MASTER"), 53 + 7, "\xc4\xd6\xdc\xff\x80\x01 NAME");
              SetBytes(d.File("MASTER"), 2 * 53 + 36, "B\xe9\xff");
-         }, 0, 2},
+         },
+         0, 2},
         {"dates that are no dates",
          [](const TempDir& d) {
              std::vector<QuoteBar> bars = SimpleBars(5);
-             bars[1].year = 1900 + 99; bars[1].month = 13;
+             bars[1].year = 1900 + 99;
+             bars[1].month = 13;
              bars[2].year = 3000000;
              WriteFileBytes(d.File("F2.DAT"), EncodeDataFile(bars, DefaultFieldOrder(28), 28));
-         }, 0, 3},
+         },
+         0, 3},
     };
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.name);

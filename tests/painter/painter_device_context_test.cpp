@@ -33,10 +33,12 @@ TEST(PainterDeviceContextTest, LinesDoNotPaintTheirEndPoint) {
         dc.MoveTo(10, 4);
         dc.LineTo(6, 4);
     }
-    for (int y = 2; y <= 6; ++y) EXPECT_EQ(image.pixel(3, y), kRed) << y;
+    for (int y = 2; y <= 6; ++y)
+        EXPECT_EQ(image.pixel(3, y), kRed) << y;
     EXPECT_EQ(image.pixel(3, 7), kWhite);
     EXPECT_EQ(image.pixel(3, 1), kWhite);
-    for (int x = 7; x <= 10; ++x) EXPECT_EQ(image.pixel(x, 4), kRed) << x;
+    for (int x = 7; x <= 10; ++x)
+        EXPECT_EQ(image.pixel(x, 4), kRed) << x;
     EXPECT_EQ(image.pixel(6, 4), kWhite);
 }
 

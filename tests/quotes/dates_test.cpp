@@ -48,7 +48,7 @@ TEST(DatesTest, DayNumbersAbove32767AreUnsigned) {
 }
 
 TEST(DatesTest, ValuesThatAreNoDatesGiveDayZero) {
-    EXPECT_EQ(DateFromFloat(-1.0f), 0);  // the reader's "no DATE field"
+    EXPECT_EQ(DateFromFloat(-1.0f), 0);    // the reader's "no DATE field"
     EXPECT_EQ(DateFromFloat(1001315), 0);  // month 13
     EXPECT_EQ(DateFromFloat(std::numeric_limits<float>::quiet_NaN()), 0);
     EXPECT_EQ(DateFromFloat(std::numeric_limits<float>::infinity()), 0);
@@ -93,11 +93,21 @@ TEST(DatesTest, FormatDateInAllTwelveLayouts) {
 }
 
 TEST(StatusTest, TextsInCodeOrderAndUnknownForTheRest) {
-    const char* expected[] = {"Sucessfull",        "Invalid Parm",         "File Open",
-                              "Malloc",            "File Read",            "File Write",
-                              "File Seek",         "File Exists",          "File Not Found",
-                              "Record Not Found",  "No Graphics Found",    "No Fonts Found",
-                              "Charts Uninitialized", "Max Lines Exceeded", "Max Grids Exceeded"};
+    const char* expected[] = {"Sucessfull",
+                              "Invalid Parm",
+                              "File Open",
+                              "Malloc",
+                              "File Read",
+                              "File Write",
+                              "File Seek",
+                              "File Exists",
+                              "File Not Found",
+                              "Record Not Found",
+                              "No Graphics Found",
+                              "No Fonts Found",
+                              "Charts Uninitialized",
+                              "Max Lines Exceeded",
+                              "Max Grids Exceeded"};
     for (int code = 0; code <= 14; ++code) {
         EXPECT_STREQ(QuoteStatusText(-code), expected[code]);
     }

@@ -45,18 +45,17 @@ TEST(FieldLayoutTest, TwentyByteRecordsAreDecidedFromTheOldestRecord) {
         Positions positions;
     };
     const Case cases[] = {
-        {10.5f, 0.0f, {1, 0, 0, 2, 3, 4, 5, 0}},     // field 5 zero: volume
-        {10.5f, 10.25f, {1, 0, 2, 3, 4, 5, 0, 0}},   // within twice field 2: open
-        {10.5f, 21.0f, {1, 0, 2, 3, 4, 5, 0, 0}},    // exactly twice: still open
-        {10.5f, 21.5f, {1, 0, 0, 2, 3, 4, 5, 0}},    // beyond: volume
+        {10.5f, 0.0f, {1, 0, 0, 2, 3, 4, 5, 0}},    // field 5 zero: volume
+        {10.5f, 10.25f, {1, 0, 2, 3, 4, 5, 0, 0}},  // within twice field 2: open
+        {10.5f, 21.0f, {1, 0, 2, 3, 4, 5, 0, 0}},   // exactly twice: still open
+        {10.5f, 21.5f, {1, 0, 0, 2, 3, 4, 5, 0}},   // beyond: volume
     };
     TempDir dir;
     for (const Case& c : cases) {
         QuoteBar bar;
         bar.high = c.field2;  // field 2 of the date/high/low/close/volume order
         bar.volume = c.field5;
-        WriteFileBytes(dir.File("F1.DAT"),
-                       EncodeDataFile({bar}, DefaultFieldOrder(20, false), 20));
+        WriteFileBytes(dir.File("F1.DAT"), EncodeDataFile({bar}, DefaultFieldOrder(20, false), 20));
         FieldLayout layout;
         ASSERT_EQ(ReadFieldLayout(dir.File("F1.DOP"), layout, 20), kQuoteOk);
         EXPECT_EQ(PositionsOf(layout), c.positions) << c.field2 << " " << c.field5;

@@ -113,9 +113,9 @@ TEST(MasterLookupTest, HostileSubdirectoryEntriesAreSkipped) {
     TempDir dir;
     ::mkdir(dir.File("LOOP").c_str(), 0755);
     std::vector<MasterRecord> top = {
-        MakeSubdirectoryEntry("."),           MakeSubdirectoryEntry(".."),
-        MakeSubdirectoryEntry("../.."),       MakeSubdirectoryEntry("a\\b"),
-        MakeSubdirectoryEntry("LOOP"),        MakeSubdirectoryEntry("GONE"),
+        MakeSubdirectoryEntry("."),     MakeSubdirectoryEntry(".."),
+        MakeSubdirectoryEntry("../.."), MakeSubdirectoryEntry("a\\b"),
+        MakeSubdirectoryEntry("LOOP"),  MakeSubdirectoryEntry("GONE"),
         MakeSubdirectoryEntry("GOOD"),
     };
     WriteFileBytes(dir.File("MASTER"), EncodeMaster(top));

@@ -50,7 +50,8 @@ public:
         return m_step == kCreate ? -1 : ReplaceSteps::Create(path, mode);
     }
     bool Write(int fd, const void* data, std::size_t size) override {
-        if (m_step == kWrite) return false;
+        if (m_step == kWrite)
+            return false;
         if (m_step == kShortWrite) {
             ReplaceSteps::Write(fd, data, size / 2);
             return false;
@@ -63,7 +64,8 @@ public:
         return m_step != kClose && closed;
     }
     bool Rename(const std::string& from, const std::string& to) override {
-        if (m_step == kDieBeforeRename) _exit(0);
+        if (m_step == kDieBeforeRename)
+            _exit(0);
         return m_step != kRename && ReplaceSteps::Rename(from, to);
     }
 

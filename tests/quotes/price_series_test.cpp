@@ -20,7 +20,8 @@ TEST(PriceSeriesTest, UpTo2321RowsIsOneBlockBeyondSevenArrays) {
     EXPECT_EQ(series.time.offset, 1);
     EXPECT_EQ(series.close.stride, 1);
     EXPECT_EQ(series.close.offset, 0);
-    for (void* array : series.storage) EXPECT_NE(array, nullptr);
+    for (void* array : series.storage)
+        EXPECT_NE(array, nullptr);
     FreePriceSeries(series);
     EXPECT_EQ(series.capacity, 0);
     EXPECT_EQ(series.storage[0], nullptr);
@@ -72,7 +73,8 @@ protected:
     }
     void SetCloses(std::initializer_list<float> closes) {
         int i = 0;
-        for (float close : closes) m_source[i++] = close;
+        for (float close : closes)
+            m_source[i++] = close;
         m_source.count = static_cast<std::int16_t>(i);
     }
     SeriesColumn<float> m_source;
@@ -83,21 +85,25 @@ TEST_F(MovingAverageTest, RowsBeforeTheFullWindowAreZero) {
     SetCloses({1, 2, 3, 4, 5});
     MovingAverage(m_source, m_target, 3, 0);
     const float expected[] = {0, 0, 2, 3, 4};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(m_target[i], expected[i]) << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(m_target[i], expected[i]) << i;
 }
 
 TEST_F(MovingAverageTest, AShortSeriesHasNoAverage) {
     SetCloses({1, 2, 3, 4, 5});
-    for (int i = 0; i < 5; ++i) m_target[i] = 99.0f;
+    for (int i = 0; i < 5; ++i)
+        m_target[i] = 99.0f;
     MovingAverage(m_source, m_target, 10, 0);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(m_target[i], 0.0f) << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(m_target[i], 0.0f) << i;
 }
 
 TEST_F(MovingAverageTest, LengthsBelowOneGiveNoAverageAndNoDivision) {
     SetCloses({1, 2, 3});
     for (int length : {0, -5}) {
         MovingAverage(m_source, m_target, length, 0);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(m_target[i], 0.0f);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(m_target[i], 0.0f);
     }
 }
 
@@ -105,11 +111,13 @@ TEST_F(MovingAverageTest, RunningSumIsAFloatStepsAreDouble) {
     // Values whose float sum loses digits: the result must follow the running float sum, not a
     // fresh sum per window.
     int count = 0;
-    for (int i = 0; i < 300; ++i) m_source[count++] = 1000.0f + 0.1f * static_cast<float>(i % 7);
+    for (int i = 0; i < 300; ++i)
+        m_source[count++] = 1000.0f + 0.1f * static_cast<float>(i % 7);
     m_source.count = static_cast<std::int16_t>(count);
     MovingAverage(m_source, m_target, 20, 0);
     float sum = 0.0f;
-    for (int i = 0; i < 20; ++i) sum = sum + m_source[i];
+    for (int i = 0; i < 20; ++i)
+        sum = sum + m_source[i];
     EXPECT_EQ(m_target[19], sum / 20.0f);
     for (int i = 20; i < count; ++i) {
         const double next = static_cast<double>(sum) + m_source[i] - m_source[i - 20];

@@ -26,7 +26,8 @@ std::vector<std::string> SplitCsv(const std::string& line) {
     std::vector<std::string> parts;
     std::stringstream stream(line);
     std::string part;
-    while (std::getline(stream, part, ',')) parts.push_back(part);
+    while (std::getline(stream, part, ','))
+        parts.push_back(part);
     return parts;
 }
 
@@ -34,11 +35,13 @@ std::vector<std::string> ReadGzipLines(const std::string& path) {
     std::vector<std::string> lines;
     const std::string command = "gzip -dc '" + path + "'";
     std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return lines;
+    if (pipe == nullptr)
+        return lines;
     char buffer[512];
     while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
         std::string line = buffer;
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
         lines.push_back(line);
     }
     ::pclose(pipe);
@@ -59,8 +62,8 @@ std::string ExpectedRowOf(const PriceSeries& series, int i) {
     std::snprintf(text, sizeof text, "%04d-%02d-%02d,%02d:%02d:%02d", year + 1900, month, day,
                   hours, minutes, seconds);
     return std::string(text) + "," + Fixed5(series.open[i]) + "," + Fixed5(series.high[i]) + "," +
-           Fixed5(series.low[i]) + "," + Fixed5(series.close[i]) + "," +
-           Fixed5(series.volume[i]) + "," + Fixed5(series.openInterest[i]);
+           Fixed5(series.low[i]) + "," + Fixed5(series.close[i]) + "," + Fixed5(series.volume[i]) +
+           "," + Fixed5(series.openInterest[i]);
 }
 
 void CheckDirectory(const std::string& folder, const std::string& masterName) {
@@ -84,14 +87,16 @@ void CheckDirectory(const std::string& folder, const std::string& masterName) {
         char buffer[512];
         while (std::fgets(buffer, sizeof buffer, file) != nullptr) {
             std::string line = buffer;
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+                line.pop_back();
             indexLines.push_back(line);
         }
         std::fclose(file);
     }
     const std::vector<std::string> header = SplitCsv(indexLines.at(0));
     std::map<std::string, std::size_t> column;
-    for (std::size_t i = 0; i < header.size(); ++i) column[header[i]] = i;
+    for (std::size_t i = 0; i < header.size(); ++i)
+        column[header[i]] = i;
 
     RecordingNotifier notifier;
     CBars bars(&notifier);
@@ -115,15 +120,20 @@ void CheckDirectory(const std::string& folder, const std::string& masterName) {
         const PriceSeries& series = bars.Series();
         ASSERT_EQ(series.rowCount, shown);
         for (int i = 0; i < shown; ++i) {
-            ASSERT_EQ(ExpectedRowOf(series, i), values[static_cast<std::size_t>(total - shown + i + 1)])
+            ASSERT_EQ(ExpectedRowOf(series, i),
+                      values[static_cast<std::size_t>(total - shown + i + 1)])
                 << "row " << i;
         }
     }
     EXPECT_TRUE(notifier.messages.empty());
 }
 
-TEST(RealDataTest, BitcoinFuturesReadExactly) { CheckDirectory("bitcoin", "master"); }
+TEST(RealDataTest, BitcoinFuturesReadExactly) {
+    CheckDirectory("bitcoin", "master");
+}
 
-TEST(RealDataTest, ItalianEquitiesReadExactly) { CheckDirectory("bbfinance", "MASTER"); }
+TEST(RealDataTest, ItalianEquitiesReadExactly) {
+    CheckDirectory("bbfinance", "MASTER");
+}
 
 }  // namespace

@@ -146,10 +146,11 @@ TEST_F(SeriesReaderTest, MissingFieldsReadAsMinusOne) {
 
 TEST_F(SeriesReaderTest, DopFileDecidesTheLayoutTimeIncluded) {
     SecuritySpec security = SimpleSecurity("SEC", "SECURITY", 3, 32);
-    security.fields = {kDateField, kTimeField, kOpenField, kHighField,
-                   kLowField,  kCloseField, kVolumeField, kOpenInterestField};
+    security.fields = {kDateField, kTimeField,  kOpenField,   kHighField,
+                       kLowField,  kCloseField, kVolumeField, kOpenInterestField};
     security.writeDop = true;
-    for (QuoteBar& bar : security.bars) bar.time = 93015;
+    for (QuoteBar& bar : security.bars)
+        bar.time = 93015;
     WriteOne(security);
     ASSERT_EQ(Read(-1, 800), kQuoteOk);
     EXPECT_EQ(m_series.time[1], 17107);

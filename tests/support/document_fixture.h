@@ -43,4 +43,3 @@ protected:
     RecordingNotifier m_notifier;
     CGraftonDoc m_document{m_store, m_notifier};
 };
-

@@ -31,11 +31,13 @@ void TruncateFile(const std::string& path, long size) {
 }
 
 void SetHeaderCount(const std::string& masterPath, int count) {
-    SetBytes(masterPath, 0, {static_cast<char>(count & 0xFF), static_cast<char>((count >> 8) & 0xFF)});
+    SetBytes(masterPath, 0,
+             {static_cast<char>(count & 0xFF), static_cast<char>((count >> 8) & 0xFF)});
 }
 
 void SetLastRecordNumber(const std::string& dataPath, int number) {
-    SetBytes(dataPath, 2, {static_cast<char>(number & 0xFF), static_cast<char>((number >> 8) & 0xFF)});
+    SetBytes(dataPath, 2,
+             {static_cast<char>(number & 0xFF), static_cast<char>((number >> 8) & 0xFF)});
 }
 
 std::map<std::string, std::string> SnapshotTree(const std::string& directory) {

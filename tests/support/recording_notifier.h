@@ -17,7 +17,8 @@ public:
     }
     std::vector<std::string> Texts() const {
         std::vector<std::string> texts;
-        for (const Message& message : messages) texts.push_back(message.text);
+        for (const Message& message : messages)
+            texts.push_back(message.text);
         return texts;
     }
     std::vector<Message> messages;
