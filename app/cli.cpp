@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings_keys.h"
-#include "app/settings_store.h"
 #include "app/stderr_notifier.h"
 #include "app/view_option_settings.h"
 #include "chart/bars.h"
+#include "platform/settings_keys.h"
+#include "platform/settings_store.h"
 #include "quotes/quote_file.h"
 #include "quotes/status.h"
 

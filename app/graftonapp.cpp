@@ -11,18 +11,18 @@
 #include <QTimer>
 #include <QWhatsThis>
 
-#include "app/app_icon.h"
 #include "app/graftondoc.h"
 #include "app/help_window.h"
 #include "app/mainframe.h"
 #include "app/message_box_notifier.h"
-#include "app/settings_keys.h"
-#include "app/settings_store.h"
 #include "app/splash.h"
-#include "chart/graftonview.h"
 #include "dialogs/aboutdlg.h"
 #include "dialogs/sshowdlg.h"
+#include "platform/settings_keys.h"
+#include "platform/settings_store.h"
+#include "res/app_icon.h"
 #include "res/command_ids.h"
+#include "view/graftonview.h"
 
 namespace {
 
@@ -89,17 +89,14 @@ void CGraftonApp::CreateWindows() {
     m_messageBoxes->SetParent(m_frame.get());
     m_view = new CGraftonView(m_document->Bars(), m_frame.get());
     m_frame->setCentralWidget(m_view);
-    m_view->SetLayoutSizeSource([this] { return m_frame->ChartLayoutSize(); });
     // For measuring start-up: end the program once the first chart has been painted.
-    const bool exitAfterFirstChart = qEnvironmentVariableIsSet("GRAFTON_EXIT_AFTER_FIRST_CHART");
-    m_view->SetChartDrawnHandler([this, exitAfterFirstChart] {
-        m_frame->m_discPending = 1;
-        m_frame->RequestIdleUpdate();
-        if (exitAfterFirstChart && m_document->Bars().IsSeriesLoaded()) {
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-    });
-    m_view->SetPromptHandler([this](const QString& text) { m_frame->ShowPrompt(text); });
+    if (qEnvironmentVariableIsSet("GRAFTON_EXIT_AFTER_FIRST_CHART")) {
+        QObject::connect(m_view, &CGraftonView::ChartDrawn, this, [this] {
+            if (m_document->Bars().IsSeriesLoaded()) {
+                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            }
+        });
+    }
     m_view->setFocus();
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_frame->PlaceOnScreen();
@@ -133,6 +130,8 @@ void CGraftonApp::ConnectCommands() {
     QObject::connect(&frame, &CMainFrame::FileDropped, &frame,
                      [this](const QString& path) { OpenDocumentFile(path); });
     QObject::connect(m_view, &CGraftonView::StateChanged, &frame, &CMainFrame::RequestIdleUpdate);
+    QObject::connect(m_view, &CGraftonView::ChartDrawn, &frame, &CMainFrame::OnChartDrawn);
+    QObject::connect(m_view, &CGraftonView::PromptChanged, &frame, &CMainFrame::ShowPrompt);
     QObject::connect(m_document.get(), &CGraftonDoc::AllViewsNeedUpdate, &frame, [this] {
         m_view->update();
         m_frame->RequestIdleUpdate();
@@ -192,17 +191,9 @@ void CGraftonApp::OnViewSlideShow() {
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    auto* show = new CSlideShowWnd(
-        m_document->Bars(), m_frame.get(), [this] { return m_frame->ChartLayoutSize(); },
-        [this] {
-            m_frame->m_discPending = 1;
-            m_frame->RequestIdleUpdate();
-        },
-        [this] {
-            m_view->slideShowActive = 0;
-            m_view->update();
-            m_frame->RequestIdleUpdate();
-        });
+    auto* show = new CSlideShowWnd(m_document->Bars(), m_frame.get());
+    QObject::connect(show, &CSlideShowWnd::ChartDrawn, m_frame.get(), &CMainFrame::OnChartDrawn);
+    QObject::connect(show, &CSlideShowWnd::Ended, m_view, &CGraftonView::OnSlideShowEnded);
     // The flag goes up only for a show that runs; one that cannot start leaves nothing behind.
     m_view->slideShowActive = 1;
     if (!show->Create(dialog.m_seconds)) {

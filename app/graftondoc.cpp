@@ -4,11 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/settings_store.h"
 #include "app/view_option_settings.h"
 #include "dialogs/gotodlg.h"
 #include "dialogs/voptdlg.h"
 #include "platform/notifier.h"
+#include "platform/settings_store.h"
 
 CGraftonDoc::CGraftonDoc(SettingsStore& settings, Notifier& notifier)
     : m_settings(settings), m_notifier(notifier), m_bars(&notifier) {}
@@ -61,24 +61,12 @@ void CGraftonDoc::OnGoTo(QWidget* parent) {
 
 void CGraftonDoc::OnViewOptions(QWidget* parent) {
     CViewOptionsDialog dialog(m_bars, m_notifier, parent);
-    dialog.m_barSpacing = m_bars.GetBarSpace();
-    dialog.m_showVolume = m_bars.GetShowVolume();
-    dialog.m_hideBadData = m_bars.GetHideBadData();
-    dialog.m_showMA1 = m_bars.GetShowMA1();
-    dialog.m_showMA2 = m_bars.GetShowMA2();
-    dialog.m_ma1Length = m_bars.GetMA1Length();
-    dialog.m_ma2Length = m_bars.GetMA2Length();
+    dialog.m_options = m_bars.GetViewOptions();
     const int hideBadDataBefore = m_bars.GetHideBadData();
     if (dialog.exec() != QDialog::Accepted) {
         return;  // the palette picks are discarded by the next paint
     }
-    m_bars.SetBarSpace(dialog.m_barSpacing);
-    m_bars.SetHideBadData(dialog.m_hideBadData);
-    m_bars.SetShowVolume(dialog.m_showVolume);
-    m_bars.SetShowMA1(dialog.m_showMA1);
-    m_bars.SetShowMA2(dialog.m_showMA2);
-    m_bars.SetMA1Length(dialog.m_ma1Length);
-    m_bars.SetMA2Length(dialog.m_ma2Length);
+    m_bars.SetViewOptions(dialog.m_options);
     m_bars.CommitWorkingColors();
     StoreViewOptions(m_bars, m_settings);
 

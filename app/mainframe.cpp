@@ -18,8 +18,10 @@
 #include "app/graftondoc.h"
 #include "app/status_disc.h"
 #include "app/status_disc_pane.h"
+#include "platform/screen.h"
 #include "res/command_ids.h"
 #include "res/command_table.h"
+#include "view/graftonview.h"
 
 namespace {
 
@@ -194,15 +196,7 @@ void CMainFrame::PlaceOnScreen() {
 }
 
 Rect& CMainFrame::CenterRectOnScreen(Rect& rect) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize size = screen != nullptr ? screen->size() : QSize(0, 0);
-    const int width = rect.Width();
-    const int height = rect.Height();
-    rect.left = (size.width() - width) / 2;
-    rect.top = (size.height() - height) / 2;
-    rect.right = rect.left + width;
-    rect.bottom = rect.top + height;
-    return rect;
+    return ::CenterRectOnScreen(rect);
 }
 
 void CMainFrame::SetRecentFiles(const QStringList& paths) {
@@ -230,6 +224,11 @@ void CMainFrame::RequestIdleUpdate() {
         UpdateCommandUI();
         UpdateStatusPanes();
     });
+}
+
+void CMainFrame::OnChartDrawn() {
+    m_discPending = 1;
+    RequestIdleUpdate();
 }
 
 void CMainFrame::UpdateCommandUI() {
@@ -271,8 +270,7 @@ QString CMainFrame::PositionPaneText() const {
 }
 
 QSize CMainFrame::ChartLayoutSize() const {
-    const int menuHeight = menuBar()->isVisible() ? menuBar()->height() : 0;
-    return QSize(width(), height() - menuHeight);
+    return ChartLayoutSizeOf(*this);
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {

@@ -41,6 +41,10 @@ public:
     void UpdateCommandUI();
     void UpdateStatusPanes();
 
+    // The chart has been drawn (by the view or the slide show): the disc is repainted at the next
+    // refresh.
+    void OnChartDrawn();
+
     // The status bar's prompt pane: a temporary text, or the idle text when `text` is empty.
     void ShowPrompt(const QString& text);
 

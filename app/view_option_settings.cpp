@@ -1,35 +1,48 @@
 #include "app/view_option_settings.h"
 
 #include <QString>
-#include <algorithm>
 
-#include "app/settings_keys.h"
-#include "app/settings_store.h"
 #include "chart/bars.h"
-#include "chart/view_options.h"
+#include "platform/settings_keys.h"
+#include "platform/settings_store.h"
+
+namespace {
+
+// The keys of the options, in the order they are read and written.
+struct OptionKey {
+    const char* name;
+    int ViewOptions::*member;
+};
+constexpr OptionKey kOptionKeys[] = {
+    {SettingsKeys::kHideBadData, &ViewOptions::hideBadData},
+    {SettingsKeys::kShowVolume, &ViewOptions::showVolume},
+    {SettingsKeys::kShowMA1, &ViewOptions::showMA1},
+    {SettingsKeys::kShowMA2, &ViewOptions::showMA2},
+    {SettingsKeys::kBarSpace, &ViewOptions::barSpace},
+    {SettingsKeys::kMA1Length, &ViewOptions::ma1Length},
+    {SettingsKeys::kMA2Length, &ViewOptions::ma2Length},
+};
+
+QString Section() {
+    return QLatin1String(SettingsKeys::kViewOptions);
+}
+
+}  // namespace
+
+ViewOptions ReadViewOptions(const SettingsStore& settings) {
+    const ViewOptions defaults;
+    ViewOptions options;
+    for (const OptionKey& key : kOptionKeys) {
+        options.*key.member =
+            settings.GetInt(Section(), QLatin1String(key.name), defaults.*key.member);
+    }
+    return options.Clamped();
+}
 
 void ApplyStoredViewOptions(CBars& bars, const SettingsStore& settings) {
-    using namespace SettingsKeys;
-    namespace Default = ViewOptionDefaults;
-    const QString section = QLatin1String(kViewOptions);
-    auto read = [&](const char* name, int defaultValue) {
-        return settings.GetInt(section, QLatin1String(name), defaultValue);
-    };
-    auto flag = [&](const char* name, int defaultValue) {
-        return read(name, defaultValue) != 0 ? 1 : 0;
-    };
-    bars.SetHideBadData(flag(kHideBadData, Default::kHideBadData));
-    bars.SetShowVolume(flag(kShowVolume, Default::kShowVolume));
-    bars.SetShowMA1(flag(kShowMA1, Default::kShowMA1));
-    bars.SetShowMA2(flag(kShowMA2, Default::kShowMA2));
-    bars.SetBarSpace(std::clamp(read(kBarSpace, Default::kBarSpace), Default::kMinBarSpace,
-                                Default::kMaxBarSpace));
-    bars.SetMA1Length(std::clamp(read(kMA1Length, Default::kMA1Length), Default::kMinLength,
-                                 Default::kMaxLength));
-    bars.SetMA2Length(std::clamp(read(kMA2Length, Default::kMA2Length), Default::kMinLength,
-                                 Default::kMaxLength));
-
-    const QString colors = settings.GetString(section, QLatin1String(kColors), QString());
+    bars.SetViewOptions(ReadViewOptions(settings));
+    const QString colors =
+        settings.GetString(Section(), QLatin1String(SettingsKeys::kColors), QString());
     if (colors.size() == kChartColorCount) {
         for (int element = 0; element < kChartColorCount; ++element) {
             bars.SetWorkingColor(element, colors[element].unicode() - '0');
@@ -39,21 +52,13 @@ void ApplyStoredViewOptions(CBars& bars, const SettingsStore& settings) {
 }
 
 void StoreViewOptions(const CBars& bars, SettingsStore& settings) {
-    using namespace SettingsKeys;
-    const QString section = QLatin1String(kViewOptions);
-    auto write = [&](const char* name, int value) {
-        settings.SetInt(section, QLatin1String(name), value);
-    };
-    write(kHideBadData, bars.GetHideBadData());
-    write(kShowVolume, bars.GetShowVolume());
-    write(kShowMA1, bars.GetShowMA1());
-    write(kShowMA2, bars.GetShowMA2());
-    write(kBarSpace, bars.GetBarSpace());
-    write(kMA1Length, bars.GetMA1Length());
-    write(kMA2Length, bars.GetMA2Length());
+    const ViewOptions& options = bars.GetViewOptions();
+    for (const OptionKey& key : kOptionKeys) {
+        settings.SetInt(Section(), QLatin1String(key.name), options.*key.member);
+    }
     QString colors;
     for (int element = 0; element < kChartColorCount; ++element) {
         colors += QChar('0' + bars.GetWorkingColor(element));
     }
-    settings.SetString(section, QLatin1String(kColors), colors);
+    settings.SetString(Section(), QLatin1String(SettingsKeys::kColors), colors);
 }

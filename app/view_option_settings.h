@@ -1,14 +1,18 @@
 #pragma once
 
+#include "chart/view_options.h"
+
 class CBars;
 class SettingsStore;
 
-// Reads the viewing options and the "Colors" string from section "ViewOptions" into the engine.
-// Values outside what the View Options dialog writes are brought back within it (flags to 0 or
-// 1, spacing to 2..10, lengths to 2..50), so the layout never divides by zero; a colour digit
-// outside 0 to 7 leaves its element alone, and a "Colors" of any length but ten is ignored.
+// The viewing options of section "ViewOptions", each key missing or unreadable giving its default,
+// brought within what the View Options dialog allows (ViewOptions::Clamped).
+ViewOptions ReadViewOptions(const SettingsStore& settings);
+
+// Reads the viewing options and the "Colors" string into the engine. A "Colors" of any length but
+// ten is ignored; a digit outside 0 to 7 leaves its element alone.
 void ApplyStoredViewOptions(CBars& bars, const SettingsStore& settings);
 
-// Writes the engine's seven viewing options and its working colours, as "Colors" (one digit per
+// Writes the engine's viewing options and its working colours, as "Colors" (one digit per
 // element), to section "ViewOptions".
 void StoreViewOptions(const CBars& bars, SettingsStore& settings);

@@ -10,9 +10,9 @@
 
 #include "app/graftonapp.h"
 #include "app/graftondoc.h"
-#include "chart/graftonview.h"
 #include "tests/support/temp_dir.h"
 #include "tools/sample_quotes.h"
+#include "view/graftonview.h"
 
 extern char** environ;
 

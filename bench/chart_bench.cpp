@@ -65,7 +65,6 @@ void Paint(CBars& bars, QImage& image) {
 
 void BM_DrawChart800RowsOn1280x800(benchmark::State& state) {
     std::unique_ptr<CBars> bars = OpenBars();
-    bars->SetLayoutSize(1280, 800);
     QImage image(1280, 800, QImage::Format_RGB32);
     for (auto _ : state) {
         Paint(*bars, image);
@@ -77,7 +76,6 @@ BENCHMARK(BM_DrawChart800RowsOn1280x800)->Unit(benchmark::kMicrosecond);
 // The engine's share of a repaint: the same chart into a device context that only records.
 void BM_DrawChart800RowsRecorded(benchmark::State& state) {
     std::unique_ptr<CBars> bars = OpenBars();
-    bars->SetLayoutSize(1280, 800);
     for (auto _ : state) {
         RecordingDeviceContext dc;
         bars->DrawChart(dc, {0, 0, 1280, 800}, false);
@@ -88,7 +86,6 @@ BENCHMARK(BM_DrawChart800RowsRecorded)->Unit(benchmark::kMicrosecond);
 
 void BM_NextStepThenDraw(benchmark::State& state) {
     std::unique_ptr<CBars> bars = OpenBars();
-    bars->SetLayoutSize(1280, 800);
     QImage image(1280, 800, QImage::Format_RGB32);
     for (auto _ : state) {
         if (bars->MoveSymbolIndex(1) != 0) {

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "chart/view_options.h"
 #include "platform/notifier.h"
 #include "quotes/moving_average.h"
 #include "quotes/series_reader.h"
@@ -23,13 +22,7 @@ void CBars::Reset() {
     m_pathAccepted = 0;
     m_rowCount = 0;
     m_currentIndex = 0;
-    m_hideBadData = ViewOptionDefaults::kHideBadData;
-    m_showVolume = ViewOptionDefaults::kShowVolume;
-    m_showMA1 = ViewOptionDefaults::kShowMA1;
-    m_showMA2 = ViewOptionDefaults::kShowMA2;
-    m_barSpace = ViewOptionDefaults::kBarSpace;
-    m_ma1Length = ViewOptionDefaults::kMA1Length;
-    m_ma2Length = ViewOptionDefaults::kMA2Length;
+    m_options = ViewOptions{};
 }
 
 void CBars::ClearTable() {
@@ -88,8 +81,7 @@ int CBars::LoadCurrentSymbol() {
         FreeSeries();
         return 1;
     }
-    MovingAverage(m_series.close, m_ma1, m_ma1Length, 0);
-    MovingAverage(m_series.close, m_ma2, m_ma2Length, 0);
+    ComputeAverages();
     return 0;
 }
 
@@ -121,18 +113,30 @@ int CBars::MoveSymbolIndex(int delta) {
     return clamped;
 }
 
-void CBars::SetMA1Length(int length) {
-    m_ma1Length = length;
+void CBars::SetViewOptions(const ViewOptions& options) {
+    m_options = options;
     if (m_seriesLoaded) {
-        MovingAverage(m_series.close, m_ma1, m_ma1Length, 0);
+        ComputeAverages();
+    }
+}
+
+void CBars::SetMA1Length(int length) {
+    m_options.ma1Length = length;
+    if (m_seriesLoaded) {
+        MovingAverage(m_series.close, m_ma1, length, 0);
     }
 }
 
 void CBars::SetMA2Length(int length) {
-    m_ma2Length = length;
+    m_options.ma2Length = length;
     if (m_seriesLoaded) {
-        MovingAverage(m_series.close, m_ma2, m_ma2Length, 0);
+        MovingAverage(m_series.close, m_ma2, length, 0);
     }
+}
+
+void CBars::ComputeAverages() {
+    MovingAverage(m_series.close, m_ma1, m_options.ma1Length, 0);
+    MovingAverage(m_series.close, m_ma2, m_options.ma2Length, 0);
 }
 
 void CBars::Notify(const std::string& text) const {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "chart/chart_colors.h"
+#include "chart/view_options.h"
 #include "platform/gdi_types.h"
 #include "quotes/price_series.h"
 
@@ -62,19 +63,23 @@ public:
     // The library status of the last series read (0 after a successful load).
     int LastReadStatus() const { return m_lastReadStatus; }
 
-    int GetBarSpace() const { return m_barSpace; }
-    void SetBarSpace(int spacing) { m_barSpace = spacing; }
-    int GetHideBadData() const { return m_hideBadData; }
-    void SetHideBadData(int hide) { m_hideBadData = hide; }
-    int GetShowVolume() const { return m_showVolume; }
-    void SetShowVolume(int show) { m_showVolume = show; }
-    int GetShowMA1() const { return m_showMA1; }
-    void SetShowMA1(int show) { m_showMA1 = show; }
-    int GetShowMA2() const { return m_showMA2; }
-    void SetShowMA2(int show) { m_showMA2 = show; }
-    int GetMA1Length() const { return m_ma1Length; }
+    // The viewing options as one value; setting them recomputes both averages of a loaded series.
+    const ViewOptions& GetViewOptions() const { return m_options; }
+    void SetViewOptions(const ViewOptions& options);
+    // Each option on its own. The length setters recompute their average of a loaded series.
+    int GetBarSpace() const { return m_options.barSpace; }
+    void SetBarSpace(int spacing) { m_options.barSpace = spacing; }
+    int GetHideBadData() const { return m_options.hideBadData; }
+    void SetHideBadData(int hide) { m_options.hideBadData = hide; }
+    int GetShowVolume() const { return m_options.showVolume; }
+    void SetShowVolume(int show) { m_options.showVolume = show; }
+    int GetShowMA1() const { return m_options.showMA1; }
+    void SetShowMA1(int show) { m_options.showMA1 = show; }
+    int GetShowMA2() const { return m_options.showMA2; }
+    void SetShowMA2(int show) { m_options.showMA2 = show; }
+    int GetMA1Length() const { return m_options.ma1Length; }
     void SetMA1Length(int length);
-    int GetMA2Length() const { return m_ma2Length; }
+    int GetMA2Length() const { return m_options.ma2Length; }
     void SetMA2Length(int length);
 
     // Colours. Palette indices outside 0 to 7 and elements outside the ten are ignored by the
@@ -90,14 +95,12 @@ public:
     const ColorSet& ScreenColorSet() const { return m_screenColorSet; }
     const ColorSet& WorkingColorSet() const { return m_workingColorSet; }
 
-    // The size, in logical units, that the chart is laid out on: the client area of the main
-    // window, whatever the target. Until it is set, each target's own size.
-    void SetLayoutSize(int width, int height);
-
     // Paints the chart of the current security into `target` (device units; only its size is
-    // used), in paper colours and the print font when `printing`. Leaves WorkingColorSet equal
-    // to ScreenColorSet. Returns 0.
+    // used), laid out on `layout` logical units (the client area of the main window, whatever the
+    // target; the target's own size when not given), in paper colours and the print font when
+    // `printing`. Leaves WorkingColorSet equal to ScreenColorSet. Returns 0.
     int DrawChart(DeviceContext& dc, const Rect& target, bool printing);
+    int DrawChart(DeviceContext& dc, const Rect& target, bool printing, Size layout);
 
     // The loaded series and its averages; valid while IsSeriesLoaded().
     const PriceSeries& Series() const { return m_series; }
@@ -107,7 +110,7 @@ public:
 private:
     void Notify(const std::string& text) const;
     void ClearTable();
-    ColorRef ColorOf(ChartColorIndex element, bool printing) const;
+    void ComputeAverages();
 
     Notifier* m_notifier;
     char m_symbols[kMaxSymbols][kSlotSize];
@@ -119,18 +122,10 @@ private:
     int m_currentIndex = 0;
     int m_seriesLoaded = 0;
     int m_lastReadStatus = 0;
-    int m_ma1Length = 10;
-    int m_ma2Length = 20;
-    int m_barSpace = 4;
-    int m_showMA1 = 1;
-    int m_showMA2 = 1;
-    int m_showVolume = 1;
-    int m_hideBadData = 0;
+    ViewOptions m_options;
     ColorSet m_printColorSet = kDefaultPrintColors;
     ColorSet m_screenColorSet = kDefaultScreenColors;
     ColorSet m_workingColorSet = kDefaultScreenColors;
-    int m_layoutWidth = -1;
-    int m_layoutHeight = -1;
     PriceSeries m_series;
     SeriesColumn<float> m_ma1;
     SeriesColumn<float> m_ma2;

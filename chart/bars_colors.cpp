@@ -24,8 +24,3 @@ void CBars::SetWorkingColor(int element, int index) {
         m_workingColorSet[static_cast<std::size_t>(element)] = index;
     }
 }
-
-ColorRef CBars::ColorOf(ChartColorIndex element, bool printing) const {
-    const ColorSet& set = printing ? m_printColorSet : m_screenColorSet;
-    return PaletteColor(set[static_cast<std::size_t>(element)]);
-}

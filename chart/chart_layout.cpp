@@ -103,10 +103,11 @@ ChartLayout ComputeChartLayout(int width, int height, int barSpacing, int barCou
     ChartLayout layout;
     layout.width = width;
     layout.height = height;
-    layout.plotWidth = width - 55;
-    layout.chartHeight = height - 20;
-    layout.priceHeight =
-        showVolume ? static_cast<int>(layout.chartHeight * 0.8f) : layout.chartHeight;
+    layout.plotWidth = width - ChartGeometry::kRightMargin;
+    layout.chartHeight = height - ChartGeometry::kHeightMargin;
+    layout.priceHeight = showVolume
+                             ? static_cast<int>(layout.chartHeight * ChartGeometry::kPriceShare)
+                             : layout.chartHeight;
     layout.volumeHeight = showVolume ? layout.chartHeight - layout.priceHeight : 0;
     layout.spacing = barSpacing < 1 ? 1 : barSpacing;
     layout.fit = layout.plotWidth / layout.spacing;
@@ -116,8 +117,8 @@ ChartLayout ComputeChartLayout(int width, int height, int barSpacing, int barCou
         return layout;  // no bar fits
     }
     int i = layout.first;
-    int x = layout.spacing + 5;
-    while (i + 1 < layout.barCount && x + layout.spacing < layout.plotWidth + 5) {
+    int x = layout.BarX(i);
+    while (i + 1 < layout.barCount && x + layout.spacing < layout.AxisX()) {
         ++i;
         x += layout.spacing;
     }
@@ -200,7 +201,7 @@ int BarIndexAt(const ChartLayout& layout, double x) {
     if (!layout.HasBars()) {
         return -1;
     }
-    const double offset = (x - (layout.spacing + 5)) / layout.spacing;
+    const double offset = (x - layout.BarX(layout.first)) / layout.spacing;
     const long bar = layout.first + std::lround(offset);
     return bar < layout.first || bar > layout.last ? -1 : static_cast<int>(bar);
 }

@@ -11,6 +11,26 @@
 // Bands: month ticks y 0..5, bottom axis at y 5, volume area from y 6 up to Hv + 5, separator at
 // Hv + 4, price area from Hv + 5 up to H - 15, right axis at x = P + 5, title band above H - 15,
 // labels right of the axis from x = P + 7.
+namespace ChartGeometry {
+
+inline constexpr int kInset = 5;            // the bottom axis's y, the plot's left and base
+inline constexpr int kRightMargin = 55;     // W - P: room for the price labels
+inline constexpr int kHeightMargin = 20;    // H - T: the title band and the month-tick band
+inline constexpr float kPriceShare = 0.8f;  // of T, for prices when volume is shown
+inline constexpr int kTextTop = 3;          // dates and title hang down from H - 3
+inline constexpr int kAxisTop = 16;         // the right axis ends at H - 16
+inline constexpr int kLabelGap = 7;         // labels start at P + 7; the first date at x = 7
+inline constexpr int kVolumeBase = 6;       // volume bars rise from y = 6
+inline constexpr int kCloseTickLength = 2;  // a close tick covers x and x + 1
+inline constexpr int kMonthTickHeight = 5;  // from y = 0 to y = 5
+inline constexpr int kMonthTickWidth = 3;   // logical units: the tick scales with the target
+inline constexpr int kTitleWithName = 350;  // beyond this xLast the name follows the symbol
+inline constexpr int kTitleGap = 5;         // between symbol and name
+inline constexpr float kHighestLabelLimit = 0.95f;  // of the range, see ShowsHighestPrice
+inline constexpr float kLowestLabelLimit = 0.05f;
+
+}  // namespace ChartGeometry
+
 struct ChartLayout {
     int width = 0;         // W
     int height = 0;        // H
@@ -26,9 +46,14 @@ struct ChartLayout {
     int xLast = 0;         // its x
 
     bool HasBars() const { return last >= first && last >= 0; }
-    int BarX(int bar) const { return spacing + 5 + (bar - first) * spacing; }
+    int BarX(int bar) const { return spacing + ChartGeometry::kInset + (bar - first) * spacing; }
     // The level of price height h: Hv + h + 5.
-    int PriceLevel(int priceHeightOfValue) const { return volumeHeight + priceHeightOfValue + 5; }
+    int PriceLevel(int priceHeightOfValue) const {
+        return volumeHeight + priceHeightOfValue + ChartGeometry::kInset;
+    }
+    // The right axis's x, P + 5, and where the labels right of it start, P + 7.
+    int AxisX() const { return plotWidth + ChartGeometry::kInset; }
+    int LabelX() const { return plotWidth + ChartGeometry::kLabelGap; }
 };
 
 // The layout of `barCount` bars with `barSpacing` (below 1 counts as 1) on W x H. The bars shown

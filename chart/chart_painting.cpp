@@ -7,6 +7,6 @@
 
 void PaintChart(QPainter& painter, CBars& bars, QSize layout, QSize target, bool printing) {
     PainterDeviceContext dc(painter);
-    bars.SetLayoutSize(layout.width(), layout.height());
-    bars.DrawChart(dc, {0, 0, target.width(), target.height()}, printing);
+    bars.DrawChart(dc, {0, 0, target.width(), target.height()}, printing,
+                   Size{layout.width(), layout.height()});
 }

@@ -1,7 +1,7 @@
 #include "dialogs/aboutdlg.h"
 
-#include "app/app_icon.h"
 #include "dialogs/statlink.h"
+#include "res/app_icon.h"
 #include "res/control_ids.h"
 #include "ui_aboutdlg.h"
 

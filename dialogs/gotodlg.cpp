@@ -5,12 +5,12 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "app/mainframe.h"
-#include "app/settings_keys.h"
-#include "app/settings_store.h"
 #include "chart/bars.h"
 #include "dialogs/symbol_list.h"
 #include "dialogs/tabbed_line_delegate.h"
+#include "platform/screen.h"
+#include "platform/settings_keys.h"
+#include "platform/settings_store.h"
 #include "res/control_ids.h"
 #include "ui_gotodlg.h"
 
@@ -56,7 +56,7 @@ void CGoToDialog::showEvent(QShowEvent* event) {
     if (!m_initialised) {
         m_initialised = true;
         Rect rect{x(), y(), x() + frameGeometry().width(), y() + frameGeometry().height()};
-        CMainFrame::CenterRectOnScreen(rect);
+        CenterRectOnScreen(rect);
         move(rect.left, rect.top);
         m_sortOrder = m_settings.GetInt(QLatin1String(SettingsKeys::kGoToDialog),
                                         QLatin1String(SettingsKeys::kSorting), 0);

@@ -6,12 +6,13 @@
 #include <QPainter>
 #include <QScreen>
 
-#include "app/mainframe.h"
 #include "chart/bars.h"
 #include "chart/chart_painting.h"
 #include "dialogs/int_exchange.h"
+#include "platform/screen.h"
 #include "res/control_ids.h"
 #include "ui_sshowdlg.h"
+#include "view/graftonview.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void CSlideShowDialog::showEvent(QShowEvent* event) {
         m_ui->secondsEdit->setFocus();
         adjustSize();
         Rect rect{0, 0, frameGeometry().width(), frameGeometry().height()};
-        CMainFrame::CenterRectOnScreen(rect);
+        CenterRectOnScreen(rect);
         move(rect.left, rect.top);
     }
     QDialog::showEvent(event);
@@ -58,22 +59,12 @@ void CSlideShowDialog::accept() {
     }
 }
 
-CSlideShowWnd::CSlideShowWnd(CBars& bars, QWidget* owner, std::function<QSize()> layoutSize,
-                             std::function<void()> onDrawn, std::function<void()> onEnd)
+CSlideShowWnd::CSlideShowWnd(CBars& bars, QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_bars(bars),
-      m_layoutSize(std::move(layoutSize)),
-      m_onDrawn(std::move(onDrawn)),
-      m_onEnd(std::move(onEnd)) {
+      m_bars(bars) {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(QStringLiteral("Grafton Slide Show"));
-}
-
-CSlideShowWnd::~CSlideShowWnd() {
-    if (!m_ended) {
-        End();
-    }
 }
 
 bool CSlideShowWnd::Create(int seconds) {
@@ -95,10 +86,10 @@ bool CSlideShowWnd::Create(int seconds) {
 
 void CSlideShowWnd::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    PaintChart(painter, m_bars, m_layoutSize ? m_layoutSize() : size(), size(), false);
-    if (m_onDrawn) {
-        m_onDrawn();
-    }
+    const QSize layout =
+        parentWidget() != nullptr ? ChartLayoutSizeOf(*parentWidget()->window()) : size();
+    PaintChart(painter, m_bars, layout, size(), false);
+    emit ChartDrawn();
 }
 
 void CSlideShowWnd::timerEvent(QTimerEvent* event) {
@@ -136,6 +127,11 @@ void CSlideShowWnd::mousePressEvent(QMouseEvent* event) {
     event->accept();  // clicks do nothing to the show
 }
 
+void CSlideShowWnd::closeEvent(QCloseEvent* event) {
+    End();  // closed by other means than its keys (the window manager, the desktop's logout)
+    QWidget::closeEvent(event);
+}
+
 void CSlideShowWnd::End() {
     if (m_ended) {
         return;
@@ -145,7 +141,5 @@ void CSlideShowWnd::End() {
         killTimer(m_timerId);
         m_timerId = 0;
     }
-    if (m_onEnd) {
-        m_onEnd();
-    }
+    emit Ended();
 }

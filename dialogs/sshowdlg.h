@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -33,17 +32,13 @@ private:
 
 // The full-screen show: the first security at once, then one step each period; Escape ends the
 // show, the space bar pauses and resumes it, and after the last security a beep ends it. The
-// window deletes itself when it closes.
+// window deletes itself when it closes. The chart is laid out on the client area of the owner,
+// the main window (on the show's own size without one).
 class CSlideShowWnd : public QWidget {
     Q_OBJECT
 
 public:
-    // `onEnd` runs once when the show ends (Escape, or the end of the table); `layoutSize` gives
-    // the main window's client size, which the chart is laid out on; `onDrawn` runs after each
-    // chart is painted.
-    CSlideShowWnd(CBars& bars, QWidget* owner, std::function<QSize()> layoutSize,
-                  std::function<void()> onDrawn, std::function<void()> onEnd);
-    ~CSlideShowWnd() override;
+    CSlideShowWnd(CBars& bars, QWidget* owner);
 
     // Covers the screen, rewinds to the first security and starts the timer. False when there is
     // no screen to cover: then nothing runs.
@@ -57,19 +52,24 @@ public:
     static std::function<void()> s_beep;
     int TimerPeriod() const { return m_period; }
 
+signals:
+    // A chart has been drawn.
+    void ChartDrawn();
+    // The show has ended by Escape or at the end of the table, once, just before the window
+    // closes. A show whose window is destroyed with its owner ends without it.
+    void Ended();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void End();
 
     CBars& m_bars;
-    std::function<QSize()> m_layoutSize;
-    std::function<void()> m_onDrawn;
-    std::function<void()> m_onEnd;
     int m_paused = 0;
     int m_timerId = 0;
     int m_period = 0;

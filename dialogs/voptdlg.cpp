@@ -2,13 +2,12 @@
 
 #include <QTimer>
 
-#include "app/mainframe.h"
 #include "chart/bars.h"
-#include "chart/view_options.h"
 #include "dialogs/color_button.h"
 #include "dialogs/color_list_box.h"
 #include "dialogs/int_exchange.h"
 #include "platform/notifier.h"
+#include "platform/screen.h"
 #include "res/control_ids.h"
 #include "ui_voptdlg.h"
 
@@ -48,7 +47,7 @@ CViewOptionsDialog::CViewOptionsDialog(CBars& bars, Notifier& notifier, QWidget*
             EnableLengthControls();
         });
     }
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0; k < kPaletteSize; ++k) {
         PaletteButton(k)->setProperty("controlId", IDC_PALETTE_FIRST + k);
         connect(PaletteButton(k), &QPushButton::clicked, this, [this, k] { OnPaletteButton(k); });
     }
@@ -69,35 +68,39 @@ CColorButton* CViewOptionsDialog::PaletteButton(int index) const {
 
 bool CViewOptionsDialog::UpdateData(bool saveAndValidate) {
     if (!saveAndValidate) {
-        m_ui->ma1LengthEdit->setText(QString::number(m_ma1Length));
-        m_ui->ma2LengthEdit->setText(QString::number(m_ma2Length));
-        m_ui->showMA1Check->setChecked(m_showMA1 != 0);
-        m_ui->showMA2Check->setChecked(m_showMA2 != 0);
-        m_ui->showVolumeCheck->setChecked(m_showVolume != 0);
-        m_ui->barSpacingEdit->setText(QString::number(m_barSpacing));
-        m_ui->hideBadDataCheck->setChecked(m_hideBadData != 0);
+        m_ui->ma1LengthEdit->setText(QString::number(m_options.ma1Length));
+        m_ui->ma2LengthEdit->setText(QString::number(m_options.ma2Length));
+        m_ui->showMA1Check->setChecked(m_options.showMA1 != 0);
+        m_ui->showMA2Check->setChecked(m_options.showMA2 != 0);
+        m_ui->showVolumeCheck->setChecked(m_options.showVolume != 0);
+        m_ui->barSpacingEdit->setText(QString::number(m_options.barSpace));
+        m_ui->hideBadDataCheck->setChecked(m_options.hideBadData != 0);
         return true;
     }
-    using namespace ViewOptionDefaults;
-    if (!ExchangeIntOut(this, m_ui->ma1LengthEdit, m_ma1Length, kMinLength, kMaxLength))
-        return false;
-    if (!ExchangeIntOut(this, m_ui->ma2LengthEdit, m_ma2Length, kMinLength, kMaxLength))
-        return false;
-    m_showMA1 = m_ui->showMA1Check->isChecked() ? 1 : 0;
-    m_showMA2 = m_ui->showMA2Check->isChecked() ? 1 : 0;
-    m_showVolume = m_ui->showVolumeCheck->isChecked() ? 1 : 0;
-    if (!ExchangeIntOut(this, m_ui->barSpacingEdit, m_barSpacing, kMinBarSpace, kMaxBarSpace)) {
+    // In the order of the controls; the first that fails stops the exchange.
+    auto checked = [](const QCheckBox* box) { return box->isChecked() ? 1 : 0; };
+    if (!ExchangeIntOut(this, m_ui->ma1LengthEdit, m_options.ma1Length, ViewOptions::kMinLength,
+                        ViewOptions::kMaxLength) ||
+        !ExchangeIntOut(this, m_ui->ma2LengthEdit, m_options.ma2Length, ViewOptions::kMinLength,
+                        ViewOptions::kMaxLength)) {
         return false;
     }
-    m_hideBadData = m_ui->hideBadDataCheck->isChecked() ? 1 : 0;
+    m_options.showMA1 = checked(m_ui->showMA1Check);
+    m_options.showMA2 = checked(m_ui->showMA2Check);
+    m_options.showVolume = checked(m_ui->showVolumeCheck);
+    if (!ExchangeIntOut(this, m_ui->barSpacingEdit, m_options.barSpace, ViewOptions::kMinBarSpace,
+                        ViewOptions::kMaxBarSpace)) {
+        return false;
+    }
+    m_options.hideBadData = checked(m_ui->hideBadDataCheck);
     return true;
 }
 
 void CViewOptionsDialog::EnableLengthControls() {
-    m_ui->ma1LengthEdit->setEnabled(m_showMA1 != 0);
-    m_ui->ma1LengthLabel->setEnabled(m_showMA1 != 0);
-    m_ui->ma2LengthEdit->setEnabled(m_showMA2 != 0);
-    m_ui->ma2LengthLabel->setEnabled(m_showMA2 != 0);
+    m_ui->ma1LengthEdit->setEnabled(m_options.showMA1 != 0);
+    m_ui->ma1LengthLabel->setEnabled(m_options.showMA1 != 0);
+    m_ui->ma2LengthEdit->setEnabled(m_options.showMA2 != 0);
+    m_ui->ma2LengthLabel->setEnabled(m_options.showMA2 != 0);
 }
 
 void CViewOptionsDialog::showEvent(QShowEvent* event) {
@@ -106,7 +109,7 @@ void CViewOptionsDialog::showEvent(QShowEvent* event) {
         UpdateData(false);
         EnableLengthControls();
         m_ui->colorList->Attach(&m_bars);
-        for (int k = 0; k < 8; ++k) {
+        for (int k = 0; k < kPaletteSize; ++k) {
             PaletteButton(k)->Attach(&m_bars, k);
             PaletteButton(k)->setEnabled(false);
         }
@@ -119,7 +122,7 @@ void CViewOptionsDialog::showEvent(QShowEvent* event) {
         adjustSize();
         m_shrunkHeight = frameGeometry().height();
         Rect rect{0, 0, frameGeometry().width(), m_fullHeight};
-        CMainFrame::CenterRectOnScreen(rect);
+        CenterRectOnScreen(rect);
         move(rect.left, rect.top);
         m_expanded = 0;
         m_ui->showVolumeCheck->setFocus();
@@ -128,14 +131,7 @@ void CViewOptionsDialog::showEvent(QShowEvent* event) {
 }
 
 void CViewOptionsDialog::OnDefault() {
-    using namespace ViewOptionDefaults;
-    m_ma1Length = kMA1Length;
-    m_ma2Length = kMA2Length;
-    m_showMA1 = kShowMA1;
-    m_showMA2 = kShowMA2;
-    m_showVolume = kShowVolume;
-    m_barSpacing = kBarSpace;
-    m_hideBadData = kHideBadData;
+    m_options = ViewOptions{};
     UpdateData(false);
     EnableLengthControls();
 }

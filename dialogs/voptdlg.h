@@ -4,6 +4,9 @@
 #include <array>
 #include <memory>
 
+#include "chart/chart_colors.h"
+#include "chart/view_options.h"
+
 class CBars;
 class CColorButton;
 class CColorListBox;
@@ -25,13 +28,8 @@ public:
     int m_fullHeight = 0;
     int m_shrunkHeight = 0;
     int m_expanded = 0;
-    int m_ma1Length = 0;
-    int m_ma2Length = 0;
-    int m_showMA1 = 0;
-    int m_showMA2 = 0;
-    int m_showVolume = 0;
-    int m_barSpacing = 0;
-    int m_hideBadData = 0;
+    // The options the dialog edits: filled by the caller, holding the confirmed values after OK.
+    ViewOptions m_options;
 
     // Exchanges the members with the controls; out of them with the range checks, stopping at the
     // first failure (false).
@@ -56,6 +54,6 @@ private:
     CBars& m_bars;
     Notifier& m_notifier;
     std::unique_ptr<Ui::ViewOptionsDialog> m_ui;
-    std::array<CColorButton*, 8> m_colorButtons{};
+    std::array<CColorButton*, kPaletteSize> m_colorButtons{};
     bool m_initialised = false;
 };

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/settings_store.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/settings_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

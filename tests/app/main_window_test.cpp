@@ -21,7 +21,6 @@
 #include "app/help_window.h"
 #include "app/mainframe.h"
 #include "app/splash.h"
-#include "chart/graftonview.h"
 #include "dialogs/sshowdlg.h"
 #include "res/command_ids.h"
 #include "tests/support/bars_fixture.h"
@@ -29,6 +28,7 @@
 #include "tests/support/recording_notifier.h"
 #include "tests/support/temp_dir.h"
 #include "tools/quote_writer.h"
+#include "view/graftonview.h"
 
 namespace {
 
@@ -292,6 +292,22 @@ TEST_F(MainWindowTest, SlideShowRaisesTheViewsFlagUntilItEnds) {
     EXPECT_EQ(m_app->View().slideShowActive, 0);
     m_app->View().OnSelectNext();
     EXPECT_EQ(m_app->Document().Bars().GetCurrentIndex(), 2);
+}
+
+// The desktop's logout quits the event loop while a show runs; the program then goes away with
+// the show still open, and nothing of the show may reach back into the window being destroyed.
+TEST_F(MainWindowTest, QuittingWhileASlideShowRunsEndsCleanly) {
+    Start(Q(m_quotes.File("MASTER")));
+    WhenModalAppears<CSlideShowDialog>([](CSlideShowDialog* dialog) { dialog->accept(); });
+    m_app->OnViewSlideShow();
+    ASSERT_EQ(m_app->View().slideShowActive, 1);
+    QTimer::singleShot(20, qApp, &QCoreApplication::quit);
+    QApplication::exec();
+    m_app.reset();
+    QApplication::processEvents();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        EXPECT_EQ(qobject_cast<CSlideShowWnd*>(widget), nullptr);
+    }
 }
 
 TEST_F(MainWindowTest, AKeyRemovesTheSplashAtOnceAndStillReachesTheWindow) {

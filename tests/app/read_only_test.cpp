@@ -14,19 +14,19 @@
 #include "app/graftonapp.h"
 #include "app/graftondoc.h"
 #include "app/mainframe.h"
-#include "app/settings_store.h"
-#include "chart/graftonview.h"
 #include "dialogs/color_button.h"
 #include "dialogs/color_list_box.h"
 #include "dialogs/gotodlg.h"
 #include "dialogs/sshowdlg.h"
 #include "dialogs/voptdlg.h"
+#include "platform/settings_store.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/modal.h"
 #include "tests/support/recording_notifier.h"
 #include "tests/support/temp_dir.h"
 #include "tools/sample_quotes.h"
 #include "ui_voptdlg.h"
+#include "view/graftonview.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <climits>
 
-#include "app/settings_keys.h"
-#include "app/settings_store.h"
+#include "platform/settings_keys.h"
+#include "platform/settings_store.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tools/quote_writer.h"

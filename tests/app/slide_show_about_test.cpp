@@ -52,7 +52,8 @@ protected:
         CSlideShowWnd::s_beep = [] { QApplication::beep(); };
     }
     CSlideShowWnd* Start(int seconds) {
-        auto* show = new CSlideShowWnd(m_document.Bars(), nullptr, {}, {}, [this] { ++m_ends; });
+        auto* show = new CSlideShowWnd(m_document.Bars(), nullptr);
+        QObject::connect(show, &CSlideShowWnd::Ended, [this] { ++m_ends; });
         m_shows.push_back(show);
         EXPECT_TRUE(show->Create(seconds));
         return show;

@@ -25,13 +25,7 @@ protected:
         OpenTwelve();
         m_dialog = std::make_unique<CViewOptionsDialog>(m_document.Bars(), m_notifier);
         CBars& bars = m_document.Bars();
-        m_dialog->m_barSpacing = bars.GetBarSpace();
-        m_dialog->m_showVolume = bars.GetShowVolume();
-        m_dialog->m_hideBadData = bars.GetHideBadData();
-        m_dialog->m_showMA1 = bars.GetShowMA1();
-        m_dialog->m_showMA2 = bars.GetShowMA2();
-        m_dialog->m_ma1Length = bars.GetMA1Length();
-        m_dialog->m_ma2Length = bars.GetMA2Length();
+        m_dialog->m_options = bars.GetViewOptions();
     }
     Ui::ViewOptionsDialog& ui() { return m_dialog->Controls(); }
     void Show() {
@@ -77,9 +71,9 @@ TEST_F(ViewOptionsTest, RangeMessagesAndAcceptedBounds) {
     }
     EXPECT_EQ(PressOk("2", " 50 ", "10"), "");
     EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(m_dialog->m_ma1Length, 2);
-    EXPECT_EQ(m_dialog->m_ma2Length, 50);
-    EXPECT_EQ(m_dialog->m_barSpacing, 10);
+    EXPECT_EQ(m_dialog->m_options.ma1Length, 2);
+    EXPECT_EQ(m_dialog->m_options.ma2Length, 50);
+    EXPECT_EQ(m_dialog->m_options.barSpace, 10);
 }
 
 TEST_F(ViewOptionsTest, ControlsCarryTheirIdentifiers) {
@@ -90,7 +84,7 @@ TEST_F(ViewOptionsTest, ControlsCarryTheirIdentifiers) {
 }
 
 TEST_F(ViewOptionsTest, LengthControlsFollowTheirBoxes) {
-    m_dialog->m_showMA2 = 0;
+    m_dialog->m_options.showMA2 = 0;
     Show();
     EXPECT_FALSE(ui().ma2LengthEdit->isEnabled());
     EXPECT_FALSE(ui().ma2LengthLabel->isEnabled());
@@ -101,9 +95,9 @@ TEST_F(ViewOptionsTest, LengthControlsFollowTheirBoxes) {
 }
 
 TEST_F(ViewOptionsTest, DefaultRestoresTheOptionsButNotTheColours) {
-    m_dialog->m_showMA1 = 0;
-    m_dialog->m_hideBadData = 1;
-    m_dialog->m_barSpacing = 9;
+    m_dialog->m_options.showMA1 = 0;
+    m_dialog->m_options.hideBadData = 1;
+    m_dialog->m_options.barSpace = 9;
     Show();
     m_document.Bars().SetWorkingColor(0, 7);
     ui().defaultButton->click();

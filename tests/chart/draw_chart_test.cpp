@@ -24,8 +24,7 @@ constexpr ColorRef kWhite = Rgb(255, 255, 255);
 
 RecordingDeviceContext Draw(CBars& bars, int width = 800, int height = 420, bool printing = false) {
     RecordingDeviceContext dc;
-    bars.SetLayoutSize(width, height);
-    bars.DrawChart(dc, {0, 0, width, height}, printing);
+    bars.DrawChart(dc, {0, 0, width, height}, printing, Size{width, height});
     return dc;
 }
 
@@ -39,8 +38,7 @@ std::vector<int> XsOf(const std::vector<Call>& lines) {
 TEST(DrawChartTest, MappingStretchesTheLayoutOntoTheTarget) {
     ChartFixture chart(SimpleBars(50));
     RecordingDeviceContext dc;
-    chart.bars().SetLayoutSize(800, 420);
-    chart.bars().DrawChart(dc, {0, 0, 1600, 630}, false);
+    chart.bars().DrawChart(dc, {0, 0, 1600, 630}, false, Size{800, 420});
     EXPECT_EQ(dc.GetMapMode(), MM_ANISOTROPIC);
     EXPECT_EQ(dc.GetWindowExt(), (Size{800, 420}));
     EXPECT_EQ(dc.GetViewportExt(), (Size{1600, -630}));
@@ -305,13 +303,11 @@ TEST(DrawChartTest, EmptyWindowOrTargetDrawsNothing) {
     ChartFixture chart(SimpleBars(50));
     for (Size size : {Size{0, 420}, Size{800, 0}}) {
         RecordingDeviceContext dc;
-        chart.bars().SetLayoutSize(size.cx, size.cy);
-        chart.bars().DrawChart(dc, {0, 0, 800, 420}, false);
+        chart.bars().DrawChart(dc, {0, 0, 800, 420}, false, Size{size.cx, size.cy});
         EXPECT_TRUE(dc.calls.empty());
     }
     RecordingDeviceContext dc;
-    chart.bars().SetLayoutSize(800, 420);
-    chart.bars().DrawChart(dc, {0, 0, 0, 0}, false);
+    chart.bars().DrawChart(dc, {0, 0, 0, 0}, false, Size{800, 420});
     EXPECT_TRUE(dc.calls.empty());
 }
 

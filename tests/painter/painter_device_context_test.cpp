@@ -101,8 +101,7 @@ TEST(PainterDeviceContextTest, ChartPixelsProveTheMapping) {
     {
         QPainter painter(&image);
         PainterDeviceContext dc(painter);
-        chart.bars().SetLayoutSize(800, 420);
-        chart.bars().DrawChart(dc, {0, 0, 800, 420}, false);
+        chart.bars().DrawChart(dc, {0, 0, 800, 420}, false, Size{800, 420});
     }
     EXPECT_EQ(image.pixel(400, 200), kBlack);  // background
     EXPECT_EQ(image.pixel(400, 415), kWhite);  // bottom axis at logical y 5
@@ -123,8 +122,7 @@ TEST(PainterDeviceContextTest, TheChartStretchesOntoALargerTarget) {
     {
         QPainter painter(&image);
         PainterDeviceContext dc(painter);
-        chart.bars().SetLayoutSize(800, 420);
-        chart.bars().DrawChart(dc, {0, 0, 1600, 840}, false);
+        chart.bars().DrawChart(dc, {0, 0, 1600, 840}, false, Size{800, 420});
     }
     EXPECT_EQ(image.pixel(1000, 830), kWhite);  // the bottom axis, logical 5, at device 830
     EXPECT_EQ(image.pixel(1000, 820), kBlack);

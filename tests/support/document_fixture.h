@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "app/graftondoc.h"
-#include "app/settings_keys.h"
-#include "app/settings_store.h"
+#include "platform/settings_keys.h"
+#include "platform/settings_store.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/recording_notifier.h"
 #include "tests/support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "app/settings_store.h"
+#include "platform/settings_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +9,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "app/settings_keys.h"
+#include "platform/settings_keys.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
-#include "chart/graftonview.h"
+#include "view/graftonview.h"
 
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,16 +21,21 @@ CGraftonView::CGraftonView(CBars& bars, QWidget* parent) : QWidget(parent), m_ba
     setFocusPolicy(Qt::StrongFocus);
 }
 
+QSize ChartLayoutSizeOf(const QWidget& window) {
+    const auto* mainWindow = qobject_cast<const QMainWindow*>(&window);
+    const QWidget* menu = mainWindow != nullptr ? mainWindow->menuWidget() : nullptr;
+    const int menuHeight = menu != nullptr && menu->isVisible() ? menu->height() : 0;
+    return QSize(window.width(), window.height() - menuHeight);
+}
+
 QSize CGraftonView::LayoutSize() const {
-    return m_layoutSize ? m_layoutSize() : size();
+    return isWindow() ? size() : ChartLayoutSizeOf(*window());
 }
 
 void CGraftonView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     PaintChart(painter, m_bars, LayoutSize(), size(), false);
-    if (m_chartDrawn) {
-        m_chartDrawn();
-    }
+    emit ChartDrawn();
 }
 
 void CGraftonView::OnSelectNext() {
@@ -45,6 +52,12 @@ void CGraftonView::OnSelectPrevious() {
         return;
     }
     m_bars.MoveSymbolIndex(-1);
+    update();
+    emit StateChanged();
+}
+
+void CGraftonView::OnSlideShowEnded() {
+    slideShowActive = 0;
     update();
     emit StateChanged();
 }
@@ -76,16 +89,16 @@ void CGraftonView::mouseMoveEvent(QMouseEvent* event) {
     const QSize layout = LayoutSize();
     const int bar = BarIndexAtViewX(m_bars, static_cast<int>(event->position().x()), width(),
                                     layout.width(), layout.height());
-    if (bar != m_hoveredBar && m_prompt) {
-        m_prompt(QString::fromStdString(DescribeBar(m_bars, bar)));
+    if (bar != m_hoveredBar) {
+        emit PromptChanged(QString::fromStdString(DescribeBar(m_bars, bar)));
     }
     m_hoveredBar = bar;
     QWidget::mouseMoveEvent(event);
 }
 
 void CGraftonView::leaveEvent(QEvent* event) {
-    if (m_hoveredBar >= 0 && m_prompt) {
-        m_prompt(QString());
+    if (m_hoveredBar >= 0) {
+        emit PromptChanged(QString());
     }
     m_hoveredBar = -1;
     QWidget::leaveEvent(event);

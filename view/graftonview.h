@@ -1,29 +1,19 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
 
 class CBars;
 class QPrinter;
 
 // The chart on screen, on paper and in print preview, with the Next and Previous commands and
-// the right-button menu that offers them. All chart work is the engine's; the view is told the
-// size the chart is laid out on (the main window's client area) and tells the frame when it has
-// drawn.
+// the right-button menu that offers them. All chart work is the engine's. The chart is laid out on
+// the client area of the main window the view sits in (its own size when it stands alone); the
+// view tells whoever listens when it has drawn and what bar the mouse is over.
 class CGraftonView : public QWidget {
     Q_OBJECT
 
 public:
     explicit CGraftonView(CBars& bars, QWidget* parent = nullptr);
-
-    // The layout size for the chart, called at every paint and print.
-    void SetLayoutSizeSource(std::function<QSize()> source) { m_layoutSize = std::move(source); }
-    // Called after every chart drawn on screen.
-    void SetChartDrawnHandler(std::function<void()> handler) { m_chartDrawn = std::move(handler); }
-    // Shows a text in the status bar's prompt pane (empty: the idle text).
-    void SetPromptHandler(std::function<void(const QString&)> handler) {
-        m_prompt = std::move(handler);
-    }
 
     void OnSelectNext();
     void OnSelectPrevious();
@@ -34,12 +24,22 @@ public:
     // cannot be opened.
     bool PrintChart(QPrinter& printer);
 
+    // The size the chart is laid out on.
+    QSize LayoutSize() const;
+
     // A slide-show window is open: the right-button menu stays away.
     int slideShowActive = 0;
+    // The slide show has ended: the flag goes down and the chart it leaves current is drawn.
+    void OnSlideShowEnded();
 
 signals:
     // The engine's state may have changed (enable states, status panes).
     void StateChanged();
+    // The chart has been drawn on screen.
+    void ChartDrawn();
+    // The text for the status bar's prompt pane: the bar under the mouse, or empty for the idle
+    // text.
+    void PromptChanged(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,12 +48,12 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    QSize LayoutSize() const;
     void ShowContextMenu(const QPoint& position);
 
     CBars& m_bars;
-    std::function<QSize()> m_layoutSize;
-    std::function<void()> m_chartDrawn;
-    std::function<void(const QString&)> m_prompt;
     int m_hoveredBar = -1;
 };
+
+// The size a chart is laid out on for a window: the client area of a main window below its menu
+// bar, or the whole of any other window.
+QSize ChartLayoutSizeOf(const QWidget& window);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "chart/chart_colors.h"
+#include "chart/view_options.h"
+#include "platform/gdi_types.h"
+#include "quotes/price_series.h"
+
+class DeviceContext;
+
+// Everything one chart is drawn from.
+struct ChartPicture {
+    const PriceSeries* series = nullptr;  // null: no series loaded (background and axes only)
+    const SeriesColumn<float>* ma1 = nullptr;
+    const SeriesColumn<float>* ma2 = nullptr;
+    ViewOptions options;
+    const char* symbol = "";  // the title
+    const char* name = "";
+    ColorSet colors = kDefaultScreenColors;  // a palette index per element
+    bool printing = false;                   // the print font on paper
+};
+
+// Paints `picture` laid out on `layout` (logical units, y growing upward) stretched onto `target`
+// (device units; only its size is used): the background, the three axis lines and, with a series,
+// the bars, close ticks, volume, averages, month ticks, dates, price labels and title. The device
+// context gets back its pen, brush, text colour, background mode and font. An empty layout or
+// target draws nothing.
+void DrawChartPicture(DeviceContext& dc, const Rect& target, Size layout,
+                      const ChartPicture& picture);
