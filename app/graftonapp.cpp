@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kRecentFileCount = 4;
 constexpr qint64 kSplashMilliseconds = 10000;
 
 }  // namespace
@@ -204,7 +203,7 @@ void CGraftonApp::OnViewSlideShow() {
 
 void CGraftonApp::LoadRecentFiles() {
     m_recentFiles.clear();
-    for (int i = 1; i <= kRecentFileCount; ++i) {
+    for (int i = 1; i <= SettingsKeys::kRecentFileCount; ++i) {
         const QString path = m_settings->GetString(
             QLatin1String(SettingsKeys::kRecentFileList),
             QString::fromLatin1(SettingsKeys::kRecentFileEntry).arg(i), QString());
@@ -215,7 +214,7 @@ void CGraftonApp::LoadRecentFiles() {
 }
 
 void CGraftonApp::SaveRecentFiles() {
-    for (int i = 1; i <= kRecentFileCount; ++i) {
+    for (int i = 1; i <= SettingsKeys::kRecentFileCount; ++i) {
         m_settings->SetString(QLatin1String(SettingsKeys::kRecentFileList),
                               QString::fromLatin1(SettingsKeys::kRecentFileEntry).arg(i),
                               m_recentFiles.value(i - 1));
@@ -226,7 +225,7 @@ void CGraftonApp::SaveRecentFiles() {
 void CGraftonApp::AddToRecentFiles(const QString& path) {
     m_recentFiles.removeAll(path);
     m_recentFiles.prepend(path);
-    while (m_recentFiles.size() > kRecentFileCount) {
+    while (m_recentFiles.size() > SettingsKeys::kRecentFileCount) {
         m_recentFiles.removeLast();
     }
     SaveRecentFiles();

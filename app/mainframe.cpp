@@ -19,6 +19,7 @@
 #include "app/status_disc.h"
 #include "app/status_disc_pane.h"
 #include "platform/screen.h"
+#include "platform/settings_keys.h"
 #include "res/command_ids.h"
 #include "res/command_table.h"
 #include "view/graftonview.h"
@@ -92,7 +93,7 @@ void CMainFrame::CreateActions() {
     Action(ID_FILE_PRINT_PREVIEW)->setIcon(style->standardIcon(QStyle::SP_FileDialogContentsView));
     Action(ID_APP_ABOUT)->setIcon(style->standardIcon(QStyle::SP_MessageBoxInformation));
 
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < SettingsKeys::kRecentFileCount; ++i) {
         auto* recent = new QAction(this);
         recent->setData(ID_FILE_MRU_FILE1 + i);
         recent->setStatusTip(QStringLiteral("Open this document"));

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+#include "res/version.h"
+
 CSplashWnd::CSplashWnd()
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_picture(Picture()) {
@@ -25,24 +27,19 @@ void CSplashWnd::paintEvent(QPaintEvent*) {
     painter.drawPixmap(0, 0, m_picture);
 }
 
-// A bar chart on a night-blue ground with the program's name: drawn here rather than shipped as
-// an image file.
-QPixmap CSplashWnd::Picture() {
-    QPixmap picture(400, 200);
-    QPainter painter(&picture);
-    QLinearGradient ground(0, 0, 0, 200);
-    ground.setColorAt(0.0, QColor(8, 16, 40));
-    ground.setColorAt(1.0, QColor(0, 0, 0));
-    painter.fillRect(picture.rect(), ground);
+namespace {
 
-    // A random-looking walk that is the same every time, scaled into the right half.
-    struct Day {
-        double high, low, close;
-    };
+struct Day {
+    double high, low, close;
+};
+
+// A random-looking walk that is the same every time: a small linear congruential generator,
+// uniform in [-1, 1), drives it.
+std::vector<Day> SampleWalk() {
     std::vector<Day> days;
     double price = 100.0;
     unsigned state = 2024u;
-    auto next = [&state] {  // a small linear congruential generator: uniform in [-1, 1)
+    auto next = [&state] {
         state = state * 1103515245u + 12345u;
         return static_cast<double>((state >> 8) & 0xFFFF) / 32768.0 - 1.0;
     };
@@ -51,6 +48,11 @@ QPixmap CSplashWnd::Picture() {
         days.push_back({price + 1.0 + std::fabs(next()) * 3.0,
                         price - 1.0 - std::fabs(next()) * 3.0, price + next()});
     }
+    return days;
+}
+
+// The walk as high-low bars with close ticks and a smoothed average, in the right half.
+void DrawSampleChart(QPainter& painter, const std::vector<Day>& days) {
     double top = days.front().high, bottom = days.front().low;
     for (const Day& day : days) {
         top = std::max(top, day.high);
@@ -75,7 +77,9 @@ QPixmap CSplashWnd::Picture() {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(230, 40, 40), 1.5));
     painter.drawPath(average);
+}
 
+void DrawTexts(QPainter& painter) {
     QFont title(QStringLiteral("Liberation Sans"));
     title.setPixelSize(44);
     title.setBold(true);
@@ -87,10 +91,26 @@ QPixmap CSplashWnd::Picture() {
     small.setPixelSize(13);
     painter.setFont(small);
     painter.setPen(QColor(0, 230, 230));
-    painter.drawText(QRect(20, 98, 240, 20), Qt::AlignLeft, QStringLiteral("Version 2.8"));
+    painter.drawText(QRect(20, 98, 240, 20), Qt::AlignLeft,
+                     QStringLiteral("Version %1").arg(QLatin1String(kGraftonVersion)));
     painter.setPen(QColor(190, 190, 200));
     painter.drawText(QRect(20, 140, 200, 40), Qt::AlignLeft | Qt::TextWordWrap,
                      QStringLiteral("Charts of MetaStock and CompuTrac quote directories"));
+}
+
+}  // namespace
+
+// A bar chart on a night-blue ground with the program's name: drawn here rather than shipped as
+// an image file.
+QPixmap CSplashWnd::Picture() {
+    QPixmap picture(400, 200);
+    QPainter painter(&picture);
+    QLinearGradient ground(0, 0, 0, 200);
+    ground.setColorAt(0.0, QColor(8, 16, 40));
+    ground.setColorAt(1.0, QColor(0, 0, 0));
+    painter.fillRect(picture.rect(), ground);
+    DrawSampleChart(painter, SampleWalk());
+    DrawTexts(painter);
     painter.setPen(QColor(60, 70, 110));
     painter.drawRect(picture.rect().adjusted(0, 0, -1, -1));
     return picture;

@@ -13,7 +13,7 @@ namespace {
 // Whether the security's file holds a field: the description block of the last read carries
 // the field layout's positions after the MASTER record.
 bool HasField(const PriceSeries& series, FieldRole role) {
-    const std::size_t offset = kMasterRecordSize + 2 * static_cast<std::size_t>(role);
+    const std::size_t offset = kDescriptionPositionsOffset + 2 * static_cast<std::size_t>(role);
     if (series.description.size() < offset + 2) {
         return true;
     }

@@ -5,6 +5,7 @@
 #include "chart/chart_colors.h"
 #include "chart/view_options.h"
 #include "platform/gdi_types.h"
+#include "quotes/master_table.h"
 #include "quotes/price_series.h"
 
 class DeviceContext;
@@ -17,7 +18,7 @@ class Notifier;
 // accepts the path. Failures the user must hear of go to the notifier as error messages.
 class CBars {
 public:
-    static constexpr int kMaxSymbols = 255;
+    static constexpr int kMaxSymbols = kMaxTableRows;
     static constexpr int kSlotSize = 17;        // 16 characters and a terminator
     static constexpr int kMaxPathLength = 298;  // longest MASTER path accepted
     static constexpr int kSeriesCapacity = 800;

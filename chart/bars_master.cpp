@@ -1,10 +1,9 @@
 // The MASTER side of the chart engine: accepting a path, reading the symbol table, the repair.
 
-#include <strings.h>
-
 #include <cstring>
 
 #include "chart/bars.h"
+#include "quotes/ascii_case.h"
 #include "quotes/master_repair.h"
 #include "quotes/master_table.h"
 
@@ -13,7 +12,7 @@ int CBars::SetMasterPath(const char* path) {
         return 0;
     }
     const std::size_t length = std::strlen(path);
-    if (length > kMaxPathLength || length < 6 || strcasecmp(path + length - 6, "MASTER") != 0) {
+    if (length > kMaxPathLength || !EndsWithIgnoringAsciiCase(path, "MASTER")) {
         return 0;
     }
     m_masterPath = path;

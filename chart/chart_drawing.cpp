@@ -61,7 +61,8 @@ public:
 private:
     void DrawAxes();
     void DrawBars();
-    void DrawAverage(const Pen& pen, const SeriesColumn<float>& average, int length, int bar, int x);
+    void DrawAverage(const Pen& pen, const SeriesColumn<float>& average, int length, int bar,
+                     int x);
     void DrawMonthTick(int bar, int x);
     void DrawLabels();
     void DrawTitle();
@@ -142,7 +143,7 @@ void ChartDrawing::DrawBars() {
                 m_dc.SelectObject(&m_tools.volume);
                 m_dc.MoveTo(x, kVolumeBase);
                 m_dc.LineTo(x, kVolumeBase + VolumeBarHeight(series.volume[i], m_range.maxVolume,
-                                                              m_layout.volumeHeight));
+                                                             m_layout.volumeHeight));
             }
         }
         if (options.showMA1 && m_picture.ma1 != nullptr) {
@@ -249,8 +250,7 @@ void DrawChartPicture(DeviceContext& dc, const Rect& target, Size layout,
     }
     SetUpMapping(dc, target, layout);
     const int bars = picture.series != nullptr ? picture.series->rowCount : 0;
-    const ChartLayout chartLayout = ComputeChartLayout(layout.cx, layout.cy,
-                                                       picture.options.barSpace, bars,
-                                                       picture.options.showVolume != 0);
+    const ChartLayout chartLayout = ComputeChartLayout(
+        layout.cx, layout.cy, picture.options.barSpace, bars, picture.options.showVolume != 0);
     ChartDrawing(dc, picture, chartLayout).Run();
 }

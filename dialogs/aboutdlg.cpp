@@ -3,6 +3,7 @@
 #include "dialogs/statlink.h"
 #include "res/app_icon.h"
 #include "res/control_ids.h"
+#include "res/version.h"
 #include "ui_aboutdlg.h"
 
 QString CAboutDialog::Description() {
@@ -20,6 +21,7 @@ CAboutDialog::CAboutDialog(int& emailLinkVisited, int& webLinkVisited, QWidget* 
     m_ui->emailLink->m_pVisited = &emailLinkVisited;
     m_ui->webLink->m_pVisited = &webLinkVisited;
     m_ui->descriptionLabel->setText(m_description);
+    m_ui->versionLabel->setText(QStringLiteral("Grafton Version %1").arg(kGraftonVersion));
     m_ui->iconLabel->setPixmap(AppIcon().pixmap(32, 32));
     connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -3,26 +3,7 @@
 #include <algorithm>
 
 #include "chart/bars.h"
-
-namespace {
-
-unsigned char Fold(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
-}
-
-}  // namespace
-
-int CompareFolded(const std::string& a, const std::string& b) {
-    const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const int difference = Fold(a[i]) - Fold(b[i]);
-        if (difference != 0) {
-            return difference;
-        }
-    }
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-}
+#include "quotes/ascii_case.h"
 
 std::string LineKey(const std::string& line, int sortOrder) {
     const std::size_t tab = line.find('\t');
@@ -35,7 +16,7 @@ std::string LineKey(const std::string& line, int sortOrder) {
 void InsertSorted(std::vector<std::string>& lines, const std::string& line, const std::string& key,
                   int sortOrder) {
     const auto at = std::find_if(lines.begin(), lines.end(), [&](const std::string& existing) {
-        return CompareFolded(LineKey(existing, sortOrder), key) > 0;
+        return CompareIgnoringAsciiCase(LineKey(existing, sortOrder), key) > 0;
     });
     lines.insert(at, line);
 }
@@ -64,7 +45,7 @@ int FindLineStartingWith(const std::vector<std::string>& lines, const std::strin
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].size() >= prefix.size() &&
-            CompareFolded(lines[i].substr(0, prefix.size()), prefix) == 0) {
+            CompareIgnoringAsciiCase(lines[i].substr(0, prefix.size()), prefix) == 0) {
             return static_cast<int>(i);
         }
     }

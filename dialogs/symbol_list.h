@@ -8,9 +8,8 @@ class CBars;
 // The lines of the Go To Chart list: each row of the symbol table as symbol, tab, name, in
 // master-file order (sort order 0), by symbol (1) or by name (any other value).
 
-// Case-folded comparison: A to Z fold to a to z, then bytes compare as unsigned values, a prefix
-// ordering before the longer text. Negative, zero or positive like strcmp.
-int CompareFolded(const std::string& a, const std::string& b);
+// Keys compare with A to Z folded to a to z, then as unsigned bytes, a prefix ordering before the
+// longer text (CompareIgnoringAsciiCase).
 
 // The sort key of a line: its symbol (text before the first tab) for order 1, else its name
 // (text after the first tab, trailing blanks included).

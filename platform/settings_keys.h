@@ -24,6 +24,7 @@ inline constexpr const char* kGoToDialog = "GoToDialog";
 inline constexpr const char* kSorting = "Sorting";
 
 inline constexpr const char* kRecentFileList = "Recent File List";
-inline constexpr const char* kRecentFileEntry = "File%1";  // File1 to File4
+inline constexpr const char* kRecentFileEntry = "File%1";  // File1 to File<kRecentFileCount>
+inline constexpr int kRecentFileCount = 4;
 
 }  // namespace SettingsKeys

@@ -1,12 +1,11 @@
 #include "quotes/field_layout.h"
 
-#include <strings.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
+#include "quotes/ascii_case.h"
 #include "quotes/mbf.h"
 #include "quotes/quote_file.h"
 
@@ -15,29 +14,8 @@ namespace {
 // .DOP lines are read in pieces of at most this many characters.
 constexpr int kDopLineBuffer = 300;
 
-struct FixedLayout {
-    int recordLength;
-    std::array<FieldRole, 7> roles;
-    int fields;
-};
-
-constexpr FixedLayout kFixedLayouts[] = {
-    {8, {kDateField, kCloseField}, 2},
-    {12, {kDateField, kCloseField, kVolumeField}, 3},
-    {16, {kDateField, kHighField, kLowField, kCloseField}, 4},
-    {24, {kDateField, kOpenField, kHighField, kLowField, kCloseField, kVolumeField}, 6},
-    {28,
-     {kDateField, kOpenField, kHighField, kLowField, kCloseField, kVolumeField, kOpenInterestField},
-     7},
-};
-
-constexpr FixedLayout kTwentyWithVolume = {
-    20, {kDateField, kHighField, kLowField, kCloseField, kVolumeField}, 5};
-constexpr FixedLayout kTwentyWithOpen = {
-    20, {kDateField, kOpenField, kHighField, kLowField, kCloseField}, 5};
-
-void Apply(const FixedLayout& fixed, FieldLayout& layout) {
-    for (int i = 0; i < fixed.fields; ++i) {
+void Apply(const FixedRecordLayout& fixed, FieldLayout& layout) {
+    for (int i = 0; i < fixed.fieldCount; ++i) {
         layout.entries[fixed.roles[static_cast<std::size_t>(i)]].position =
             static_cast<std::int16_t>(i + 1);
     }
@@ -76,14 +54,18 @@ QuoteStatus DecideTwentyByteLayout(const std::string& dopPath, FieldLayout& layo
     }
     // A file without a whole data record leaves the record zero: the volume shape, and the read
     // that follows finds no rows anyway.
-    unsigned char records[2][20] = {};
-    if (std::fread(records, 20, 2, file.get()) < 2) {
+    unsigned char records[2][kTwentyByteRecord] = {};
+    if (std::fread(records, kTwentyByteRecord, 2, file.get()) < 2) {
         std::memset(records[1], 0, sizeof records[1]);
     }
     const unsigned char* oldest = records[1];
-    const float field2 = MbfBytesToFloat(oldest + 4);
-    const float field5 = MbfBytesToFloat(oldest + 16);
-    Apply(field5 == 0.0f || field5 > 2.0f * field2 ? kTwentyWithVolume : kTwentyWithOpen, layout);
+    auto field = [oldest](int position) {
+        return MbfBytesToFloat(oldest + kFieldSize * (position - 1));
+    };
+    const float field2 = field(kTwentyByteOpenField);
+    const float field5 = field(kTwentyByteCloseOrVolumeField);
+    Apply(field5 == 0.0f || field5 > 2.0f * field2 ? kTwentyByteWithVolume : kTwentyByteWithOpen,
+          layout);
     return kQuoteOk;
 }
 
@@ -107,7 +89,7 @@ void ParseFieldLayoutLine(const char* line, FieldLayout& layout, int& nextPositi
     ++name;  // the opening double quote
     for (int role = 0; role < kFieldRoleCount; ++role) {
         const char* roleName = kFieldRoleNames[static_cast<std::size_t>(role)];
-        if (strncasecmp(name, roleName, std::strlen(roleName)) == 0) {
+        if (StartsWithIgnoringAsciiCase(name, roleName)) {
             FieldLayout::Entry& entry = layout.entries[static_cast<std::size_t>(role)];
             entry.position = static_cast<std::int16_t>(nextPosition);
             entry.firstNumber = LeadingInteger(first);
@@ -130,10 +112,10 @@ QuoteStatus ReadFieldLayout(const std::string& dopPath, FieldLayout& layout, int
         }
         return kQuoteOk;
     }
-    if (recordLength == 20) {
+    if (recordLength == kTwentyByteRecord) {
         return DecideTwentyByteLayout(dopPath, layout);
     }
-    for (const FixedLayout& fixed : kFixedLayouts) {
+    for (const FixedRecordLayout& fixed : kFixedRecordLayouts) {
         if (fixed.recordLength == recordLength) {
             Apply(fixed, layout);
             return kQuoteOk;

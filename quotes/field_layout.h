@@ -4,27 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "quotes/format.h"
 #include "quotes/status.h"
 
 // Which field of a data record holds what. Fields are 4-byte MBF numbers; positions are 1-based
-// within the record, 0 when the record lacks the field.
-enum FieldRole {
-    kDateField,
-    kTimeField,
-    kOpenField,
-    kHighField,
-    kLowField,
-    kCloseField,
-    kVolumeField,
-    kOpenInterestField,
-    kFieldRoleCount
-};
-
-// The role names of .DOP files, in role order. A .DOP line names its role by any text that begins
-// with one of these (VOLUME is VOL, OPENINT is OPEN).
-inline constexpr std::array<const char*, kFieldRoleCount> kFieldRoleNames = {
-    "DATE", "TIME", "OPEN", "HIGH", "LOW", "CLOSE", "VOL", "OI"};
-
+// within the record, 0 when the record lacks the field. The roles are those of quotes/format.h.
 struct FieldLayout {
     struct Entry {
         std::int16_t position = 0;

@@ -32,5 +32,6 @@ bool MasterRecord::IsAllZero() const {
 }
 
 int MasterHeaderCount(const unsigned char* header) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(header[0] | (header[1] << 8)));
+    const unsigned char* count = header + kMasterCountOffset;
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(count[0] | (count[1] << 8)));
 }

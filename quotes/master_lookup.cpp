@@ -7,14 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "quotes/ascii_case.h"
 #include "quotes/mbf.h"
 #include "quotes/quote_file.h"
 
 namespace {
-
-char FoldCase(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 using DirectoryId = std::pair<dev_t, ino_t>;
 
@@ -49,8 +46,8 @@ enum class LevelResult { kFound, kNotFound, kReadError };
 class Lookup {
 public:
     Lookup(const std::string& key, MasterRecord& record, std::string& foundDirectory)
-        : key_(key),
-          blanksInKey_(std::count(key.begin(), key.end(), ' ')),
+        : key_(key.c_str()),  // the key is compared as C text
+          blanksInKey_(BlanksIn(key_)),
           record_(record),
           foundDirectory_(foundDirectory) {}
 
@@ -62,49 +59,74 @@ private:
     }
     bool NameMatches(const MasterRecord& entry) const;
     bool SymbolMatches(const MasterRecord& entry) const;
+    enum class ScanResult { kFound, kScanned, kCutShort };
+    ScanResult CompareEntries(std::FILE* file, int count, int& firstSubdirectory);
+    LevelResult SearchSubdirectories(std::FILE* file, const std::string& directory, int count,
+                                     int firstSubdirectory, int depth);
     LevelResult Descend(const std::string& directory, const MasterRecord& entry, int depth);
 
-    const std::string& key_;
+    const std::string_view key_;
     const long blanksInKey_;
     MasterRecord& record_;
     std::string& foundDirectory_;
     std::vector<DirectoryId> path_;  // directories from the top level down to the current one
 };
 
-LevelResult Lookup::SearchLevel(const std::string& directory, int depth) {
-    DirectoryId id;
-    if (IdentifyDirectory(directory, id)) {
-        path_.push_back(id);
-    } else {
-        path_.push_back({0, 0});
+// Keeps a directory on the path of the walk while its level is searched.
+class OnPath {
+public:
+    OnPath(std::vector<DirectoryId>& path, const std::string& directory) : m_path(path) {
+        DirectoryId id{0, 0};
+        IdentifyDirectory(directory, id);
+        m_path.push_back(id);
     }
-    struct PopOnExit {
-        std::vector<DirectoryId>& path;
-        ~PopOnExit() { path.pop_back(); }
-    } pop{path_};
+    ~OnPath() { m_path.pop_back(); }
+    OnPath(const OnPath&) = delete;
+    OnPath& operator=(const OnPath&) = delete;
 
+private:
+    std::vector<DirectoryId>& m_path;
+};
+
+LevelResult Lookup::SearchLevel(const std::string& directory, int depth) {
+    const OnPath onPath(path_, directory);
     QuoteFile file = OpenQuoteFileNoCase(directory, "MASTER");
     unsigned char header[kMasterRecordSize];
     if (!file || std::fread(header, kMasterRecordSize, 1, file.get()) != 1) {
         return LevelResult::kNotFound;
     }
     const int count = MasterHeaderCount(header);
-
-    // First visit: compare every entry, noting where the subdirectories begin. An entry that
-    // cannot be read ends the level: it counts as empty, subdirectories included.
     int firstSubdirectory = 0;
-    MasterRecord entry;
+    switch (CompareEntries(file.get(), count, firstSubdirectory)) {
+        case ScanResult::kFound:
+            foundDirectory_ = directory;
+            return LevelResult::kFound;
+        case ScanResult::kCutShort:
+            return LevelResult::kNotFound;  // the level counts as empty, subdirectories included
+        case ScanResult::kScanned:
+            break;
+    }
+    if (firstSubdirectory == 0) {
+        return LevelResult::kNotFound;
+    }
+    return SearchSubdirectories(file.get(), directory, count, firstSubdirectory, depth);
+}
+
+// The first visit of a level: every entry but the subdirectories is compared with the key, in
+// blocks, noting where the subdirectories begin.
+Lookup::ScanResult Lookup::CompareEntries(std::FILE* file, int count, int& firstSubdirectory) {
     constexpr int kChunkEntries = 64;
     unsigned char chunk[kChunkEntries * kMasterRecordSize];
+    MasterRecord entry;
     int inChunk = 0;
     int used = 0;
     for (int number = 1; number <= count; ++number) {
         if (used == inChunk) {
             const auto want = static_cast<std::size_t>(std::min(kChunkEntries, count - number + 1));
-            inChunk = static_cast<int>(std::fread(chunk, kMasterRecordSize, want, file.get()));
+            inChunk = static_cast<int>(std::fread(chunk, kMasterRecordSize, want, file));
             used = 0;
             if (inChunk == 0) {
-                return LevelResult::kNotFound;
+                return ScanResult::kCutShort;
             }
         }
         std::memcpy(entry.bytes.data(), chunk + used++ * kMasterRecordSize, kMasterRecordSize);
@@ -112,25 +134,24 @@ LevelResult Lookup::SearchLevel(const std::string& directory, int depth) {
             if (firstSubdirectory == 0) {
                 firstSubdirectory = number;
             }
-            continue;
-        }
-        if (Matches(entry)) {
+        } else if (Matches(entry)) {
             record_ = entry;
             MbfToIeee(record_.bytes.data() + kFirstDateOffset,
                       record_.bytes.data() + kFirstDateOffset);
             MbfToIeee(record_.bytes.data() + kLastDateOffset,
                       record_.bytes.data() + kLastDateOffset);
-            foundDirectory_ = directory;
-            return LevelResult::kFound;
+            return ScanResult::kFound;
         }
     }
-    if (firstSubdirectory == 0) {
-        return LevelResult::kNotFound;
-    }
+    return ScanResult::kScanned;
+}
 
-    // Then each subdirectory in turn, re-reading its entry from this level's MASTER.
+// Then each subdirectory in turn, re-reading its entry from this level's MASTER.
+LevelResult Lookup::SearchSubdirectories(std::FILE* file, const std::string& directory, int count,
+                                         int firstSubdirectory, int depth) {
+    MasterRecord entry;
     for (int number = firstSubdirectory; number <= count; ++number) {
-        if (!ReadEntry(file.get(), number, entry)) {
+        if (!ReadEntry(file, number, entry)) {
             return LevelResult::kReadError;
         }
         if (!entry.IsSubdirectory()) {
@@ -144,37 +165,12 @@ LevelResult Lookup::SearchLevel(const std::string& directory, int depth) {
     return LevelResult::kNotFound;
 }
 
-// EntryName and EntrySymbolForKey compared with the key without building the texts: this runs for
-// every entry of every MASTER on every load.
 bool Lookup::NameMatches(const MasterRecord& entry) const {
-    const unsigned char* name = entry.bytes.data() + kNameOffset;
-    int length = kNameSize;
-    while (length > 0 && name[length - 1] == ' ') {
-        --length;
-    }
-    const char* key = key_.c_str();
-    for (int i = 0; i < length && name[i] != '\0'; ++i, ++key) {
-        if (*key == '\0' || FoldCase(*key) != FoldCase(static_cast<char>(name[i]))) {
-            return false;
-        }
-    }
-    return *key == '\0';
+    return EqualsIgnoringAsciiCase(EntryName(entry), key_);
 }
 
 bool Lookup::SymbolMatches(const MasterRecord& entry) const {
-    const char* key = key_.c_str();
-    long blanksSeen = 0;
-    int i = kSymbolOffset;
-    for (; i < kMasterRecordSize; ++i, ++key) {
-        const char c = static_cast<char>(entry.bytes[static_cast<std::size_t>(i)]);
-        if (c == '\0' || (c == ' ' && blanksSeen++ == blanksInKey_)) {
-            break;
-        }
-        if (*key == '\0' || FoldCase(*key) != FoldCase(c)) {
-            return false;
-        }
-    }
-    return *key == '\0';
+    return EqualsIgnoringAsciiCase(EntrySymbolForKey(entry, blanksInKey_), key_);
 }
 
 LevelResult Lookup::Descend(const std::string& directory, const MasterRecord& entry, int depth) {
@@ -196,46 +192,29 @@ LevelResult Lookup::Descend(const std::string& directory, const MasterRecord& en
 
 }  // namespace
 
-std::string EntryName(const MasterRecord& record) {
-    std::string name(reinterpret_cast<const char*>(record.bytes.data() + kNameOffset), kNameSize);
-    name.erase(name.find_last_not_of(' ') + 1);
-    const std::size_t nul = name.find('\0');
-    if (nul != std::string::npos) {
-        name.erase(nul);
-    }
-    return name;
+std::string_view EntryName(const MasterRecord& record) {
+    std::string_view name(reinterpret_cast<const char*>(record.bytes.data() + kNameOffset),
+                          kNameSize);
+    name = name.substr(0, name.find_last_not_of(' ') + 1);
+    return name.substr(0, name.find('\0'));
 }
 
-std::string EntrySymbolForKey(const MasterRecord& record, const std::string& key) {
-    const auto blanksInKey = std::count(key.begin(), key.end(), ' ');
-    std::string symbol;
+std::string_view EntrySymbolForKey(const MasterRecord& record, long blanksInKey) {
+    const auto* symbol = reinterpret_cast<const char*>(record.bytes.data() + kSymbolOffset);
+    const std::size_t room = kMasterRecordSize - kSymbolOffset;
     long blanksSeen = 0;
-    for (int i = kSymbolOffset; i < kMasterRecordSize; ++i) {
-        const char c = static_cast<char>(record.bytes[static_cast<std::size_t>(i)]);
-        if (c == '\0') {
+    std::size_t length = 0;
+    for (; length < room; ++length) {
+        const char c = symbol[length];
+        if (c == '\0' || (c == ' ' && blanksSeen++ == blanksInKey)) {
             break;
         }
-        if (c == ' ' && blanksSeen++ == blanksInKey) {
-            break;
-        }
-        symbol += c;
     }
-    return symbol;
+    return {symbol, length};
 }
 
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-    // Both sides are compared as C strings, as the lookup has always done.
-    const std::size_t aLength = std::min(a.size(), std::strlen(a.c_str()));
-    const std::size_t bLength = std::min(b.size(), std::strlen(b.c_str()));
-    if (aLength != bLength) {
-        return false;
-    }
-    for (std::size_t i = 0; i < aLength; ++i) {
-        if (FoldCase(a[i]) != FoldCase(b[i])) {
-            return false;
-        }
-    }
-    return true;
+long BlanksIn(std::string_view key) {
+    return static_cast<long>(std::count(key.begin(), key.end(), ' '));
 }
 
 QuoteStatus FindMasterRecord(const std::string& directory, const std::string& key,

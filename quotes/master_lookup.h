@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "quotes/master_format.h"
 #include "quotes/status.h"
@@ -28,11 +29,10 @@ QuoteStatus FindMasterRecord(const std::string& directory, const std::string& ke
 inline constexpr int kMaxLookupDepth = 33;
 inline constexpr std::size_t kMaxLookupPath = 4095;
 
-// The comparisons of the lookup, exposed for tests and for the symbol table.
-// The name of an entry: its 16 name bytes without trailing blanks, up to the first NUL.
-std::string EntryName(const MasterRecord& record);
-// The symbol text compared with `key`: from byte 36, up to the first NUL, the end of the record,
-// or the blank after as many blanks as `key` holds.
-std::string EntrySymbolForKey(const MasterRecord& record, const std::string& key);
-// Byte-wise equality with ASCII letters folded.
-bool EqualsIgnoringCase(const std::string& a, const std::string& b);
+// What the lookup compares with the key (without regard to ASCII letter case), as views into the
+// record. The name: the 16 name bytes without trailing blanks, up to the first NUL. The symbol:
+// from byte 36, up to the first NUL, the end of the record, or the blank after as many blanks as
+// the key holds.
+std::string_view EntryName(const MasterRecord& record);
+std::string_view EntrySymbolForKey(const MasterRecord& record, long blanksInKey);
+long BlanksIn(std::string_view key);

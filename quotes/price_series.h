@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "quotes/dates.h"
+#include "quotes/format.h"
 #include "quotes/status.h"
 
 // A strided view of one column of a series: row i is data[stride * i + offset]. Every reader of a
@@ -31,10 +32,6 @@ struct PriceBar {
     float openInterest;
 };
 static_assert(sizeof(PriceBar) == 28, "a stored row is 28 bytes");
-
-// Size of the description block: the MASTER record, then the eight layout positions, the eight
-// second numbers and the eight first numbers of the field layout (16-bit each, role order).
-inline constexpr int kDescriptionSize = 101;
 
 // A security's history in memory, allocated for a number of rows and read into any number of
 // times. Rows beyond rowCount keep whatever an earlier read left there.

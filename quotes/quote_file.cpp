@@ -11,24 +11,20 @@
 #include <unordered_set>
 #include <vector>
 
+#include "quotes/ascii_case.h"
+
 namespace {
 
 // Case-insensitive names need the directory's listing. Reading it costs far more than the file
 // itself, and every Next looks up MASTER, F<n>.DOP and F<n>.DAT, so the last listings are kept,
-// each checked against its directory's identity and modification time before every use. A
-// listing is kept only once its directory has been left alone for a while: file systems that
-// keep modification times to the second (or two, on FAT) could otherwise hide a change made in
-// the same tick.
+// each checked against its directory's identity, modification time and change time before every
+// use. The change time counts because copying and archiving tools (cp -p, tar, rsync -a) put an
+// old modification time back after changing a directory; only the change time, which nothing can
+// set back, then tells. A listing is kept only once its directory has been left alone for a while:
+// file systems that keep modification times to the second (or two, on FAT) could otherwise hide a
+// change made in the same tick.
 constexpr long kQuietSeconds = 3;
 constexpr std::size_t kCachedDirectories = 8;
-
-std::string Folded(const std::string& name) {
-    std::string folded = name;
-    std::transform(folded.begin(), folded.end(), folded.begin(), [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    return folded;
-}
 
 // The names of one directory: every exact name, and for each name folded to lower case the
 // first (in byte order) of the names that fold to it.
@@ -38,7 +34,7 @@ struct Names {
 
     void Add(const std::string& name) {
         exact.insert(name);
-        auto [it, inserted] = byFolded.emplace(Folded(name), name);
+        auto [it, inserted] = byFolded.emplace(AsciiLowered(name), name);
         if (!inserted && name < it->second) {
             it->second = name;
         }
@@ -50,6 +46,7 @@ struct Listing {
     dev_t device = 0;
     ino_t inode = 0;
     timespec modified{};
+    timespec changed{};
     Names names;
 };
 
@@ -81,7 +78,8 @@ const Names* NamesIn(const std::string& directory) {
         Listing& listing = cache[i];
         if (listing.directory == directory) {
             if (listing.device == info.st_dev && listing.inode == info.st_ino &&
-                SameTime(listing.modified, info.st_mtim)) {
+                SameTime(listing.modified, info.st_mtim) &&
+                SameTime(listing.changed, info.st_ctim)) {
                 return &listing.names;
             }
             cache.erase(cache.begin() + static_cast<long>(i));
@@ -101,7 +99,8 @@ const Names* NamesIn(const std::string& directory) {
     if (cache.size() == kCachedDirectories) {
         cache.erase(cache.begin());
     }
-    cache.push_back({directory, info.st_dev, info.st_ino, info.st_mtim, std::move(names)});
+    cache.push_back(
+        {directory, info.st_dev, info.st_ino, info.st_mtim, info.st_ctim, std::move(names)});
     return &cache.back().names;
 }
 
@@ -140,7 +139,7 @@ std::string FindFileNoCase(const std::string& directory, const std::string& name
     if (names == nullptr || names->exact.count(name) != 0) {
         return directory + name;
     }
-    const auto it = names->byFolded.find(Folded(name));
+    const auto it = names->byFolded.find(AsciiLowered(name));
     return directory + (it != names->byFolded.end() ? it->second : name);
 }
 

@@ -19,33 +19,110 @@ bool RecordShapeFits(int recordLength, int fieldCount) {
            fieldCount <= kMaxFieldCount;
 }
 
-// Slot of each role in the row buffer: its position when the record holds that field in full,
-// else slot 0 ("no such field").
-std::array<int, kFieldRoleCount> SlotsOf(const FieldLayout& layout, int recordLength,
-                                         int fieldCount) {
-    const int usable = std::min(fieldCount, recordLength / 4);
-    std::array<int, kFieldRoleCount> slots{};
-    for (int role = 0; role < kFieldRoleCount; ++role) {
-        const int position = layout.entries[static_cast<std::size_t>(role)].position;
-        slots[static_cast<std::size_t>(role)] = position >= 1 && position <= usable ? position : 0;
+// Turns the records of one data file into rows: the fields the record holds in full are
+// converted from MBF into slots 1.., slot 0 stands for "no such field" (-1.0), and each role reads
+// the slot of its position.
+class RecordDecoder {
+public:
+    RecordDecoder(const FieldLayout& layout, int recordLength, int fieldCount)
+        : m_recordLength(recordLength),
+          m_usableFields(std::min(fieldCount, recordLength / kFieldSize)) {
+        for (int role = 0; role < kFieldRoleCount; ++role) {
+            const int position = layout.entries[static_cast<std::size_t>(role)].position;
+            m_slots[static_cast<std::size_t>(role)] =
+                position >= 1 && position <= m_usableFields ? position : 0;
+        }
     }
-    return slots;
+
+    void Decode(const unsigned char* record, PriceSeries& series, int row) {
+        for (int k = 1; k <= m_usableFields; ++k) {
+            MbfToIeee(record + kFieldSize * (k - 1), &m_slot[k]);
+        }
+        auto field = [this](FieldRole role) { return m_slot[m_slots[role]]; };
+        series.date[row] = m_slots[kDateField] != 0 ? DateFromFloat(field(kDateField)) : 0;
+        series.time[row] = TimeFromFloat(field(kTimeField));
+        series.open[row] = field(kOpenField);
+        series.high[row] = field(kHighField);
+        series.low[row] = field(kLowField);
+        series.close[row] = field(kCloseField);
+        series.volume[row] = field(kVolumeField);
+        series.openInterest[row] = field(kOpenInterestField);
+    }
+
+    int RecordLength() const { return m_recordLength; }
+
+private:
+    int m_recordLength;
+    int m_usableFields;
+    std::array<int, kFieldRoleCount> m_slots{};
+    // Slot 0 and the slots past the record's fields stay "no such field".
+    std::array<float, kMaxFieldCount + 1> m_slot = MissingFields();
+
+    static std::array<float, kMaxFieldCount + 1> MissingFields() {
+        std::array<float, kMaxFieldCount + 1> slots;
+        slots.fill(kMissingField);
+        return slots;
+    }
+};
+
+// The number of data records the header gives, N - 1; a header that cannot be read in full
+// leaves N at 0: a file without data records.
+long DataRecordCount(std::FILE* file) {
+    unsigned char header[kDataHeaderReadSize] = {};
+    if (std::fread(header, sizeof header, 1, file) != 1) {
+        return -1;
+    }
+    const long lastRecord =
+        header[kDataLastRecordOffset] | (header[kDataLastRecordOffset + 1] << 8);
+    return lastRecord - 1;
+}
+
+// The description block exists after the first read; false (the series released) when it cannot
+// be had.
+bool EnsureDescription(PriceSeries& series) {
+    if (series.description.size() >= static_cast<std::size_t>(kDescriptionSize)) {
+        return true;
+    }
+    try {
+        series.description.assign(kDescriptionSize, 0);
+        return true;
+    } catch (const std::bad_alloc&) {
+        FreePriceSeries(series);
+        return false;
+    }
+}
+
+// Reads up to `wanted` records from the file's position into rows 0.., a block at a time; a short
+// last record ends the read quietly. Returns the rows read.
+int ReadRecords(std::FILE* file, RecordDecoder& decoder, long wanted, PriceSeries& series) {
+    std::array<unsigned char, kChunkRecords * kMaxRecordLength> chunk;
+    const auto length = static_cast<std::size_t>(decoder.RecordLength());
+    int rows = 0;
+    while (rows < wanted) {
+        const auto want = static_cast<std::size_t>(std::min<long>(kChunkRecords, wanted - rows));
+        const std::size_t got = std::fread(chunk.data(), length, want, file);
+        for (std::size_t r = 0; r < got; ++r, ++rows) {
+            decoder.Decode(chunk.data() + r * length, series, rows);
+        }
+        if (got < want) {
+            break;
+        }
+    }
+    return rows;
 }
 
 void FillDescription(PriceSeries& series, const MasterRecord& record, const FieldLayout& layout) {
-    unsigned char* out = series.description.data();
-    std::memcpy(out, record.bytes.data(), kMasterRecordSize);
-    out += kMasterRecordSize;
-    auto put = [&out](std::int16_t value) {
-        std::memcpy(out, &value, sizeof value);
-        out += sizeof value;
-    };
-    for (const auto& entry : layout.entries)
-        put(entry.position);
-    for (const auto& entry : layout.entries)
-        put(entry.secondNumber);
-    for (const auto& entry : layout.entries)
-        put(entry.firstNumber);
+    unsigned char* block = series.description.data();
+    std::memcpy(block, record.bytes.data(), kMasterRecordSize);
+    for (int role = 0; role < kFieldRoleCount; ++role) {
+        const FieldLayout::Entry& entry = layout.entries[static_cast<std::size_t>(role)];
+        auto put = [&](int offset, std::int16_t value) {
+            std::memcpy(block + offset + 2 * role, &value, sizeof value);
+        };
+        put(kDescriptionPositionsOffset, entry.position);
+        put(kDescriptionSecondNumbersOffset, entry.secondNumber);
+        put(kDescriptionFirstNumbersOffset, entry.firstNumber);
+    }
 }
 
 }  // namespace
@@ -63,93 +140,45 @@ QuoteStatus ReadPriceSeries(PriceSeries& series, const std::string& directory,
         return kQuoteNoFieldLayout;
     }
     const std::string fileStem = "F" + std::to_string(record.FileNumber());
-
     FieldLayout layout;
     const std::string dopPath = FindFileNoCase(foundDirectory, fileStem + ".DOP");
     if (const QuoteStatus status = ReadFieldLayout(dopPath, layout, recordLength)) {
         return status;
     }
-
     QuoteFile file = OpenQuoteFileNoCase(foundDirectory, fileStem + ".DAT");
     if (!file) {
         return kQuoteFileOpen;
     }
-    unsigned char header[4] = {};
-    // A header that cannot be read in full leaves N at 0: a file without data records.
-    if (std::fread(header, 4, 1, file.get()) != 1) {
-        std::memset(header, 0, sizeof header);
-    }
-    const long lastRecord = header[2] | (header[3] << 8);
-    const long dataRecords = lastRecord - 1;
-
+    const long dataRecords = DataRecordCount(file.get());
     if (count < 0) {
         count = static_cast<int>(std::min<long>(dataRecords, kMaxRecordsPerRead));
         if (start > 0) {
             count -= start;
         }
     }
-
-    if (series.description.size() < static_cast<std::size_t>(kDescriptionSize)) {
-        try {
-            series.description.assign(kDescriptionSize, 0);
-        } catch (const std::bad_alloc&) {
-            FreePriceSeries(series);
-            return kQuoteMalloc;
-        }
+    if (!EnsureDescription(series)) {
+        return kQuoteMalloc;
     }
     series.formatTag = kFormatTagMetaStock;
     series.total = static_cast<std::int32_t>(dataRecords);
     series.directory = foundDirectory;
     series.key = key;
     FillDescription(series, record, layout);
-
     if (count == 0) {
         return kQuoteOk;
     }
+
     count = std::min(count, static_cast<int>(series.capacity));
     if (start < 0) {
         start = static_cast<int>(std::max<long>(0, dataRecords - count));
     }
-    if (start > dataRecords - 1) {
+    if (start > dataRecords - 1 ||
+        std::fseek(file.get(), static_cast<long>(recordLength) * (start + 1), SEEK_SET) != 0) {
         return kQuoteRecordNotFound;
     }
-    if (std::fseek(file.get(), static_cast<long>(recordLength) * (start + 1), SEEK_SET) != 0) {
-        return kQuoteRecordNotFound;
-    }
-
-    const std::array<int, kFieldRoleCount> slots = SlotsOf(layout, recordLength, fieldCount);
-    const int usableFields = std::min(fieldCount, recordLength / 4);
-    const long wanted = std::min<long>(count, dataRecords - start);
-    std::array<unsigned char, kChunkRecords * kMaxRecordLength> chunk;
-    float row[kMaxFieldCount + 1];
-    row[0] = kMissingField;
-    for (int k = usableFields + 1; k <= kMaxFieldCount; ++k) {
-        row[k] = kMissingField;
-    }
-
-    int rows = 0;
-    while (rows < wanted) {
-        const auto want = static_cast<std::size_t>(std::min<long>(kChunkRecords, wanted - rows));
-        const std::size_t got =
-            std::fread(chunk.data(), static_cast<std::size_t>(recordLength), want, file.get());
-        for (std::size_t r = 0; r < got; ++r, ++rows) {
-            const unsigned char* bytes = chunk.data() + r * static_cast<std::size_t>(recordLength);
-            for (int k = 1; k <= usableFields; ++k) {
-                MbfToIeee(bytes + 4 * (k - 1), &row[k]);
-            }
-            series.date[rows] = slots[kDateField] != 0 ? DateFromFloat(row[slots[kDateField]]) : 0;
-            series.time[rows] = TimeFromFloat(row[slots[kTimeField]]);
-            series.open[rows] = row[slots[kOpenField]];
-            series.high[rows] = row[slots[kHighField]];
-            series.low[rows] = row[slots[kLowField]];
-            series.close[rows] = row[slots[kCloseField]];
-            series.volume[rows] = row[slots[kVolumeField]];
-            series.openInterest[rows] = row[slots[kOpenInterestField]];
-        }
-        if (got < want) {
-            break;  // a short last record ends the read quietly
-        }
-    }
+    RecordDecoder decoder(layout, recordLength, fieldCount);
+    const int rows =
+        ReadRecords(file.get(), decoder, std::min<long>(count, dataRecords - start), series);
     file.reset();
     SetPriceSeriesCount(series, rows);
     return kQuoteOk;

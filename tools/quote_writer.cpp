@@ -17,6 +17,11 @@ void PutPadded(MasterRecord& record, int offset, const std::string& text, std::s
     }
 }
 
+void PutUint16(std::string& out, std::size_t offset, int value) {
+    out[offset] = static_cast<char>(value & 0xFF);
+    out[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
 void PutMbf(std::string& out, std::size_t offset, float value) {
     IeeeToMbf(value, &out[offset]);
 }
@@ -53,24 +58,18 @@ float StoredDate(int year, int month, int day) {
 }
 
 std::vector<FieldRole> DefaultFieldOrder(int recordLength, bool twentyWithOpen) {
-    switch (recordLength) {
-        case 8:
-            return {kDateField, kCloseField};
-        case 12:
-            return {kDateField, kCloseField, kVolumeField};
-        case 16:
-            return {kDateField, kHighField, kLowField, kCloseField};
-        case 20:
-            if (twentyWithOpen) {
-                return {kDateField, kOpenField, kHighField, kLowField, kCloseField};
-            }
-            return {kDateField, kHighField, kLowField, kCloseField, kVolumeField};
-        case 24:
-            return {kDateField, kOpenField, kHighField, kLowField, kCloseField, kVolumeField};
-        default:
-            return {kDateField,  kOpenField,   kHighField,        kLowField,
-                    kCloseField, kVolumeField, kOpenInterestField};
+    auto order = [](const FixedRecordLayout& fixed) {
+        return std::vector<FieldRole>(fixed.roles.begin(), fixed.roles.begin() + fixed.fieldCount);
+    };
+    if (recordLength == kTwentyByteRecord) {
+        return order(twentyWithOpen ? kTwentyByteWithOpen : kTwentyByteWithVolume);
     }
+    for (const FixedRecordLayout& fixed : kFixedRecordLayouts) {
+        if (fixed.recordLength == recordLength) {
+            return order(fixed);
+        }
+    }
+    return order(kFixedRecordLayouts[std::size(kFixedRecordLayouts) - 1]);  // all seven fields
 }
 
 MasterRecord MakeMasterEntry(int fileNumber, int recordLength, int fieldCount,
@@ -84,7 +83,7 @@ MasterRecord MakeMasterEntry(int fileNumber, int recordLength, int fieldCount,
     IeeeToMbf(firstDate, record.bytes.data() + kFirstDateOffset);
     IeeeToMbf(lastDate, record.bytes.data() + kLastDateOffset);
     PutPadded(record, kSymbolOffset, symbol, kSymbolSize);
-    record.bytes[33] = 'D';  // daily period, as data tools write it
+    record.bytes[kPeriodOffset] = 'D';  // daily, as data tools write it
     return record;
 }
 
@@ -96,12 +95,11 @@ MasterRecord MakeSubdirectoryEntry(const std::string& name, const std::string& s
 
 std::string EncodeMaster(const std::vector<MasterRecord>& entries, int headerCount) {
     std::string out(static_cast<std::size_t>(kMasterRecordSize) * (entries.size() + 1), '\0');
-    out[0] = static_cast<char>(headerCount & 0xFF);
-    out[1] = static_cast<char>((headerCount >> 8) & 0xFF);
-    // Bytes 2-3 of the header hold the highest file number in use, as data tools write it.
-    out[2] = static_cast<char>(entries.size() & 0xFF);
+    PutUint16(out, kMasterCountOffset, headerCount);
+    PutUint16(out, kMasterLastNumberOffset, static_cast<int>(entries.size()));
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        std::memcpy(&out[(i + 1) * kMasterRecordSize], entries[i].bytes.data(), kMasterRecordSize);
+        std::memcpy(&out[static_cast<std::size_t>(MasterOffset(static_cast<int>(i) + 1))],
+                    entries[i].bytes.data(), kMasterRecordSize);
     }
     return out;
 }
@@ -117,11 +115,10 @@ std::string EncodeDataFile(const std::vector<QuoteBar>& bars, const std::vector<
     if (lastRecordNumber < 0) {
         lastRecordNumber = static_cast<int>(bars.size()) + 1;
     }
-    out[2] = static_cast<char>(lastRecordNumber & 0xFF);
-    out[3] = static_cast<char>((lastRecordNumber >> 8) & 0xFF);
+    PutUint16(out, kDataLastRecordOffset, lastRecordNumber);
     for (std::size_t i = 0; i < bars.size(); ++i) {
-        for (std::size_t f = 0; f < fields.size() && 4 * (f + 1) <= length; ++f) {
-            PutMbf(out, (i + 1) * length + 4 * f, FieldValue(bars[i], fields[f]));
+        for (std::size_t f = 0; f < fields.size() && kFieldSize * (f + 1) <= length; ++f) {
+            PutMbf(out, (i + 1) * length + kFieldSize * f, FieldValue(bars[i], fields[f]));
         }
     }
     return out;

@@ -14,6 +14,7 @@
 
 #include "dialogs/gotodlg.h"
 #include "dialogs/symbol_list.h"
+#include "quotes/ascii_case.h"
 
 namespace {
 
@@ -40,9 +41,9 @@ TEST_F(DialogTest, GoToListOrders) {
     EXPECT_EQ(byName[0], "IBM\tAB              ");
     EXPECT_EQ(Symbols(BuildSymbolLines(bars, 7).lines), Symbols(byName));  // any stray order
     EXPECT_EQ(BuildSymbolLines(bars, 0).currentLine, "IBM\tAB              ");
-    EXPECT_LT(CompareFolded("IBM", "ibm2"), 0);
-    EXPECT_EQ(CompareFolded("ibm", "IBM"), 0);
-    EXPECT_GT(CompareFolded("\xc4", "z"), 0);  // unsigned bytes
+    EXPECT_LT(CompareIgnoringAsciiCase("IBM", "ibm2"), 0);
+    EXPECT_EQ(CompareIgnoringAsciiCase("ibm", "IBM"), 0);
+    EXPECT_GT(CompareIgnoringAsciiCase("\xc4", "z"), 0);  // unsigned bytes
 }
 
 TEST_F(DialogTest, GoToOpensOnTheCurrentSecurityScrolledToTheTop) {

@@ -102,14 +102,15 @@ TEST_F(ReadMasterTest, CountDifferentFromTheRecordsFails) {
 
 TEST_F(ReadMasterTest, TrailingZeroRecordsArePaddingOthersAreEntries) {
     std::string bytes = EncodeMaster({MakeMasterEntry(1, 28, 7, "A", "A")});
-    WriteFileBytes(m_dir.File("MASTER"), bytes + std::string(53 * 3, '\0'));
+    WriteFileBytes(m_dir.File("MASTER"), bytes + std::string(3 * kMasterRecordSize, '\0'));
     ASSERT_EQ(Open(), 0);
     EXPECT_EQ(m_bars.GetSymbolCount(), 1);
 
     // A zero record followed by an entry is an entry: two records, but the header says 1.
-    WriteFileBytes(m_dir.File("MASTER"),
-                   bytes + std::string(53, '\0') +
-                       EncodeMaster({MakeMasterEntry(2, 28, 7, "B", "B")}).substr(53));
+    WriteFileBytes(
+        m_dir.File("MASTER"),
+        bytes + std::string(kMasterRecordSize, '\0') +
+            EncodeMaster({MakeMasterEntry(2, 28, 7, "B", "B")}).substr(kMasterRecordSize));
     EXPECT_EQ(Open(), 1);
 }
 
@@ -149,9 +150,11 @@ TEST_F(ReadMasterTest, EmptySymbolIsRepairedOnceWithTheName) {
     ASSERT_EQ(Open(), 0);
     EXPECT_STREQ(m_bars.GetSymbol(0), "INTL");
     const std::string after = ReadFileBytes(m_dir.File("MASTER"));
-    EXPECT_EQ(after.substr(53 + 36, 16), "INTL BUSINESS   ");
-    EXPECT_EQ(after.substr(0, 53 + 36), before.substr(0, 53 + 36));
-    EXPECT_EQ(after.substr(53 + 52), before.substr(53 + 52));
+    EXPECT_EQ(after.substr(MasterOffset(1, kSymbolOffset), 16), "INTL BUSINESS   ");
+    EXPECT_EQ(after.substr(0, MasterOffset(1, kSymbolOffset)),
+              before.substr(0, MasterOffset(1, kSymbolOffset)));
+    EXPECT_EQ(after.substr(MasterOffset(1, kSymbolOffset + kSymbolSize)),
+              before.substr(MasterOffset(1, kSymbolOffset + kSymbolSize)));
     EXPECT_NE(access(m_dir.File("MASTER.bak").c_str(), F_OK), 0);
 
     // The second read needs no repair and gives the same symbol.

@@ -270,6 +270,23 @@ TEST(DrawChartTest, MovingAverageSegmentsStartAfterTheirLength) {
     EXPECT_TRUE(dc.LinesOfColor(kBlue).empty());
 }
 
+// Lengths below 1 reach the engine only from code (the dialog and the settings clamp): such an
+// average is all zeros, and its segments start at bar 1, never reaching back before row 0.
+TEST(DrawChartTest, AverageLengthsBelowOneStartAtTheSecondBar) {
+    ChartFixture chart(SimpleBars(40));
+    chart.bars().SetShowVolume(0);
+    for (int length : {-1, 0}) {
+        chart.bars().SetMA1Length(length);
+        chart.bars().SetMA2Length(length);
+        const RecordingDeviceContext dc = Draw(chart.bars());
+        for (ColorRef color : {kRed, kBlue}) {
+            const std::vector<Call> segments = dc.LinesOfColor(color);
+            ASSERT_EQ(segments.size(), 39u) << length;
+            EXPECT_EQ(segments.front().to.x, 9) << length;  // from bar 1 back to bar 0
+        }
+    }
+}
+
 TEST(DrawChartTest, ZeroRangeAndZeroVolumeDrawFlatBarsAtTheBottom) {
     std::vector<QuoteBar> bars;
     for (int day = 1; day <= 10; ++day)

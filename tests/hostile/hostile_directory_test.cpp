@@ -73,9 +73,9 @@ TEST(HostileDirectoryTest, EveryCaseEndsCleanlyAndWritesNothing) {
         {"header count beyond the file",
          [](const TempDir& d) { SetHeaderCount(d.File("MASTER"), 30000); }, 1, 0},
         {"MASTER cut inside its last record",
-         [](const TempDir& d) { TruncateFile(d.File("MASTER"), 53 * 4 - 7); }, 1, 0},
+         [](const TempDir& d) { TruncateFile(d.File("MASTER"), MasterOffset(4) - 7); }, 1, 0},
         {"MASTER cut at a record boundary",
-         [](const TempDir& d) { TruncateFile(d.File("MASTER"), 53 * 3); }, 1, 0},
+         [](const TempDir& d) { TruncateFile(d.File("MASTER"), MasterOffset(3)); }, 1, 0},
         {"MASTER without its header", [](const TempDir& d) { TruncateFile(d.File("MASTER"), 20); },
          1, 0},
         {"empty MASTER", [](const TempDir& d) { TruncateFile(d.File("MASTER"), 0); }, 1, 0},
@@ -93,23 +93,49 @@ TEST(HostileDirectoryTest, EveryCaseEndsCleanlyAndWritesNothing) {
          [](const TempDir& d) { SetLastRecordNumber(d.File("F2.DAT"), 0xFFFF); }, 0, 3},
         {"last record number beyond the file",
          [](const TempDir& d) { SetLastRecordNumber(d.File("F2.DAT"), 5000); }, 0, 3},
-        {"record length 0", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 3, 0); }, 0,
-         2},
-        {"record length 1", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 3, 1); }, 0,
-         2},
-        {"record length 3", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 3, 3); }, 0,
-         2},
-        {"record length 77", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 3, 77); }, 0,
-         2},
-        {"record length 127", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 3, 127); },
+        {"record length 0",
+         [](const TempDir& d) {
+             SetByte(d.File("MASTER"), MasterOffset(2, kRecordLengthOffset), 0);
+         },
          0, 2},
-        {"record length -1", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 3, 0xFF); },
+        {"record length 1",
+         [](const TempDir& d) {
+             SetByte(d.File("MASTER"), MasterOffset(2, kRecordLengthOffset), 1);
+         },
          0, 2},
-        {"field count 0", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 4, 0); }, 0, 2},
-        {"field count 20", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 4, 20); }, 0,
-         2},
-        {"field count -1", [](const TempDir& d) { SetByte(d.File("MASTER"), 2 * 53 + 4, 0xFF); }, 0,
-         2},
+        {"record length 3",
+         [](const TempDir& d) {
+             SetByte(d.File("MASTER"), MasterOffset(2, kRecordLengthOffset), 3);
+         },
+         0, 2},
+        {"record length 77",
+         [](const TempDir& d) {
+             SetByte(d.File("MASTER"), MasterOffset(2, kRecordLengthOffset), 77);
+         },
+         0, 2},
+        {"record length 127",
+         [](const TempDir& d) {
+             SetByte(d.File("MASTER"), MasterOffset(2, kRecordLengthOffset), 127);
+         },
+         0, 2},
+        {"record length -1",
+         [](const TempDir& d) {
+             SetByte(d.File("MASTER"), MasterOffset(2, kRecordLengthOffset), 0xFF);
+         },
+         0, 2},
+        {"field count 0",
+         [](const TempDir& d) { SetByte(d.File("MASTER"), MasterOffset(2, kFieldCountOffset), 0); },
+         0, 2},
+        {"field count 20",
+         [](const TempDir& d) {
+             SetByte(d.File("MASTER"), MasterOffset(2, kFieldCountOffset), 20);
+         },
+         0, 2},
+        {"field count -1",
+         [](const TempDir& d) {
+             SetByte(d.File("MASTER"), MasterOffset(2, kFieldCountOffset), 0xFF);
+         },
+         0, 2},
         {"data file is a directory",
          [](const TempDir& d) {
              ::unlink(d.File("F2.DAT").c_str());
@@ -137,8 +163,9 @@ TEST(HostileDirectoryTest, EveryCaseEndsCleanlyAndWritesNothing) {
         // first blank ("B\xe9\xff"): that security cannot be found, and says so.
         {"non-ASCII bytes in names and symbols",
          [](const TempDir& d) {
-             SetBytes(d.File("MASTER"), 53 + 7, "\xc4\xd6\xdc\xff\x80\x01 NAME");
-             SetBytes(d.File("MASTER"), 2 * 53 + 36, "B\xe9\xff");
+             SetBytes(d.File("MASTER"), MasterOffset(1, kNameOffset),
+                      "\xc4\xd6\xdc\xff\x80\x01 NAME");
+             SetBytes(d.File("MASTER"), MasterOffset(2, kSymbolOffset), "B\xe9\xff");
          },
          0, 2},
         {"dates that are no dates",
@@ -202,10 +229,11 @@ TEST(HostileDirectoryTest, ALongPathWorksWithinLimitsAndIsRefusedBeyond) {
 TEST(HostileDirectoryTest, EmptySymbolsRewriteOnlyMasterExactlyAsTheRepairSays) {
     TempDir dir;
     WriteBase(dir.path());
-    SetBytes(dir.File("MASTER"), 2 * 53 + 36, std::string(16, ' '));
+    SetBytes(dir.File("MASTER"), MasterOffset(2, kSymbolOffset), std::string(16, ' '));
     auto expected = SnapshotTree(dir.path());
     std::string& master = expected["MASTER"];
-    master.replace(2 * 53 + 36, 16, master.substr(2 * 53 + 7, 16));
+    master.replace(MasterOffset(2, kSymbolOffset), 16,
+                   master.substr(MasterOffset(2, kNameOffset), 16));
     const Outcome outcome = OpenAndWalk(dir.File("MASTER"));
     EXPECT_EQ(outcome.readStatus, 0);
     EXPECT_EQ(outcome.loaded, 3);

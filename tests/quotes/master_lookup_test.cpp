@@ -156,10 +156,13 @@ TEST(MasterLookupTest, NamesAndSymbolsAreComparedAsCText) {
     // Padded with NUL then blanks, as some tools write them.
     record.bytes[kSymbolOffset + 3] = '\0';
     record.bytes[kNameOffset + 7] = '\0';
-    EXPECT_EQ(EntrySymbolForKey(record, "BTC"), "BTC");
+    EXPECT_EQ(EntrySymbolForKey(record, BlanksIn("BTC")), "BTC");
     EXPECT_EQ(EntryName(record), "BITCOIN");
-    EXPECT_TRUE(EqualsIgnoringCase("bitcoin", EntryName(record)));
-    EXPECT_FALSE(EqualsIgnoringCase("bitcoi", "bitcoin"));
+    TempDir dir;
+    WriteFileBytes(dir.File("MASTER"), EncodeMaster({record}));
+    EXPECT_EQ(Find(dir.path(), "bitcoin").status, kQuoteOk);
+    EXPECT_EQ(Find(dir.path(), "btc").status, kQuoteOk);
+    EXPECT_EQ(Find(dir.path(), "bitcoi").status, kQuoteFileNotFound);
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ TEST(MasterRepairTest, WritesTheNameIntoEmptySymbolFieldsAndNothingElse) {
     TempDir dir;
     const std::string path = WriteMasterNeedingRepair(dir);
     std::string expected = ReadFileBytes(path);
-    expected.replace(2 * 53 + 36, 16, expected.substr(2 * 53 + 7, 16));
+    expected.replace(MasterOffset(2, kSymbolOffset), 16,
+                     expected.substr(MasterOffset(2, kNameOffset), 16));
     expected += "tail";  // bytes after the last whole record are kept too
     WriteFileBytes(path, ReadFileBytes(path) + "tail");
 

@@ -188,8 +188,10 @@ TEST_F(SeriesReaderTest, RecordShapesBeyondTheRowBufferAreRefused) {
     for (Shape shape : {Shape{77, 7}, Shape{127, 7}, Shape{-1, 7}, Shape{0, 7}, Shape{3, 1},
                         Shape{28, 0}, Shape{28, 20}, Shape{28, -1}}) {
         WriteOne(SimpleSecurity("SEC", "SECURITY", 3));
-        SetByte(m_dir.File("MASTER"), 53 + 3, static_cast<unsigned char>(shape.recordLength));
-        SetByte(m_dir.File("MASTER"), 53 + 4, static_cast<unsigned char>(shape.fieldCount));
+        SetByte(m_dir.File("MASTER"), MasterOffset(1, kRecordLengthOffset),
+                static_cast<unsigned char>(shape.recordLength));
+        SetByte(m_dir.File("MASTER"), MasterOffset(1, kFieldCountOffset),
+                static_cast<unsigned char>(shape.fieldCount));
         EXPECT_EQ(Read(-1, 800), kQuoteNoFieldLayout)
             << shape.recordLength << " bytes, " << shape.fieldCount << " fields";
     }

@@ -1,5 +1,7 @@
 #include "tests/support/file_bytes.h"
 
+#include "quotes/format.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,14 +32,17 @@ void TruncateFile(const std::string& path, long size) {
     std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));
 }
 
+void SetUint16(const std::string& path, long offset, int value) {
+    SetBytes(path, offset,
+             {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)});
+}
+
 void SetHeaderCount(const std::string& masterPath, int count) {
-    SetBytes(masterPath, 0,
-             {static_cast<char>(count & 0xFF), static_cast<char>((count >> 8) & 0xFF)});
+    SetUint16(masterPath, kMasterCountOffset, count);
 }
 
 void SetLastRecordNumber(const std::string& dataPath, int number) {
-    SetBytes(dataPath, 2,
-             {static_cast<char>(number & 0xFF), static_cast<char>((number >> 8) & 0xFF)});
+    SetUint16(dataPath, kDataLastRecordOffset, number);
 }
 
 std::map<std::string, std::string> SnapshotTree(const std::string& directory) {

@@ -9,6 +9,8 @@ std::string ReadFileBytes(const std::string& path);
 void SetByte(const std::string& path, long offset, unsigned char value);
 void SetBytes(const std::string& path, long offset, const std::string& bytes);
 void TruncateFile(const std::string& path, long size);
+// A little-endian 16-bit value at `offset`.
+void SetUint16(const std::string& path, long offset, int value);
 // The signed 16-bit count in a MASTER header.
 void SetHeaderCount(const std::string& masterPath, int count);
 // The unsigned 16-bit last-record number in a data file's header.

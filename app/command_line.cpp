@@ -1,0 +1,168 @@
+#include "app/command_line.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The options that choose a mode, with the mode they choose; the help and version options are
+// the parser's own.
+struct ModeOption {
+    const char* name;
+    RunMode mode;
+};
+constexpr ModeOption kModeOptions[] = {
+    {"list", RunMode::kList},
+    {"dump", RunMode::kDump},
+    {"render", RunMode::kRender},
+};
+constexpr ModeOption kInformationOptions[] = {
+    {"help", RunMode::kInformation},
+    {"h", RunMode::kInformation},
+    {"?", RunMode::kInformation},
+    {"version", RunMode::kInformation},
+    {"v", RunMode::kInformation},
+};
+
+// "--name", "--name=VALUE", and "-x" for one-letter names.
+bool IsOption(const char* argument, const char* name) {
+    const std::size_t length = std::strlen(name);
+    if (length == 1) {
+        return argument[0] == '-' && std::strcmp(argument + 1, name) == 0;
+    }
+    return std::strncmp(argument, "--", 2) == 0 && std::strncmp(argument + 2, name, length) == 0 &&
+           (argument[2 + length] == '\0' || argument[2 + length] == '=');
+}
+
+bool ParseSize(const QString& text, QSize& size) {
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,5})[xX](\\d{1,5})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch()) {
+        return false;
+    }
+    size = QSize(match.captured(1).toInt(), match.captured(2).toInt());
+    return size.width() >= 1 && size.height() >= 1 && size.width() <= 20000 &&
+           size.height() <= 20000;
+}
+
+bool Refuse(const char* message) {
+    std::fprintf(stderr, "grafton: %s\n", message);
+    return false;
+}
+
+// The options of the command line, added to a parser.
+struct Options {
+    QCommandLineOption list{QStringLiteral("list"),
+                            QStringLiteral("Print the symbol table of MASTER.")};
+    QCommandLineOption dump{QStringLiteral("dump"),
+                            QStringLiteral("Print the loaded series of SYMBOL as CSV."),
+                            QStringLiteral("SYMBOL")};
+    QCommandLineOption render{
+        QStringLiteral("render"),
+        QStringLiteral("Draw the chart into OUT (PNG, or PDF when OUT ends in .pdf); with --all, "
+                       "OUT is a directory that receives one file per security."),
+        QStringLiteral("OUT")};
+    QCommandLineOption symbol{QStringLiteral("symbol"),
+                              QStringLiteral("With --render: the security to draw."),
+                              QStringLiteral("SYMBOL")};
+    QCommandLineOption all{QStringLiteral("all"), QStringLiteral("With --render: every security.")};
+    QCommandLineOption format{QStringLiteral("format"),
+                              QStringLiteral("With --render --all: png (default) or pdf."),
+                              QStringLiteral("FORMAT"), QStringLiteral("png")};
+    QCommandLineOption size{
+        QStringLiteral("size"),
+        QStringLiteral("With --render: the picture's size (default 1024x768)."),
+        QStringLiteral("WxH"), QStringLiteral("1024x768")};
+    QCommandLineOption print{QStringLiteral("print"),
+                             QStringLiteral("With --render: paper colours and the print font.")};
+    QCommandLineOption noSplash{QStringLiteral("no-splash"),
+                                QStringLiteral("Start the window without the splash picture.")};
+
+    void AddTo(QCommandLineParser& parser) const {
+        for (const QCommandLineOption* option :
+             {&list, &dump, &render, &symbol, &all, &format, &size, &print, &noSplash}) {
+            parser.addOption(*option);
+        }
+    }
+};
+
+bool ReadRenderRequest(const QCommandLineParser& parser, const Options& options,
+                       CommandLine& line) {
+    RenderRequest& request = line.render;
+    request.masterPath = line.masterPath;
+    request.output = parser.value(options.render);
+    request.symbol = parser.value(options.symbol);
+    request.all = parser.isSet(options.all);
+    request.format = parser.value(options.format).toLower();
+    request.printing = parser.isSet(options.print);
+    if (!ParseSize(parser.value(options.size), request.size)) {
+        return Refuse("--size wants WIDTHxHEIGHT, each 1 to 20000");
+    }
+    if (request.all && !request.symbol.isEmpty()) {
+        return Refuse("--symbol and --all do not go together");
+    }
+    if (request.format != QLatin1String("png") && request.format != QLatin1String("pdf")) {
+        return Refuse("--format is png or pdf");
+    }
+    return true;
+}
+
+}  // namespace
+
+RunMode PeekRunMode(int argc, char** argv) {
+    RunMode mode = RunMode::kWindow;
+    for (int i = 1; i < argc; ++i) {
+        for (const ModeOption& option : kInformationOptions) {
+            if (IsOption(argv[i], option.name)) {
+                return RunMode::kInformation;
+            }
+        }
+        for (const ModeOption& option : kModeOptions) {
+            if (IsOption(argv[i], option.name)) {
+                mode = option.mode;
+            }
+        }
+    }
+    return mode;
+}
+
+bool ParseCommandLine(const QCoreApplication& app, CommandLine& line) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Grafton: a viewer for end-of-day quotes in MetaStock or CompuTrac quote directories."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const Options options;
+    options.AddTo(parser);
+    parser.addPositionalArgument(
+        QStringLiteral("MASTER"),
+        QStringLiteral("The MASTER file of a quote directory; without "
+                       "--list, --dump or --render it opens in the window."),
+        QStringLiteral("[MASTER]"));
+    parser.process(app);
+
+    int modes = 0;
+    for (const ModeOption& option : kModeOptions) {
+        if (parser.isSet(QLatin1String(option.name))) {
+            line.mode = option.mode;
+            ++modes;
+        }
+    }
+    if (modes > 1) {
+        return Refuse("--list, --dump and --render do not go together");
+    }
+    const QStringList positional = parser.positionalArguments();
+    line.masterPath = positional.value(0);
+    line.showSplash = !parser.isSet(options.noSplash);
+    if (line.mode == RunMode::kWindow) {
+        return positional.size() <= 1 || Refuse("give at most one MASTER file (see --help)");
+    }
+    if (positional.size() != 1) {
+        return Refuse("give exactly one MASTER file (see --help)");
+    }
+    line.dumpSymbol = parser.value(options.dump);
+    return line.mode != RunMode::kRender || ReadRenderRequest(parser, options, line);
+}
