@@ -11,6 +11,7 @@
 #include "platform/settings_store.h"
 #include "quotes/quote_file.h"
 #include "quotes/status.h"
+#include "quotes/text_encoding.h"
 
 namespace {
 
@@ -26,16 +27,16 @@ bool OpenMasterFromCommandLine(CBars& bars, const QString& masterPath) {
     if (settings.OpenExistingKey(QLatin1String(SettingsKeys::kProductKeyPath))) {
         ApplyStoredViewOptions(bars, settings);
     }
-    const QByteArray path = masterPath.toLocal8Bit();
+    const QByteArray path =
+        QByteArray::fromStdString(MasterPathFor(masterPath.toLocal8Bit().toStdString()));
     if (!bars.SetMasterPath(path.constData())) {
         std::fprintf(stderr, "grafton: %s: You have not selected a file named \"MASTER\"\n",
                      path.constData());
         return false;
     }
-    errno = 0;
     if (!OpenQuoteFile(path.constData())) {
         std::fprintf(stderr, "grafton: cannot open %s: %s\n", path.constData(),
-                     errno != 0 ? std::strerror(errno) : "it is not a regular file");
+                     OpenFailureReason(path.constData()).c_str());
         return false;
     }
     // ReadMaster reports "File read failed" itself.
@@ -53,9 +54,13 @@ int RunList(const QString& masterPath) {
         std::printf("No Symbols Read\n");
         return 0;
     }
+    // Names and symbols are Windows-1252 in the files, UTF-8 on the terminal; the symbol column
+    // is padded by characters.
     for (int i = 0; i < count; ++i) {
-        std::printf("Symbol %3d of %d  %-16s  %s\n", i + 1, count, bars.GetSymbol(i),
-                    bars.GetName(i));
+        const QString symbol = QString::fromStdString(Windows1252ToUtf8(bars.GetSymbol(i)));
+        const std::string name = Windows1252ToUtf8(bars.GetName(i));
+        std::printf("Symbol %3d of %d  %s  %s\n", i + 1, count,
+                    symbol.leftJustified(16).toUtf8().constData(), name.c_str());
     }
     return 0;
 }
@@ -66,12 +71,9 @@ int RunDump(const QString& symbol, const QString& masterPath) {
     if (!OpenMasterFromCommandLine(bars, masterPath)) {
         return 1;
     }
-    const QByteArray key = symbol.toLocal8Bit();
-    if (bars.SearchSetSymbolIndex(key.constData()) != 0 || !bars.IsSeriesLoaded()) {
-        if (bars.LastReadStatus() != kQuoteOk) {
-            std::fprintf(stderr, "grafton: %s: %s (status %d)\n", key.constData(),
-                         QuoteStatusText(bars.LastReadStatus()), bars.LastReadStatus());
-        }
+    // The engine says why on standard error: the file and the reason.
+    const std::string key = Utf8ToWindows1252(symbol.toStdString());
+    if (bars.SearchSetSymbolIndex(key.c_str()) != 0 || !bars.IsSeriesLoaded()) {
         return 1;
     }
     const PriceSeries& series = bars.Series();

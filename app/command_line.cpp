@@ -20,11 +20,8 @@ constexpr ModeOption kModeOptions[] = {
     {"render", RunMode::kRender},
 };
 constexpr ModeOption kInformationOptions[] = {
-    {"help", RunMode::kInformation},
-    {"h", RunMode::kInformation},
-    {"?", RunMode::kInformation},
-    {"version", RunMode::kInformation},
-    {"v", RunMode::kInformation},
+    {"help", RunMode::kInformation},    {"h", RunMode::kInformation}, {"?", RunMode::kInformation},
+    {"version", RunMode::kInformation}, {"v", RunMode::kInformation},
 };
 
 // "--name", "--name=VALUE", and "-x" for one-letter names.
@@ -72,10 +69,9 @@ struct Options {
     QCommandLineOption format{QStringLiteral("format"),
                               QStringLiteral("With --render --all: png (default) or pdf."),
                               QStringLiteral("FORMAT"), QStringLiteral("png")};
-    QCommandLineOption size{
-        QStringLiteral("size"),
-        QStringLiteral("With --render: the picture's size (default 1024x768)."),
-        QStringLiteral("WxH"), QStringLiteral("1024x768")};
+    QCommandLineOption size{QStringLiteral("size"),
+                            QStringLiteral("With --render: the picture's size (default 1024x768)."),
+                            QStringLiteral("WxH"), QStringLiteral("1024x768")};
     QCommandLineOption print{QStringLiteral("print"),
                              QStringLiteral("With --render: paper colours and the print font.")};
     QCommandLineOption noSplash{QStringLiteral("no-splash"),

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -20,6 +21,7 @@
 #include "dialogs/sshowdlg.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
+#include "quotes/quote_file.h"
 #include "res/app_icon.h"
 #include "res/command_ids.h"
 #include "view/graftonview.h"
@@ -138,7 +140,9 @@ void CGraftonApp::ConnectCommands() {
 }
 
 bool CGraftonApp::OpenDocumentFile(const QString& path) {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
+    // A quote directory's folder stands for its MASTER file.
+    const QString absolute = QFile::decodeName(
+        MasterPathFor(QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString()).c_str());
     if (!m_document->OnOpenDocument(absolute)) {
         RemoveFromRecentFiles(absolute);
         m_frame->RequestIdleUpdate();

@@ -8,6 +8,7 @@
 #include "dialogs/gotodlg.h"
 #include "dialogs/voptdlg.h"
 #include "platform/notifier.h"
+#include "platform/quote_text.h"
 #include "platform/settings_store.h"
 
 CGraftonDoc::CGraftonDoc(SettingsStore& settings, Notifier& notifier)
@@ -54,8 +55,8 @@ void CGraftonDoc::OnGoTo(QWidget* parent) {
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    const QByteArray symbol = CGoToDialog::SymbolOfLine(dialog.m_selectedLine).toLocal8Bit();
-    m_bars.SearchSetSymbolIndex(symbol.constData());
+    const std::string symbol = ToWindows1252(CGoToDialog::SymbolOfLine(dialog.m_selectedLine));
+    m_bars.SearchSetSymbolIndex(symbol.c_str());
     emit AllViewsNeedUpdate();
 }
 

@@ -20,14 +20,18 @@
 #include "app/status_disc_pane.h"
 #include "platform/screen.h"
 #include "platform/settings_keys.h"
+#include "quotes/quote_file.h"
 #include "res/command_ids.h"
 #include "res/command_table.h"
 #include "view/graftonview.h"
 
 namespace {
 
+// A MASTER file, or a quote directory's folder that holds one.
 bool IsMasterFile(const QString& path) {
-    return QFileInfo(path).fileName().compare(QLatin1String("MASTER"), Qt::CaseInsensitive) == 0;
+    const QString master =
+        QFile::decodeName(MasterPathFor(QFile::encodeName(path).toStdString()).c_str());
+    return QFileInfo(master).fileName().compare(QLatin1String("MASTER"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace

@@ -11,6 +11,9 @@ class MessageBoxNotifier : public Notifier {
 public:
     void SetParent(QWidget* parent) { m_parent = parent; }
     void ShowMessage(const std::string& text, MessageIcon icon) override;
+    // The particulars go on a second line, below the message.
+    void ShowDetailedMessage(const std::string& text, MessageIcon icon,
+                             const std::string& detail) override;
 
 private:
     QPointer<QWidget> m_parent;

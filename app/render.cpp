@@ -2,34 +2,57 @@
 
 #include <QDir>
 #include <QImage>
-#include <QMutex>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QThread>
-#include <atomic>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "app/cli.h"
+#include "app/stderr_notifier.h"
 #include "chart/bars.h"
 #include "chart/chart_painting.h"
 #include "platform/notifier.h"
+#include "quotes/text_encoding.h"
 
 namespace {
 
-// Messages of the engines of all workers, printed whole.
-class LockedStderrNotifier : public Notifier {
+// The failures of one worker of a batch, each with its row, printed in row order once the batch
+// is done: the particulars (the file and the reason) where the engine gave them.
+class FailureCollector : public Notifier {
 public:
-    void ShowMessage(const std::string& text, MessageIcon) override {
-        QMutexLocker lock(&m_mutex);
-        std::fprintf(stderr, "grafton: %s\n", text.c_str());
+    struct Failure {
+        int row;
+        std::string text;
+    };
+    void SetRow(int row, std::string symbol) {
+        m_row = row;
+        m_symbol = std::move(symbol);
     }
+    void ShowMessage(const std::string& text, MessageIcon) override {
+        failures.push_back({m_row, m_symbol.empty() ? text : m_symbol + ": " + text});
+    }
+    void ShowDetailedMessage(const std::string& text, MessageIcon icon,
+                             const std::string& detail) override {
+        ShowMessage(detail.empty() ? text : detail, icon);
+    }
+    std::vector<Failure> failures;
 
 private:
-    QMutex m_mutex;
+    int m_row = -1;
+    std::string m_symbol;
 };
+
+void PrintInRowOrder(std::vector<FailureCollector::Failure> failures) {
+    std::stable_sort(failures.begin(), failures.end(),
+                     [](const auto& a, const auto& b) { return a.row < b.row; });
+    for (const auto& failure : failures) {
+        std::fprintf(stderr, "grafton: %s\n", failure.text.c_str());
+    }
+}
 
 bool IsPdf(const QString& path) {
     return path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
@@ -64,7 +87,7 @@ void ReportWriteFailure(const QString& path) {
 }
 
 int RenderOne(const RenderRequest& request) {
-    LockedStderrNotifier notifier;
+    StderrNotifier notifier;
     CBars bars(&notifier);
     if (!OpenMasterFromCommandLine(bars, request.masterPath)) {
         return 1;
@@ -74,7 +97,8 @@ int RenderOne(const RenderRequest& request) {
         return 1;
     }
     if (!request.symbol.isEmpty()) {
-        if (bars.SearchSetSymbolIndex(request.symbol.toLocal8Bit().constData()) != 0) {
+        if (bars.SearchSetSymbolIndex(Utf8ToWindows1252(request.symbol.toStdString()).c_str()) !=
+            0) {
             return 1;
         }
     } else if (bars.LoadCurrentSymbol() != 0) {
@@ -97,46 +121,52 @@ int RenderAll(const RenderRequest& request) {
         ReportWriteFailure(request.output);
         return 1;
     }
-    LockedStderrNotifier notifier;
     {
+        StderrNotifier notifier;
         CBars probe(&notifier);
         if (!OpenMasterFromCommandLine(probe, request.masterPath)) {
             return 1;
         }
     }
     const int workers = std::max(1, std::min(QThread::idealThreadCount(), 2));
-    std::atomic<int> failures{0};
+    std::vector<FailureCollector> collectors(static_cast<std::size_t>(workers));
     std::vector<std::unique_ptr<QThread>> threads;
     for (int worker = 0; worker < workers; ++worker) {
-        threads.emplace_back(QThread::create([&, worker] {
-            CBars bars(&notifier);
+        FailureCollector& collector = collectors[static_cast<std::size_t>(worker)];
+        threads.emplace_back(QThread::create([&request, &collector, worker, workers] {
+            CBars bars(&collector);
             if (!OpenMasterFromCommandLine(bars, request.masterPath)) {
-                failures++;
                 return;
             }
             for (int row = worker; row < bars.GetSymbolCount(); row += workers) {
+                const std::string symbol = Windows1252ToUtf8(bars.GetSymbol(row));
+                collector.SetRow(row, symbol);
                 bars.MoveSymbolIndex(row - bars.GetCurrentIndex());
                 if (!bars.IsSeriesLoaded()) {
-                    failures++;
-                    continue;
+                    continue;  // the engine has told the collector why
                 }
                 const QString path =
                     QDir(request.output)
-                        .filePath(ChartFileName(
-                            row + 1, QString::fromLocal8Bit(bars.GetSymbol(row)), request.format));
+                        .filePath(
+                            ChartFileName(row + 1, QString::fromStdString(symbol), request.format));
                 if (!WriteChart(bars, path, request.size, request.printing)) {
-                    ReportWriteFailure(path);
-                    failures++;
+                    collector.ShowMessage("cannot write " + path.toStdString(),
+                                          MessageIcon::kError);
                 }
             }
         }));
         threads.back()->start();
     }
-    for (auto& thread : threads) {
-        thread->wait();
+    std::vector<FailureCollector::Failure> failures;
+    for (int worker = 0; worker < workers; ++worker) {
+        threads[static_cast<std::size_t>(worker)]->wait();
+        const auto& found = collectors[static_cast<std::size_t>(worker)].failures;
+        failures.insert(failures.end(), found.begin(), found.end());
     }
-    if (failures > 0) {
-        std::fprintf(stderr, "grafton: %d of the charts could not be written\n", failures.load());
+    if (!failures.empty()) {
+        const std::size_t count = failures.size();
+        PrintInRowOrder(std::move(failures));
+        std::fprintf(stderr, "grafton: %zu of the charts could not be written\n", count);
         return 1;
     }
     return 0;

@@ -1,5 +1,7 @@
 #include "chart/bar_description.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -10,25 +12,25 @@
 
 namespace {
 
-// Whether the security's file holds a field: the description block of the last read carries
-// the field layout's positions after the MASTER record.
-bool HasField(const PriceSeries& series, FieldRole role) {
-    const std::size_t offset = kDescriptionPositionsOffset + 2 * static_cast<std::size_t>(role);
-    if (series.description.size() < offset + 2) {
-        return true;
-    }
-    std::int16_t position;
-    std::memcpy(&position, series.description.data() + offset, sizeof position);
-    return position != 0;
-}
-
-void Append(std::string& text, const char* label, float value, const char* format) {
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, format, label, static_cast<double>(value));
-    text += buffer;
+void Append(std::string& text, const char* label, const std::string& value) {
+    text += "   ";
+    text += label;
+    text += ' ';
+    text += value;
 }
 
 }  // namespace
+
+std::string PriceReadout(float value) {
+    const double magnitude = std::fabs(static_cast<double>(value));
+    int decimals = 2;
+    if (std::isfinite(magnitude) && magnitude > 0.0) {
+        decimals = std::clamp(3 - static_cast<int>(std::floor(std::log10(magnitude))), 2, 10);
+    }
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
+    return buffer;
+}
 
 std::string DescribeBar(const CBars& bars, int index) {
     const PriceSeries& series = bars.Series();
@@ -49,18 +51,20 @@ std::string DescribeBar(const CBars& bars, int index) {
                   {kLowField, "Low", series.low},
                   {kCloseField, "Close", series.close}};
     for (const auto& price : prices) {
-        if (HasField(series, price.role)) {
-            Append(text, price.label, price.column[index], "   %s %.2f");
+        if (SeriesHasField(series, price.role)) {
+            Append(text, price.label, PriceReadout(price.column[index]));
         }
     }
-    if (HasField(series, kVolumeField)) {
-        Append(text, "Volume", series.volume[index], "   %s %.0f");
+    if (SeriesHasField(series, kVolumeField)) {
+        char volume[64];
+        std::snprintf(volume, sizeof volume, "%.0f", static_cast<double>(series.volume[index]));
+        Append(text, "Volume", volume);
     }
     if (bars.GetShowMA1() && index >= bars.GetMA1Length() - 1) {
-        Append(text, "MA1", bars.MA1()[index], "   %s %.2f");
+        Append(text, "MA1", PriceReadout(bars.MA1()[index]));
     }
     if (bars.GetShowMA2() && index >= bars.GetMA2Length() - 1) {
-        Append(text, "MA2", bars.MA2()[index], "   %s %.2f");
+        Append(text, "MA2", PriceReadout(bars.MA2()[index]));
     }
     return text;
 }

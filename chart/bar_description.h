@@ -9,6 +9,10 @@ class CBars;
 // they are complete. Empty when no series is loaded or the index is outside it.
 std::string DescribeBar(const CBars& bars, int index);
 
+// A price for the read-out, with the digits it needs: two decimals, more below 10 so that at
+// least four significant digits show (12.50, 5.250, 0.003500).
+std::string PriceReadout(float value);
+
 // The bar under the view's pixel column `viewX`, for a view `viewWidth` pixels wide showing a
 // chart laid out `layoutWidth` units wide; -1 when no bar is there.
 int BarIndexAtViewX(const CBars& bars, int viewX, int viewWidth, int layoutWidth, int layoutHeight);

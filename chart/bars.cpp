@@ -5,6 +5,7 @@
 #include "platform/notifier.h"
 #include "quotes/moving_average.h"
 #include "quotes/series_reader.h"
+#include "quotes/text_encoding.h"
 
 CBars::CBars(Notifier* notifier) : m_notifier(notifier) {
     Reset();
@@ -75,9 +76,11 @@ int CBars::LoadCurrentSymbol() {
         return 1;
     }
     const char* symbol = m_symbols[m_currentIndex];
-    m_lastReadStatus = ReadPriceSeries(m_series, m_directory, symbol, -1, kSeriesCapacity);
+    m_lastProblem.clear();
+    m_lastReadStatus =
+        ReadPriceSeries(m_series, m_directory, symbol, -1, kSeriesCapacity, &m_lastProblem);
     if (m_lastReadStatus != kQuoteOk) {
-        Notify(std::string("Read failed for symbol ") + symbol);
+        Notify("Read failed for symbol " + Windows1252ToUtf8(symbol), m_lastProblem);
         FreeSeries();
         return 1;
     }
@@ -93,7 +96,9 @@ int CBars::SearchSetSymbolIndex(const char* symbol) {
             return 0;
         }
     }
-    Notify("Failure in SearchSetSymbolIndex");
+    m_lastProblem =
+        "no security " + Windows1252ToUtf8(symbol != nullptr ? symbol : "") + " in " + m_masterPath;
+    Notify("Failure in SearchSetSymbolIndex", m_lastProblem);
     return 1;
 }
 
@@ -139,8 +144,8 @@ void CBars::ComputeAverages() {
     MovingAverage(m_series.close, m_ma2, m_options.ma2Length, 0);
 }
 
-void CBars::Notify(const std::string& text) const {
+void CBars::Notify(const std::string& text, const std::string& detail) const {
     if (m_notifier != nullptr) {
-        m_notifier->ShowMessage(text, MessageIcon::kError);
+        m_notifier->ShowDetailedMessage(text, MessageIcon::kError, detail);
     }
 }

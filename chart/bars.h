@@ -63,6 +63,8 @@ public:
     int HasPreviousSymbol() const { return m_rowCount > 0 && m_currentIndex > 0; }
     // The library status of the last series read (0 after a successful load).
     int LastReadStatus() const { return m_lastReadStatus; }
+    // What the last failed load or search failed on: the file and the reason in words, UTF-8.
+    const std::string& LastProblem() const { return m_lastProblem; }
 
     // The viewing options as one value; setting them recomputes both averages of a loaded series.
     const ViewOptions& GetViewOptions() const { return m_options; }
@@ -109,7 +111,8 @@ public:
     const SeriesColumn<float>& MA2() const { return m_ma2; }
 
 private:
-    void Notify(const std::string& text) const;
+    // An error message, with the file and the reason when they are known.
+    void Notify(const std::string& text, const std::string& detail = {}) const;
     void ClearTable();
     void ComputeAverages();
 
@@ -123,6 +126,7 @@ private:
     int m_currentIndex = 0;
     int m_seriesLoaded = 0;
     int m_lastReadStatus = 0;
+    std::string m_lastProblem;
     ViewOptions m_options;
     ColorSet m_printColorSet = kDefaultPrintColors;
     ColorSet m_screenColorSet = kDefaultScreenColors;

@@ -13,6 +13,9 @@ int CBars::DrawChart(DeviceContext& dc, const Rect& target, bool printing, Size 
         picture.series = &m_series;
         picture.ma1 = &m_ma1;
         picture.ma2 = &m_ma2;
+        picture.hasHighLow =
+            SeriesHasField(m_series, kHighField) || SeriesHasField(m_series, kLowField);
+        picture.hasVolume = SeriesHasField(m_series, kVolumeField);
     }
     picture.options = m_options;
     const char* symbol = GetSymbol(m_currentIndex);

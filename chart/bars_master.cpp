@@ -39,24 +39,26 @@ int CBars::ReadMaster() {
     }
     // A MASTER whose count disagrees with its records is not rewritten: only a table that reads
     // cleanly is worth repairing.
-    bool ok = status == kQuoteOk && table.entryCount == table.headerCount;
-    if (ok) {
-        ClearTable();
-        int row = 0;
-        for (const MasterRecord& entry : table.entries) {
-            std::strncpy(m_symbols[row], TableSymbol(entry).c_str(), kSlotSize - 1);
-            m_symbols[row][kSlotSize - 1] = '\0';
-            std::strncpy(m_names[row], TableName(entry).c_str(), kSlotSize - 1);
-            m_names[row][kSlotSize - 1] = '\0';
-            ++row;
-        }
-        m_rowCount = row;
-        ok = !table.needsRepair || RepairMaster() != 0;
-    }
-    if (!ok) {
-        Notify("File read failed");
+    if (status != kQuoteOk || !table.Consistent()) {
+        Notify("File read failed", table.problem);
         m_rowCount = 0;
         return 1;
+    }
+    ClearTable();
+    int row = 0;
+    for (const MasterRecord& entry : table.entries) {
+        std::strncpy(m_symbols[row], TableSymbol(entry).c_str(), kSlotSize - 1);
+        m_symbols[row][kSlotSize - 1] = '\0';
+        std::strncpy(m_names[row], TableName(entry).c_str(), kSlotSize - 1);
+        m_names[row][kSlotSize - 1] = '\0';
+        ++row;
+    }
+    m_rowCount = row;
+    // A repair that cannot be written (a read-only directory, a CD-ROM, another user's folder)
+    // leaves the file alone: the table already holds what the repair would give, and the lookup
+    // finds such an entry by that symbol too. The next open tries again.
+    if (table.needsRepair) {
+        RepairMaster();
     }
     return 0;
 }

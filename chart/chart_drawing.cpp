@@ -78,6 +78,7 @@ private:
     const ChartPicture& m_picture;
     const ChartLayout& m_layout;
     const ChartTools m_tools;
+    ChartColumns m_columns;
     ChartRange m_range;
     int m_newestDrawn = -1;  // the newest bar drawn: the last-close label gives its close
 };
@@ -93,7 +94,8 @@ void ChartDrawing::Run() {
 
     DrawAxes();
     if (m_picture.series != nullptr && m_layout.HasBars()) {
-        m_range = FindChartRange(*m_picture.series, m_layout, m_picture.options.hideBadData != 0);
+        m_columns = ColumnsOf(*m_picture.series, m_picture.hasHighLow, m_picture.hasVolume);
+        m_range = FindChartRange(m_columns, m_layout, m_picture.options.hideBadData != 0);
         DrawBars();
         DrawLabels();
         DrawTitle();
@@ -120,26 +122,28 @@ void ChartDrawing::DrawAxes() {
 }
 
 bool ChartDrawing::Hidden(int bar) const {
-    const PriceSeries& series = *m_picture.series;
     return m_picture.options.hideBadData != 0 &&
-           IsBadBar(series.high[bar], series.low[bar], series.close[bar]);
+           IsBadBar(m_columns.high[bar], m_columns.low[bar], m_columns.close[bar]);
 }
 
 void ChartDrawing::DrawBars() {
-    const PriceSeries& series = *m_picture.series;
+    const ChartColumns& series = m_columns;
     const ViewOptions& options = m_picture.options;
     const bool hide = options.hideBadData != 0;
+    const bool volume = options.showVolume && series.hasVolume;
     for (int i = m_layout.first, x = m_layout.BarX(i); i <= m_layout.last;
          ++i, x += m_layout.spacing) {
         if (!Hidden(i)) {
             m_newestDrawn = i;
-            m_dc.SelectObject(&m_tools.bar);
-            m_dc.MoveTo(x, Level(series.low[i]));
-            m_dc.LineTo(x, Level(series.high[i]) + 1);  // the high itself is painted
+            if (series.hasHighLow) {
+                m_dc.SelectObject(&m_tools.bar);
+                m_dc.MoveTo(x, Level(series.low[i]));
+                m_dc.LineTo(x, Level(series.high[i]) + 1);  // the high itself is painted
+            }
             m_dc.SelectObject(&m_tools.close);
             m_dc.MoveTo(x, Level(series.close[i]));
             m_dc.LineTo(x + kCloseTickLength, Level(series.close[i]));
-            if (options.showVolume && !(hide && series.volume[i] < 0.0f)) {
+            if (volume && !(hide && series.volume[i] < 0.0f)) {
                 m_dc.SelectObject(&m_tools.volume);
                 m_dc.MoveTo(x, kVolumeBase);
                 m_dc.LineTo(x, kVolumeBase + VolumeBarHeight(series.volume[i], m_range.maxVolume,
@@ -209,7 +213,7 @@ void ChartDrawing::DrawLabels() {
             m_dc.SetTextAlign(TA_LEFT | TA_BASELINE);
             m_dc.TextOut(labelX, priceBase, PriceLabel(range.minLow));
         }
-        if (m_picture.options.showVolume) {
+        if (m_picture.options.showVolume && m_columns.hasVolume) {
             m_dc.SetTextAlign(TA_LEFT | TA_TOP);
             m_dc.TextOut(labelX, priceBase, VolumeLabel(range.maxVolume));
         }

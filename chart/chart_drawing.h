@@ -12,6 +12,8 @@ struct ChartPicture {
     const PriceSeries* series = nullptr;  // null: no series loaded (background and axes only)
     const SeriesColumn<float>* ma1 = nullptr;
     const SeriesColumn<float>* ma2 = nullptr;
+    bool hasHighLow = true;  // the records hold HIGH and LOW: without, the range is the closes'
+    bool hasVolume = true;   // the records hold VOL: without, no volume bars and no volume label
     ViewOptions options;
     const char* symbol = "";  // the title
     const char* name = "";

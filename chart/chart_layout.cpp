@@ -18,7 +18,7 @@ bool Finite(float value) {
 // The search of the range over the shown bars, as described in the header.
 class RangeSearch {
 public:
-    RangeSearch(const PriceSeries& series, const ChartLayout& layout, bool hideBadData)
+    RangeSearch(const ChartColumns& series, const ChartLayout& layout, bool hideBadData)
         : m_series(series), m_layout(layout), m_hide(hideBadData) {}
 
     ChartRange Run() const {
@@ -91,7 +91,7 @@ private:
             extreme = value;
     }
 
-    const PriceSeries& m_series;
+    const ChartColumns& m_series;
     const ChartLayout& m_layout;
     bool m_hide;
 };
@@ -132,11 +132,27 @@ bool IsBadBar(float high, float low, float close) {
            close <= 0.0f || low > high;
 }
 
-ChartRange FindChartRange(const PriceSeries& series, const ChartLayout& layout, bool hideBadData) {
+ChartColumns ColumnsOf(const PriceSeries& series, bool hasHighLow, bool hasVolume) {
+    ChartColumns columns;
+    columns.high = hasHighLow ? series.high : series.close;
+    columns.low = hasHighLow ? series.low : series.close;
+    columns.close = series.close;
+    columns.volume = series.volume;
+    columns.hasHighLow = hasHighLow;
+    columns.hasVolume = hasVolume;
+    return columns;
+}
+
+ChartRange FindChartRange(const ChartColumns& columns, const ChartLayout& layout,
+                          bool hideBadData) {
     if (!layout.HasBars()) {
         return {};
     }
-    return RangeSearch(series, layout, hideBadData).Run();
+    ChartRange range = RangeSearch(columns, layout, hideBadData).Run();
+    if (!columns.hasVolume) {
+        range.maxVolume = 0.0f;
+    }
+    return range;
 }
 
 int ScaledHeight(float value, float minLow, float range, int height) {

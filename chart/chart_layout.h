@@ -66,6 +66,18 @@ ChartLayout ComputeChartLayout(int width, int height, int barSpacing, int barCou
 // number, or its low lies above its high.
 bool IsBadBar(float high, float low, float close);
 
+// The columns a chart's range and bars come from. A security whose records have no HIGH and LOW
+// takes its closes for both (its bars reduce to their close ticks); one without VOL has no volume.
+struct ChartColumns {
+    SeriesColumn<float> high;
+    SeriesColumn<float> low;
+    SeriesColumn<float> close;
+    SeriesColumn<float> volume;
+    bool hasHighLow = true;
+    bool hasVolume = true;
+};
+ChartColumns ColumnsOf(const PriceSeries& series, bool hasHighLow = true, bool hasVolume = true);
+
 struct ChartRange {
     float minLow = 0.0f;
     float maxHigh = 0.0f;
@@ -79,7 +91,8 @@ struct ChartRange {
 // close non-zero), the highest high once one passes the spike test (high below 100 times that
 // low). With `hideBadData` bad bars take no part at all, nor do negative volumes (a volume the
 // file lacks reads -1). Values that are not finite are ignored.
-ChartRange FindChartRange(const PriceSeries& series, const ChartLayout& layout, bool hideBadData);
+// A security without volume has a maxVolume of 0.
+ChartRange FindChartRange(const ChartColumns& columns, const ChartLayout& layout, bool hideBadData);
 
 // trunc((v - minLow) / range * height) in single precision; 0 when the range is 0 or v is not
 // finite. Far-away values are clamped before the conversion, so it never overflows.

@@ -8,6 +8,7 @@
 #include "chart/bars.h"
 #include "dialogs/symbol_list.h"
 #include "dialogs/tabbed_line_delegate.h"
+#include "platform/quote_text.h"
 #include "platform/screen.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
@@ -98,9 +99,9 @@ void CGoToDialog::ExchangeIn() {
 void CGoToDialog::SelectLineStartingWith(const QString& prefix) {
     std::vector<std::string> lines;
     for (int i = 0; i < m_ui->symbolList->count(); ++i) {
-        lines.push_back(m_ui->symbolList->item(i)->text().toStdString());
+        lines.push_back(ToWindows1252(m_ui->symbolList->item(i)->text()));
     }
-    const int row = FindLineStartingWith(lines, prefix.toStdString());
+    const int row = FindLineStartingWith(lines, ToWindows1252(prefix));
     if (row >= 0) {
         m_ui->symbolList->setCurrentRow(row);
     }
@@ -116,10 +117,10 @@ void CGoToDialog::FillSymbolList() {
     }
     const SymbolLines built = BuildSymbolLines(*m_pBars, m_sortOrder);
     for (const std::string& line : built.lines) {
-        m_ui->symbolList->addItem(QString::fromStdString(line));
+        m_ui->symbolList->addItem(FromWindows1252(line));
     }
     // The current security's line, unless the user had selected another before a re-sort.
-    SelectLineStartingWith(QString::fromStdString(built.currentLine));
+    SelectLineStartingWith(FromWindows1252(built.currentLine));
     ExchangeIn();
     if (QListWidgetItem* selected = m_ui->symbolList->currentItem()) {
         m_ui->symbolList->scrollToItem(selected, QAbstractItemView::PositionAtTop);

@@ -58,6 +58,7 @@ public:
     // radial through (x1, y1) to the radial through (x2, y2); a full ellipse when they coincide.
     void Pie(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
     void Arc(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
+    // `text` is Windows-1252, as the quote files hold names and symbols.
     void TextOut(int x, int y, const std::string& text);
     // Fills `rect` with the background colour (an opaque output of empty text).
     void FillSolidBackground(const Rect& rect);

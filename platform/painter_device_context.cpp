@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/quote_text.h"
+
 namespace {
 
 QColor ToQColor(ColorRef color) {
@@ -204,7 +206,7 @@ void PainterDeviceContext::DoText(Point at, const std::string& text) {
     const TextFont& textFont = CurrentTextFont();
     const QFont& font = textFont.font;
     const QFontMetricsF& metrics = textFont.metrics;
-    const QString qtext = QString::fromLocal8Bit(text.c_str());
+    const QString qtext = FromWindows1252(text);
     const double width = metrics.horizontalAdvance(qtext);
     QPointF anchor = Device(at);
     double x = anchor.x();

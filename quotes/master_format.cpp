@@ -11,8 +11,33 @@ bool MasterRecord::IsSubdirectory() const {
 std::string MasterRecord::SubdirectoryName() const {
     std::string name(reinterpret_cast<const char*>(bytes.data() + kNameOffset),
                      kSubdirectoryNameSize);
-    name.erase(name.find_last_not_of(' ') + 1);
+    name.erase(name.find_last_not_of(std::string_view(" \0", 2)) + 1);
     return name;
+}
+
+namespace {
+
+std::string_view SymbolText(const unsigned char* bytes, int size) {
+    int length = 0;
+    while (length < size && IsSymbolChar(bytes[length])) {
+        ++length;
+    }
+    return {reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)};
+}
+
+}  // namespace
+
+std::string_view MasterRecord::StoredSymbol() const {
+    return SymbolText(bytes.data() + kSymbolOffset, kSymbolSize);
+}
+
+std::string_view MasterRecord::NameSymbol() const {
+    return SymbolText(bytes.data() + kNameOffset, kNameSize);
+}
+
+std::string_view MasterRecord::TableSymbol() const {
+    const std::string_view stored = StoredSymbol();
+    return stored.empty() ? NameSymbol() : stored;
 }
 
 float MasterRecord::FirstDate() const {

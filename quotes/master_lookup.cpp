@@ -54,8 +54,11 @@ public:
     LevelResult SearchLevel(const std::string& directory, int depth);
 
 private:
+    // The entry's name, its symbol, or, while its symbol field is empty (a repair that could not
+    // be written), the symbol the table gives it.
     bool Matches(const MasterRecord& entry) const {
-        return NameMatches(entry) || SymbolMatches(entry);
+        return NameMatches(entry) || SymbolMatches(entry) ||
+               (entry.StoredSymbol().empty() && EqualsIgnoringAsciiCase(entry.NameSymbol(), key_));
     }
     bool NameMatches(const MasterRecord& entry) const;
     bool SymbolMatches(const MasterRecord& entry) const;
@@ -206,7 +209,7 @@ std::string_view EntrySymbolForKey(const MasterRecord& record, long blanksInKey)
     std::size_t length = 0;
     for (; length < room; ++length) {
         const char c = symbol[length];
-        if (c == '\0' || (c == ' ' && blanksSeen++ == blanksInKey)) {
+        if (c == ' ' ? blanksSeen++ == blanksInKey : !IsSymbolChar(static_cast<unsigned char>(c))) {
             break;
         }
     }

@@ -31,8 +31,9 @@ inline constexpr std::size_t kMaxLookupPath = 4095;
 
 // What the lookup compares with the key (without regard to ASCII letter case), as views into the
 // record. The name: the 16 name bytes without trailing blanks, up to the first NUL. The symbol:
-// from byte 36, up to the first NUL, the end of the record, or the blank after as many blanks as
-// the key holds.
+// from byte 36 up to the end of the record, the first byte that is neither a blank nor a symbol
+// character (NUL, a control byte, 0x80 and up: where the table's symbol ends too), or the blank
+// after as many blanks as the key holds.
 std::string_view EntryName(const MasterRecord& record);
 std::string_view EntrySymbolForKey(const MasterRecord& record, long blanksInKey);
 long BlanksIn(std::string_view key);

@@ -3,31 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "quotes/quote_file.h"
 
-namespace {
-
-std::string SymbolText(const unsigned char* bytes, int size) {
-    int length = 0;
-    while (length < size && IsSymbolChar(bytes[length])) {
-        ++length;
-    }
-    return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
-}
-
-std::string StoredSymbol(const MasterRecord& record) {
-    return SymbolText(record.bytes.data() + kSymbolOffset, kSymbolSize);
-}
-
-std::string NameSymbol(const MasterRecord& record) {
-    return SymbolText(record.bytes.data() + kNameOffset, kNameSize);
-}
-
-}  // namespace
-
 std::string TableSymbol(const MasterRecord& record) {
-    std::string symbol = StoredSymbol(record);
-    return symbol.empty() ? NameSymbol(record) : symbol;
+    return std::string(record.TableSymbol());
 }
 
 std::string TableName(const MasterRecord& record) {
@@ -36,8 +17,33 @@ std::string TableName(const MasterRecord& record) {
 }
 
 bool EntryNeedsRepair(const MasterRecord& record) {
-    return StoredSymbol(record).empty() && !NameSymbol(record).empty();
+    return record.StoredSymbol().empty() && !record.NameSymbol().empty();
 }
+
+namespace {
+
+std::string NotAMasterFile(const std::string& path, const std::string& why) {
+    return path + " is not a quote directory's MASTER file (" + why + ")";
+}
+
+std::string SizeOf(std::FILE* file) {
+    struct stat info;
+    if (::fstat(::fileno(file), &info) != 0) {
+        return "unreadable";
+    }
+    const long long size = info.st_size;
+    return std::to_string(size) + (size == 1 ? " byte" : " bytes");
+}
+
+// Entries for the zero records before `count`: all of them are entries.
+void TakeZeroRecordsUpTo(MasterTable& table, long count) {
+    const MasterRecord zero;
+    while (static_cast<long>(table.entries.size()) < std::min<long>(count, kMaxTableRows)) {
+        table.entries.push_back(zero);
+    }
+}
+
+}  // namespace
 
 QuoteStatus ReadMasterTable(const std::string& path, MasterTable& table) {
     table = MasterTable{};
@@ -47,6 +53,7 @@ QuoteStatus ReadMasterTable(const std::string& path, MasterTable& table) {
     }
     unsigned char header[kMasterRecordSize];
     if (std::fread(header, kMasterRecordSize, 1, file.get()) != 1) {
+        table.problem = NotAMasterFile(path, SizeOf(file.get()));
         return kQuoteFileRead;
     }
     table.headerCount = MasterHeaderCount(header);
@@ -55,22 +62,28 @@ QuoteStatus ReadMasterTable(const std::string& path, MasterTable& table) {
     MasterRecord record;
     while (std::fread(record.bytes.data(), kMasterRecordSize, 1, file.get()) == 1) {
         if (++recordsRead > kMaxMasterRecords) {
+            table.problem = NotAMasterFile(path, SizeOf(file.get()));
             return kQuoteFileRead;
         }
         if (record.IsAllZero()) {
-            continue;  // padding unless a real entry follows
+            continue;  // padding unless a real entry follows or the header counts it
         }
-        // Zero records before this one were entries after all.
         const long index = recordsRead - 1;
-        const MasterRecord zero;
-        while (static_cast<long>(table.entries.size()) < std::min<long>(index, kMaxTableRows)) {
-            table.entries.push_back(zero);
-        }
+        TakeZeroRecordsUpTo(table, index);
         if (index < kMaxTableRows) {
             table.entries.push_back(record);
         }
         table.entryCount = static_cast<int>(index + 1);
         table.needsRepair = table.needsRepair || EntryNeedsRepair(record);
+    }
+    if (table.headerCount > table.entryCount && table.headerCount <= recordsRead) {
+        TakeZeroRecordsUpTo(table, table.headerCount);
+        table.entryCount = table.headerCount;
+    }
+    if (table.entryCount != table.headerCount) {
+        table.problem =
+            NotAMasterFile(path, "its header counts " + std::to_string(table.headerCount) +
+                                     " entries, it holds " + std::to_string(table.entryCount));
     }
     return kQuoteOk;
 }

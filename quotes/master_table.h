@@ -8,14 +8,19 @@
 
 // The symbol table as read from one MASTER file.
 //
-// Trailing records made entirely of zero bytes are padding that some data tools write after the
-// last entry; they are neither entries nor counted. An all-zero record followed by a real entry is
-// an entry like any other.
+// Trailing records made entirely of zero bytes are written by some data tools after the last
+// entry: padding when the header does not count them, entries (with no symbol and no name) when
+// it does. An all-zero record followed by a real entry is an entry like any other.
 struct MasterTable {
     int headerCount = 0;                // the header's signed 16-bit count
     int entryCount = 0;                 // entry records present, padding excluded
     std::vector<MasterRecord> entries;  // the first kMaxTableRows of them
     bool needsRepair = false;           // some entry would gain a symbol from the repair
+    // Why the file is not a usable MASTER file, naming it ("/q/MASTER is not a quote directory's
+    // MASTER file (0 bytes)"); empty when the header's count and the entries agree.
+    std::string problem;
+
+    bool Consistent() const { return problem.empty(); }
 };
 
 // The symbol table holds at most this many rows; further entries are counted but not kept.
@@ -24,7 +29,8 @@ inline constexpr int kMaxTableRows = 255;
 inline constexpr long kMaxMasterRecords = 1L << 20;
 
 // Reads `path`. Returns kQuoteFileOpen when it cannot be opened (or is not a regular file),
-// kQuoteFileRead when the header is short or the file is too large to be a MASTER file.
+// kQuoteFileRead when the header is short or the file is too large to be a MASTER file, kQuoteOk
+// otherwise (`problem` then says whether the count and the entries agree).
 QuoteStatus ReadMasterTable(const std::string& path, MasterTable& table);
 
 // The symbol of a table row: bytes 36-51 up to the first byte outside 0x21..0x7F; when that is

@@ -1,6 +1,7 @@
 #include "quotes/price_series.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -97,6 +98,16 @@ QuoteStatus SetPriceSeriesCount(PriceSeries& series, int rows) {
     series.open.count = series.high.count = series.low.count = count;
     series.close.count = series.volume.count = series.openInterest.count = count;
     return kQuoteOk;
+}
+
+bool SeriesHasField(const PriceSeries& series, FieldRole role) {
+    const std::size_t offset = kDescriptionPositionsOffset + 2 * static_cast<std::size_t>(role);
+    if (series.description.size() < offset + 2) {
+        return true;
+    }
+    std::int16_t position;
+    std::memcpy(&position, series.description.data() + offset, sizeof position);
+    return position != 0;
 }
 
 QuoteStatus AllocColumn(SeriesColumn<float>& column, int rows) {

@@ -72,6 +72,10 @@ QuoteStatus FreePriceSeries(PriceSeries& series);
 // nothing, when `rows` exceeds the capacity, kQuoteInvalidParm when it is negative.
 QuoteStatus SetPriceSeriesCount(PriceSeries& series, int rows);
 
+// Whether the records of the file last read hold `role`, from the field layout the read leaves in
+// the description block; true before any read.
+bool SeriesHasField(const PriceSeries& series, FieldRole role);
+
 // One zero-filled float array of `rows` elements: count = rows, stride 1, offset 0. Released with
 // FreeColumn.
 QuoteStatus AllocColumn(SeriesColumn<float>& column, int rows);

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <unordered_map>
 #include <unordered_set>
@@ -132,6 +134,36 @@ QuoteFile OpenQuoteFile(const std::string& path) {
         ::close(fd);
     }
     return QuoteFile(file);
+}
+
+std::string OpenFailureReason(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) {
+        return std::strerror(errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return "not a regular file";
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return std::strerror(errno);
+    }
+    ::close(fd);
+    return "it could not be opened";
+}
+
+long long FileSize(std::FILE* file) {
+    struct stat info;
+    return ::fstat(::fileno(file), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
+std::string MasterPathFor(const std::string& path) {
+    struct stat info;
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return path;
+    }
+    const std::string master = FindFileNoCase(path.back() == '/' ? path : path + '/', "MASTER");
+    return ::stat(master.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? master : path;
 }
 
 std::string FindFileNoCase(const std::string& directory, const std::string& name) {

@@ -23,5 +23,16 @@ QuoteFile OpenQuoteFile(const std::string& path);
 // without regard to letter case, else the exact path (which then fails to open).
 std::string FindFileNoCase(const std::string& directory, const std::string& name);
 
+// Why `path` cannot be opened by OpenQuoteFile, in words: the system's reason ("No such file or
+// directory", "Permission denied"), or "not a regular file".
+std::string OpenFailureReason(const std::string& path);
+
+// The size of an open file in bytes, -1 when it cannot be told.
+long long FileSize(std::FILE* file);
+
+// The MASTER file a user means by `path`: a quote directory's folder stands for the MASTER file
+// it holds (in any letter case); any other path stands for itself.
+std::string MasterPathFor(const std::string& path);
+
 // FindFileNoCase, then OpenQuoteFile.
 QuoteFile OpenQuoteFileNoCase(const std::string& directory, const std::string& name);

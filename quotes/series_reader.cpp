@@ -8,11 +8,17 @@
 #include "quotes/master_lookup.h"
 #include "quotes/mbf.h"
 #include "quotes/quote_file.h"
+#include "quotes/text_encoding.h"
 
 namespace {
 
 constexpr int kChunkRecords = 256;  // records read per block read
 constexpr float kMissingField = -1.0f;
+
+// The lookup's directory text: empty for the current directory, else ending in '/'.
+std::string DirectoryPrefix(const std::string& directory) {
+    return directory.empty() || directory.back() == '/' ? directory : directory + '/';
+}
 
 bool RecordShapeFits(int recordLength, int fieldCount) {
     return recordLength >= 4 && recordLength <= kMaxRecordLength && fieldCount >= 1 &&
@@ -65,16 +71,32 @@ private:
     }
 };
 
-// The number of data records the header gives, N - 1; a header that cannot be read in full
-// leaves N at 0: a file without data records.
-long DataRecordCount(std::FILE* file) {
+// The number of data records: the header's N - 1, or fewer when the file ends before record N
+// (a download cut short). A header that cannot be read in full leaves N at 0: a file without data
+// records.
+long DataRecordCount(std::FILE* file, int recordLength) {
     unsigned char header[kDataHeaderReadSize] = {};
     if (std::fread(header, sizeof header, 1, file) != 1) {
         return -1;
     }
     const long lastRecord =
         header[kDataLastRecordOffset] | (header[kDataLastRecordOffset + 1] << 8);
-    return lastRecord - 1;
+    const long long size = FileSize(file);
+    const long long present = size < 0 ? lastRecord : size / recordLength - 1;
+    return static_cast<long>(std::min<long long>(lastRecord - 1, present));
+}
+
+// The message of a failed read, when the caller wants one.
+QuoteStatus Fail(QuoteStatus status, std::string* problem, const std::string& text) {
+    if (problem != nullptr) {
+        *problem = text;
+    }
+    return status;
+}
+
+std::string ShapeProblem(const std::string& dataPath, int recordLength, int fieldCount) {
+    return dataPath + ": " + std::to_string(recordLength) + "-byte records with " +
+           std::to_string(fieldCount) + " fields are not a layout Grafton reads";
 }
 
 // The description block exists after the first read; false (the series released) when it cannot
@@ -128,28 +150,36 @@ void FillDescription(PriceSeries& series, const MasterRecord& record, const Fiel
 }  // namespace
 
 QuoteStatus ReadPriceSeries(PriceSeries& series, const std::string& directory,
-                            const std::string& key, int start, int count) {
+                            const std::string& key, int start, int count, std::string* problem) {
     MasterRecord record;
     std::string foundDirectory;
     if (const QuoteStatus status = FindMasterRecord(directory, key, record, foundDirectory)) {
-        return status;
+        const std::string master = FindFileNoCase(DirectoryPrefix(directory), "MASTER");
+        return Fail(status, problem,
+                    status == kQuoteFileNotFound
+                        ? "no security " + Windows1252ToUtf8(key) + " in " + master
+                        : "a MASTER file below " + master + " ends inside an entry");
     }
     const int recordLength = record.RecordLength();
     const int fieldCount = record.FieldCount();
-    if (!RecordShapeFits(recordLength, fieldCount)) {
-        return kQuoteNoFieldLayout;
-    }
     const std::string fileStem = "F" + std::to_string(record.FileNumber());
+    const std::string dataPath = FindFileNoCase(foundDirectory, fileStem + ".DAT");
+    if (!RecordShapeFits(recordLength, fieldCount)) {
+        return Fail(kQuoteNoFieldLayout, problem, ShapeProblem(dataPath, recordLength, fieldCount));
+    }
     FieldLayout layout;
     const std::string dopPath = FindFileNoCase(foundDirectory, fileStem + ".DOP");
     if (const QuoteStatus status = ReadFieldLayout(dopPath, layout, recordLength)) {
-        return status;
+        return Fail(status, problem,
+                    recordLength == kTwentyByteRecord
+                        ? dataPath + ": " + OpenFailureReason(dataPath)
+                        : ShapeProblem(dataPath, recordLength, fieldCount));
     }
-    QuoteFile file = OpenQuoteFileNoCase(foundDirectory, fileStem + ".DAT");
+    QuoteFile file = OpenQuoteFile(dataPath);
     if (!file) {
-        return kQuoteFileOpen;
+        return Fail(kQuoteFileOpen, problem, dataPath + ": " + OpenFailureReason(dataPath));
     }
-    const long dataRecords = DataRecordCount(file.get());
+    const long dataRecords = DataRecordCount(file.get(), recordLength);
     if (count < 0) {
         count = static_cast<int>(std::min<long>(dataRecords, kMaxRecordsPerRead));
         if (start > 0) {
@@ -157,7 +187,7 @@ QuoteStatus ReadPriceSeries(PriceSeries& series, const std::string& directory,
         }
     }
     if (!EnsureDescription(series)) {
-        return kQuoteMalloc;
+        return Fail(kQuoteMalloc, problem, "out of memory reading " + dataPath);
     }
     series.formatTag = kFormatTagMetaStock;
     series.total = static_cast<std::int32_t>(dataRecords);
@@ -174,7 +204,9 @@ QuoteStatus ReadPriceSeries(PriceSeries& series, const std::string& directory,
     }
     if (start > dataRecords - 1 ||
         std::fseek(file.get(), static_cast<long>(recordLength) * (start + 1), SEEK_SET) != 0) {
-        return kQuoteRecordNotFound;
+        return Fail(kQuoteRecordNotFound, problem,
+                    dataRecords <= 0 ? dataPath + " holds no quotes"
+                                     : dataPath + " holds no record " + std::to_string(start + 1));
     }
     RecordDecoder decoder(layout, recordLength, fieldCount);
     const int rows =

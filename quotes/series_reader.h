@@ -26,5 +26,10 @@ inline constexpr int kMaxRecordsPerRead = 16000;
 // lookup's status, kQuoteFileOpen (.DAT missing), kQuoteMalloc, kQuoteRecordNotFound (no data
 // record at `start`, or none at all) or kQuoteNoFieldLayout (no layout for the record length, or a
 // record shape beyond the row buffer: length outside 4..76 or field count outside 1..19).
+//
+// A data file that holds fewer records than its header says (a download cut short) is read for
+// the records it holds. On failure `problem`, when given, receives the file and the reason in
+// words, UTF-8 ("/q/F2.DAT: No such file or directory").
 QuoteStatus ReadPriceSeries(PriceSeries& series, const std::string& directory,
-                            const std::string& key, int start, int count);
+                            const std::string& key, int start, int count,
+                            std::string* problem = nullptr);

@@ -145,6 +145,20 @@ TEST_F(DialogTest, GoToOkAndDoubleClickMakeTheChosenSecurityCurrent) {
     EXPECT_TRUE(m_notifier.messages.empty());
 }
 
-// The View Options dialog on the document's engine, shown (not run modally) so its controls
-// can be driven.
+// Names in Windows-1252 read as the characters they are, and a line chosen goes back to its row.
+TEST_F(DialogTest, GoToShowsWindows1252NamesAndFindsTheirRows) {
+    Open({{"AAA", "PLAIN"}, {"CAFE", "CAF\xc9 CR\xc8ME \xe0"}, {"ZZZ", "\x80URO"}});
+    WhenModalAppears<CGoToDialog>([](CGoToDialog* dialog) {
+        EXPECT_EQ(dialog->List()->item(1)->text(),
+                  QString::fromUtf8("CAFE\tCAF\u00C9 CR\u00C8ME \u00E0    "));
+        EXPECT_EQ(dialog->List()->item(2)->text(),
+                  QString::fromUtf8("ZZZ\t\u20ACURO") + QString(12, QLatin1Char(' ')));
+        dialog->List()->setCurrentRow(1);
+        dialog->findChild<QPushButton*>("okButton")->click();
+    });
+    m_document.OnGoTo(nullptr);
+    EXPECT_EQ(m_document.Bars().GetCurrentIndex(), 1);
+    EXPECT_TRUE(m_notifier.messages.empty());
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include <QDragEnterEvent>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QTextBrowser>
 
@@ -20,6 +21,7 @@
 #include "app/graftondoc.h"
 #include "app/help_window.h"
 #include "app/mainframe.h"
+#include "app/message_box_notifier.h"
 #include "app/splash.h"
 #include "dialogs/sshowdlg.h"
 #include "res/command_ids.h"
@@ -348,23 +350,62 @@ TEST_F(MainWindowTest, HelpOpensThePageThatShipsWithTheProgram) {
     help->close();
 }
 
+// Drags `path` over the window and, when the window accepts it, drops it there.
+bool DragAndDrop(QWidget& window, const std::string& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(Q(path))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QApplication::sendEvent(&window, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    return true;
+}
+
 TEST_F(MainWindowTest, DroppingAMasterFileOpensIt) {
     Start();
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(Q(m_quotes.File("MASTER")))});
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&m_app->Frame(), &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&m_app->Frame(), &drop);
+    EXPECT_TRUE(DragAndDrop(m_app->Frame(), m_quotes.File("MASTER")));
     EXPECT_EQ(m_app->Document().Bars().GetSymbolCount(), 3);
+    EXPECT_FALSE(DragAndDrop(m_app->Frame(), m_quotes.File("F1.DAT")));
+}
 
-    QMimeData other;
-    other.setUrls({QUrl::fromLocalFile(Q(m_quotes.File("F1.DAT")))});
-    QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
-    refused.ignore();
-    QApplication::sendEvent(&m_app->Frame(), &refused);
-    EXPECT_FALSE(refused.isAccepted());
+// A quote directory's folder stands for its MASTER file: from the command line, as a recent file
+// and dropped on the window.
+TEST_F(MainWindowTest, AQuoteDirectorysFolderOpensItsMaster) {
+    Start(Q(m_quotes.path()));
+    EXPECT_EQ(m_app->Document().Bars().GetSymbolCount(), 3);
+    EXPECT_EQ(m_app->RecentFiles(), QStringList{Q(m_quotes.File("MASTER"))});
+    EXPECT_TRUE(m_notifier.messages.empty());
+
+    TempDir other;
+    QuoteDirectoryWriter writer;
+    writer.AddSecurity(SimpleSecurity("ONE", "ONLY ONE", 30));
+    writer.Write(other.path());
+    std::filesystem::rename(other.File("MASTER"), other.File("master"));
+    EXPECT_TRUE(DragAndDrop(m_app->Frame(), other.path()));
+    EXPECT_EQ(m_app->Document().Bars().GetSymbolCount(), 1);
+    EXPECT_EQ(m_app->RecentFiles().front(), Q(other.File("master")));
+}
+
+// The window keeps its message and tells the file and the reason on a second line.
+TEST_F(MainWindowTest, AReadFailureNamesTheFileBelowTheMessage) {
+    std::filesystem::remove(m_quotes.File("F1.DAT"));
+    MessageBoxNotifier boxes;
+    QString text, detail;
+    WhenModalAppears<QMessageBox>([&](QMessageBox* box) {
+        text = box->text();
+        detail = box->informativeText();
+        box->accept();
+    });
+    CBars bars(&boxes);
+    ASSERT_EQ(bars.SetMasterPath(m_quotes.File("MASTER").c_str()), 1);
+    ASSERT_EQ(bars.ReadMaster(), 0);
+    EXPECT_EQ(bars.LoadCurrentSymbol(), 1);
+    EXPECT_EQ(text, "Read failed for symbol AAA");
+    EXPECT_EQ(detail, Q(m_quotes.File("F1.DAT") + ": No such file or directory"));
 }
 
 TEST_F(MainWindowTest, CancellingTheSlideShowDialogStartsNothing) {

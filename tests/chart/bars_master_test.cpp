@@ -106,6 +106,22 @@ TEST_F(ReadMasterTest, TrailingZeroRecordsArePaddingOthersAreEntries) {
     ASSERT_EQ(Open(), 0);
     EXPECT_EQ(m_bars.GetSymbolCount(), 1);
 
+    // Counted by the header, trailing zero records are entries: rows with neither symbol nor
+    // name. Counting more records than there are still fails.
+    for (int count : {2, 4}) {
+        SetHeaderCount(m_dir.File("MASTER"), count);
+        ASSERT_EQ(Open(), 0) << count;
+        EXPECT_EQ(m_bars.GetSymbolCount(), count);
+        EXPECT_STREQ(m_bars.GetSymbol(count - 1), "");
+        EXPECT_STREQ(m_bars.GetName(count - 1), "");
+    }
+    SetHeaderCount(m_dir.File("MASTER"), 5);
+    EXPECT_EQ(Open(), 1);
+    EXPECT_EQ(m_notifier.messages.back().detail,
+              m_dir.File("MASTER") +
+                  " is not a quote directory's MASTER file (its header counts 5 entries, it "
+                  "holds 1)");
+
     // A zero record followed by an entry is an entry: two records, but the header says 1.
     WriteFileBytes(
         m_dir.File("MASTER"),
@@ -163,14 +179,27 @@ TEST_F(ReadMasterTest, EmptySymbolIsRepairedOnceWithTheName) {
     EXPECT_EQ(ReadFileBytes(m_dir.File("MASTER")), after);
 }
 
-TEST_F(ReadMasterTest, ARepairThatCannotBeWrittenFailsTheRead) {
-    Write({MakeMasterEntry(1, 28, 7, "INTL BUSINESS", "")});
+// A read-only directory (a CD-ROM, a network share, another user's folder) cannot take the
+// repair: the file stays as it is, the table holds the repaired symbol, and the security loads
+// by it. The next open tries again.
+TEST_F(ReadMasterTest, ARepairThatCannotBeWrittenLeavesTheFileAndUsesTheTable) {
+    QuoteDirectoryWriter writer;
+    writer.AddSecurity(SimpleSecurity("", "INTL BUSINESS", 40));
+    writer.Write(m_dir.path());
     const std::string before = ReadFileBytes(m_dir.File("MASTER"));
     // A directory where the carrier file would go: no one can write it, root included.
     ::mkdir(m_dir.File("MASTER.bak").c_str(), 0755);
-    EXPECT_EQ(Open(), 1);
-    EXPECT_EQ(m_notifier.Texts(), std::vector<std::string>{"File read failed"});
+    ASSERT_EQ(Open(), 0);
+    EXPECT_STREQ(m_bars.GetSymbol(0), "INTL");
+    EXPECT_EQ(m_bars.LoadCurrentSymbol(), 0);
+    EXPECT_EQ(m_bars.Series().rowCount, 40);
+    EXPECT_TRUE(m_notifier.messages.empty());
     EXPECT_EQ(ReadFileBytes(m_dir.File("MASTER")), before);
+
+    ::rmdir(m_dir.File("MASTER.bak").c_str());
+    ASSERT_EQ(Open(), 0);
+    EXPECT_EQ(ReadFileBytes(m_dir.File("MASTER")).substr(MasterOffset(1, kSymbolOffset), 16),
+              "INTL BUSINESS   ");
 }
 
 TEST_F(ReadMasterTest, AnInconsistentMasterIsNotRewritten) {

@@ -287,6 +287,38 @@ TEST(DrawChartTest, AverageLengthsBelowOneStartAtTheSecondBar) {
     }
 }
 
+// A record layout without HIGH and LOW (8 and 12 bytes) takes its range from the closes and shows
+// close ticks only; one without VOL (8 and 16 bytes) draws no volume bars and no volume label.
+TEST(DrawChartTest, LayoutsWithoutHighLowOrVolumeDrawWhatTheyHave) {
+    std::vector<QuoteBar> bars;
+    for (int day = 1; day <= 28; ++day)
+        bars.push_back(MakeBar(2001, 2, day, 0, 0, static_cast<float>(100 + day)));
+    for (int recordLength : {8, 12, 16}) {
+        SCOPED_TRACE(recordLength);
+        ChartFixture chart(bars, "C", "CLOSES", recordLength);
+        const RecordingDeviceContext dc = Draw(chart.bars());
+        const bool hasHighLow = recordLength == 16;
+        const bool hasVolume = recordLength == 12;
+        EXPECT_EQ(dc.LinesOfColor(kGreen).empty(), !hasHighLow);
+        std::vector<Call> volumeBars;
+        for (const Call& line : dc.LinesOfColor(kRed))
+            if (line.from.x == line.to.x)
+                volumeBars.push_back(line);
+        EXPECT_EQ(volumeBars.size(), hasVolume ? 28u : 0u);
+        EXPECT_EQ(dc.FindText("  1K") != nullptr, hasVolume);
+        EXPECT_EQ(dc.FindText(" -1"), nullptr);
+        if (!hasHighLow) {
+            // The closes span the price area: the newest at its top, the highest label given way.
+            const std::vector<Call> ticks = dc.LinesOfColor(kCyan);
+            ASSERT_EQ(ticks.size(), 28u);
+            EXPECT_EQ(ticks.back().from.y, 420 - 15);
+            EXPECT_NE(ticks.front().from.y, ticks.back().from.y);
+            EXPECT_NE(dc.FindText("128.00"), nullptr);  // the last close
+            EXPECT_EQ(dc.FindText(" -1.00"), nullptr);
+        }
+    }
+}
+
 TEST(DrawChartTest, ZeroRangeAndZeroVolumeDrawFlatBarsAtTheBottom) {
     std::vector<QuoteBar> bars;
     for (int day = 1; day <= 10; ++day)
@@ -404,6 +436,20 @@ TEST(BarDescriptionTest, DateValuesTheFileHoldsAndCompleteAverages) {
     EXPECT_EQ(BarIndexAtViewX(chart.bars(), 18, 1600, 800, 420), 0);
     EXPECT_EQ(BarIndexAtViewX(chart.bars(), 26, 1600, 800, 420), 1);
     EXPECT_EQ(BarIndexAtViewX(chart.bars(), 1590, 1600, 800, 420), -1);
+}
+
+// Sub-cent securities need more than two decimals in the read-out: at least four significant
+// digits show.
+TEST(BarDescriptionTest, PricesShowTheDigitsTheyNeed) {
+    const struct {
+        float price;
+        const char* text;
+    } cases[] = {{0.0035f, "0.003500"}, {0.0083f, "0.008300"}, {0.5f, "0.5000"},
+                 {5.25f, "5.250"},      {12.5f, "12.50"},      {19725.0f, "19725.00"},
+                 {0.0f, "0.00"},        {-1.0f, "-1.000"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(PriceReadout(c.price), c.text);
+    }
 }
 
 TEST(ChartColorsTest, DefaultsAndPalette) {

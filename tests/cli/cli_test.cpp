@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "app/render.h"
 #include "quotes/moving_average.h"
 #include "quotes/price_series.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tools/sample_quotes.h"
 
@@ -143,33 +145,80 @@ TEST_F(CommandLineTest, DumpPrintsTheValuesTheWriterPutIn) {
     }
 }
 
-TEST_F(CommandLineTest, FailuresSayWhyAndExitNonZero) {
+// Every failure names the file and the reason in words.
+TEST_F(CommandLineTest, FailuresSayWhatFailedAndWhy) {
     struct Case {
-        std::string arguments;
-        std::string message;
+        const char* name;
+        std::function<void(const TempDir&)> damage;
+        std::string arguments;  // "DIR" stands for the damaged directory
+        std::string message;    // "DIR" likewise
     };
-    const std::string dir = std::filesystem::path(Master()).parent_path().string();
     const Case cases[] = {
-        {"--list " + dir + "/F1.DAT", "You have not selected a file named \"MASTER\""},
-        {"--list " + dir + "/NO/MASTER", "No such file or directory"},
-        {"--dump NOPE " + Master(), "Failure in SearchSetSymbolIndex"},
-        {"--list", "exactly one MASTER"},
+        {"not a MASTER", [](const TempDir&) {}, "--list DIR/F1.DAT",
+         "DIR/F1.DAT: You have not selected a file named \"MASTER\""},
+        {"no such MASTER", [](const TempDir&) {}, "--list DIR/NO/MASTER",
+         "cannot open DIR/NO/MASTER: No such file or directory"},
+        {"no such security", [](const TempDir&) {}, "--dump NOPE DIR/MASTER",
+         "no security NOPE in DIR/MASTER"},
+        {"data file missing", [](const TempDir& d) { std::filesystem::remove(d.File("F2.DAT")); },
+         "--dump BRNW DIR/MASTER", "DIR/F2.DAT: No such file or directory"},
+        {"36-byte records",
+         [](const TempDir& d) {
+             SetByte(d.File("MASTER"), MasterOffset(1, kRecordLengthOffset), 36);
+             SetByte(d.File("MASTER"), MasterOffset(1, kFieldCountOffset), 9);
+         },
+         "--dump ACME DIR/MASTER",
+         "DIR/F1.DAT: 36-byte records with 9 fields are not a layout Grafton reads"},
+        {"empty MASTER", [](const TempDir& d) { TruncateFile(d.File("MASTER"), 0); },
+         "--list DIR/MASTER", "DIR/MASTER is not a quote directory's MASTER file (0 bytes)"},
+        {"random MASTER",
+         [](const TempDir& d) { WriteFileBytes(d.File("MASTER"), std::string(1000, 'Z')); },
+         "--list DIR/MASTER",
+         "DIR/MASTER is not a quote directory's MASTER file (its header counts 23130 entries, "
+         "it holds 17)"},
+        {"data file cut to its header",
+         [](const TempDir& d) { TruncateFile(d.File("F1.DAT"), 28); }, "--dump ACME DIR/MASTER",
+         "DIR/F1.DAT holds no quotes"},
+        {"no MASTER given", [](const TempDir&) {}, "--list",
+         "give exactly one MASTER file (see --help)"},
+    };
+    auto expand = [](std::string text, const std::string& dir) {
+        for (std::size_t at; (at = text.find("DIR")) != std::string::npos;) {
+            text.replace(at, 3, dir);
+        }
+        return text;
     };
     for (const Case& c : cases) {
-        const ProcessResult run = RunGrafton(c.arguments);
-        EXPECT_NE(run.status, 0) << c.arguments;
-        EXPECT_NE(run.out.find(c.message), std::string::npos) << c.arguments << ": " << run.out;
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteSampleQuoteDirectory(dir.path());
+        c.damage(dir);
+        const ProcessResult run = RunGrafton(expand(c.arguments, dir.path()));
+        EXPECT_NE(run.status, 0);
+        EXPECT_EQ(run.out, "grafton: " + expand(c.message, dir.path()) + "\n");
     }
 }
 
-TEST_F(CommandLineTest, AReadFailureNamesTheLibraryStatus) {
+// A quote directory's folder stands for its MASTER file, and a file cut short by an interrupted
+// download shows the records it holds.
+TEST_F(CommandLineTest, AFolderOpensItsMasterAndACutFileShowsWhatItHolds) {
     TempDir dir;
     WriteSampleQuoteDirectory(dir.path());
-    std::filesystem::remove(dir.File("F1.DAT"));
-    const ProcessResult run = RunGrafton("--dump ACME " + dir.File("MASTER"));
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("Read failed for symbol ACME"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("File Open"), std::string::npos) << run.out;
+    std::filesystem::rename(dir.File("MASTER"), dir.File("Master"));
+    const ProcessResult list = RunGrafton("--list " + dir.path());
+    ASSERT_EQ(list.status, 0) << list.out;
+    EXPECT_EQ(Lines(list.out).size(), SampleSecurities().size());
+
+    // ACME has 3000 records; the file now ends after its 1785th.
+    TruncateFile(dir.File("F1.DAT"), 28 * (1 + 1785));
+    const ProcessResult dump = RunGrafton("--dump ACME " + dir.path());
+    ASSERT_EQ(dump.status, 0) << dump.out;
+    const std::vector<std::string> lines = Lines(dump.out);
+    ASSERT_EQ(lines.size(), 801u);
+    const QuoteBar& last = SampleSecurities()[0].security.bars[1784];
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", last.year, last.month, last.day);
+    EXPECT_EQ(lines.back().substr(0, 10), date);
 }
 
 TEST_F(CommandLineTest, StoredViewOptionsApplyAndNoSettingsFileIsCreated) {
@@ -244,21 +293,27 @@ TEST_F(CommandLineTest, RenderWritesOnePngOrPdf) {
     EXPECT_STREQ(magic, "%PDF");
 }
 
-TEST_F(CommandLineTest, RenderAllWritesOneFilePerSecurityAndReportsFailures) {
+TEST_F(CommandLineTest, RenderAllWritesOneFilePerSecurityAndReportsFailuresInRowOrder) {
     TempDir dir;
     WriteSampleQuoteDirectory(dir.path());
     std::filesystem::remove(dir.File("F2.DAT"));  // BRNW, row 2
+    std::filesystem::remove(dir.File("F3.DAT"));  // CTLX, row 3
+    std::filesystem::remove(dir.File("F5.DAT"));  // EVRG, row 5
     TempDir out;
     const ProcessResult run = RunGrafton("--render " + out.File("charts") +
                                          " --all --size 320x200 " + dir.File("MASTER"));
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("Read failed for symbol BRNW"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out,
+              "grafton: BRNW: " + dir.File("F2.DAT") + ": No such file or directory\n" +
+                  "grafton: CTLX: " + dir.File("F3.DAT") + ": No such file or directory\n" +
+                  "grafton: EVRG: " + dir.File("F5.DAT") + ": No such file or directory\n" +
+                  "grafton: 3 of the charts could not be written\n");
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(out.File("charts"))) {
         EXPECT_EQ(PngSize(entry.path().string()), std::make_pair(320, 200)) << entry.path();
         ++files;
     }
-    EXPECT_EQ(files, static_cast<int>(SampleSecurities().size()) - 1);
+    EXPECT_EQ(files, static_cast<int>(SampleSecurities().size()) - 3);
     EXPECT_TRUE(std::filesystem::exists(out.File("charts/001_ACME.png")));
     EXPECT_TRUE(std::filesystem::exists(out.File("charts/018_RDG.B.png")));
     EXPECT_FALSE(std::filesystem::exists(out.File("charts/002_BRNW.png")));

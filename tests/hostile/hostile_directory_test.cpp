@@ -63,6 +63,7 @@ struct HostileCase {
     std::function<void(const TempDir&)> damage;
     int readStatus;  // 0: the table reads, 1: "File read failed"
     int loaded;      // securities that still load
+    int rows = 3;    // rows of the table when it reads
 };
 
 TEST(HostileDirectoryTest, EveryCaseEndsCleanlyAndWritesNothing) {
@@ -81,9 +82,9 @@ TEST(HostileDirectoryTest, EveryCaseEndsCleanlyAndWritesNothing) {
         {"empty MASTER", [](const TempDir& d) { TruncateFile(d.File("MASTER"), 0); }, 1, 0},
         {"data file cut inside a record",
          [](const TempDir& d) { TruncateFile(d.File("F2.DAT"), 28 * 10 + 9); }, 0, 3},
-        // The header promises 30 records and none follow: a security without days, drawn empty.
+        // The header promises 30 records and none follow: nothing to show, and it says so.
         {"data file cut to its header",
-         [](const TempDir& d) { TruncateFile(d.File("F2.DAT"), 28); }, 0, 3},
+         [](const TempDir& d) { TruncateFile(d.File("F2.DAT"), 28); }, 0, 2},
         {"data file empty", [](const TempDir& d) { TruncateFile(d.File("F2.DAT"), 0); }, 0, 2},
         {"last record number 0", [](const TempDir& d) { SetLastRecordNumber(d.File("F2.DAT"), 0); },
          0, 2},
@@ -91,6 +92,16 @@ TEST(HostileDirectoryTest, EveryCaseEndsCleanlyAndWritesNothing) {
          0, 2},
         {"last record number 0xFFFF (negative as signed)",
          [](const TempDir& d) { SetLastRecordNumber(d.File("F2.DAT"), 0xFFFF); }, 0, 3},
+        {"data file holding fewer records than its header says",
+         [](const TempDir& d) { SetLastRecordNumber(d.File("F2.DAT"), 4210); }, 0, 3},
+        // Counted by the header, a trailing zero record is a row of its own, which cannot load.
+        {"header counts a trailing zero record",
+         [](const TempDir& d) {
+             WriteFileBytes(d.File("MASTER"),
+                            ReadFileBytes(d.File("MASTER")) + std::string(kMasterRecordSize, '\0'));
+             SetHeaderCount(d.File("MASTER"), 4);
+         },
+         0, 3, 4},
         {"last record number beyond the file",
          [](const TempDir& d) { SetLastRecordNumber(d.File("F2.DAT"), 5000); }, 0, 3},
         {"record length 0",
@@ -159,15 +170,15 @@ TEST(HostileDirectoryTest, EveryCaseEndsCleanlyAndWritesNothing) {
              WriteFileBytes(d.File("F2.DOP"), dop);
          },
          0, 3},
-        // The table's symbol ends at the first byte outside 0x21-0x7F ("B"), the lookup's at the
-        // first blank ("B\xe9\xff"): that security cannot be found, and says so.
+        // The table's symbol ends at the first byte outside 0x21-0x7F ("B"), and so does the
+        // lookup's: the security is found by the symbol the table shows.
         {"non-ASCII bytes in names and symbols",
          [](const TempDir& d) {
              SetBytes(d.File("MASTER"), MasterOffset(1, kNameOffset),
                       "\xc4\xd6\xdc\xff\x80\x01 NAME");
              SetBytes(d.File("MASTER"), MasterOffset(2, kSymbolOffset), "B\xe9\xff");
          },
-         0, 2},
+         0, 3},
         {"dates that are no dates",
          [](const TempDir& d) {
              std::vector<QuoteBar> bars = SimpleBars(5);
@@ -191,8 +202,8 @@ TEST(HostileDirectoryTest, EveryCaseEndsCleanlyAndWritesNothing) {
             EXPECT_EQ(outcome.messages, std::vector<std::string>{"File read failed"});
             EXPECT_EQ(outcome.rows, 0);
         } else {
-            EXPECT_EQ(outcome.rows, 3);
-            EXPECT_EQ(static_cast<int>(outcome.messages.size()), 3 - c.loaded);
+            EXPECT_EQ(outcome.rows, c.rows);
+            EXPECT_EQ(static_cast<int>(outcome.messages.size()), c.rows - c.loaded);
             for (const std::string& message : outcome.messages) {
                 EXPECT_EQ(message.rfind("Read failed for symbol ", 0), 0u) << message;
             }

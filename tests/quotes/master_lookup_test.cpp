@@ -44,6 +44,30 @@ TEST(MasterLookupTest, MatchesSymbolOrNameIgnoringCase) {
     EXPECT_EQ(Find(dir.path(), "IBM").directory, dir.path() + "/");
 }
 
+// Every row of the table can be loaded by the symbol the table shows for it.
+TEST(MasterLookupTest, FindsEachEntryByTheSymbolTheTableShows) {
+    TempDir dir;
+    QuoteDirectoryWriter writer;
+    writer.AddSecurity(SimpleSecurity("AB", "CUT SYMBOL", 3));
+    writer.AddSecurity(SimpleSecurity("", "NOT REPAIRED", 3));
+    writer.AddSubdirectory("GOLD").AddSecurity(SimpleSecurity("XAU", "GOLD SPOT", 3));
+    writer.Write(dir.path());
+    // "AB\xC4C": the table's symbol ends at 0xC4.
+    SetBytes(dir.File("MASTER"), MasterOffset(1, kSymbolOffset + 2),
+             "\xc4"
+             "C");
+    // The subdirectory's name padded with NUL bytes instead of blanks.
+    SetBytes(dir.File("MASTER"), MasterOffset(3, kNameOffset + 4), std::string(4, '\0'));
+
+    EXPECT_EQ(Find(dir.path(), "AB").fileNumber, 1);
+    EXPECT_EQ(Find(dir.path(), "NOT").fileNumber, 2);  // the symbol the repair would give
+    EXPECT_EQ(Find(dir.path(), "XAU").directory, dir.path() + "/GOLD/");
+
+    // A NUL inside the name is no directory name.
+    SetBytes(dir.File("MASTER"), MasterOffset(3, kNameOffset), std::string("GO\0LD", 5));
+    EXPECT_EQ(Find(dir.path(), "XAU").status, kQuoteFileNotFound);
+}
+
 TEST(MasterLookupTest, ReturnsTheDatesAsIeeeSingles) {
     TempDir dir;
     QuoteDirectoryWriter writer;

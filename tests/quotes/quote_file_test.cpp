@@ -1,8 +1,8 @@
 // Finding the files of a quote directory without regard to letter case, through the cached
 // listings of directories that have been quiet for a while.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdio>

@@ -110,6 +110,39 @@ TEST_F(SeriesReaderTest, LastRecordNumberIsUnsigned) {
     EXPECT_EQ(m_series.close[799], 40000.0f);
 }
 
+// A download cut short leaves a header that promises more records than the file holds: the read
+// takes its window from the records that are there, and fails only when there are none.
+TEST_F(SeriesReaderTest, ACutFileShowsTheRecordsItHolds) {
+    const struct {
+        const char* name;
+        int records;     // in the file
+        int lastRecord;  // the header's N
+        QuoteStatus status;
+        int rows;
+        float firstClose;
+    } cases[] = {
+        {"header 4209 records, file 1785", 1785, 4210, kQuoteOk, 800, 986.0f},
+        {"header 40000 records, file 5", 5, 40001, kQuoteOk, 5, 1.0f},
+        {"header 30 records, file none", 0, 31, kQuoteRecordNotFound, 0, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteOne(SimpleSecurity("SEC", "SECURITY", c.records));
+        SetLastRecordNumber(m_dir.File("F1.DAT"), c.lastRecord);
+        std::string problem;
+        FreePriceSeries(m_series);
+        AllocPriceSeries(m_series, 800);
+        ASSERT_EQ(ReadPriceSeries(m_series, m_dir.path(), "SEC", -1, 800, &problem), c.status);
+        if (c.status != kQuoteOk) {
+            EXPECT_EQ(problem, m_dir.File("F1.DAT") + " holds no quotes");
+            continue;
+        }
+        EXPECT_EQ(m_series.rowCount, c.rows);
+        EXPECT_EQ(m_series.close[0], c.firstClose);
+        EXPECT_EQ(m_series.close[c.rows - 1], static_cast<float>(c.records));
+    }
+}
+
 TEST_F(SeriesReaderTest, AShortLastRecordEndsTheReadQuietly) {
     WriteOne(SimpleSecurity("SEC", "SECURITY", 10));
     TruncateFile(m_dir.File("F1.DAT"), 28 * 11 - 5);
