@@ -132,6 +132,8 @@ void CGraftonApp::ConnectCommands() {
                      [this](const QString& path) { OpenDocumentFile(path); });
     QObject::connect(m_view, &CGraftonView::StateChanged, &frame, &CMainFrame::RequestIdleUpdate);
     QObject::connect(m_view, &CGraftonView::ChartDrawn, &frame, &CMainFrame::OnChartDrawn);
+    QObject::connect(m_view, &CGraftonView::ChartDrawn, m_document.get(),
+                     &CGraftonDoc::FollowCurrentSecurity);
     QObject::connect(m_view, &CGraftonView::PromptChanged, &frame, &CMainFrame::ShowPrompt);
     QObject::connect(m_document.get(), &CGraftonDoc::AllViewsNeedUpdate, &frame, [this] {
         m_view->update();
@@ -196,6 +198,8 @@ void CGraftonApp::OnViewSlideShow() {
     }
     auto* show = new CSlideShowWnd(m_document->Bars(), m_frame.get());
     QObject::connect(show, &CSlideShowWnd::ChartDrawn, m_frame.get(), &CMainFrame::OnChartDrawn);
+    QObject::connect(show, &CSlideShowWnd::ChartDrawn, m_document.get(),
+                     &CGraftonDoc::FollowCurrentSecurity);
     QObject::connect(show, &CSlideShowWnd::Ended, m_view, &CGraftonView::OnSlideShowEnded);
     // The flag goes up only for a show that runs; one that cannot start leaves nothing behind.
     m_view->slideShowActive = 1;

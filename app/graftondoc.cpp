@@ -12,7 +12,28 @@
 #include "platform/settings_store.h"
 
 CGraftonDoc::CGraftonDoc(SettingsStore& settings, Notifier& notifier)
-    : m_settings(settings), m_notifier(notifier), m_bars(&notifier) {}
+    : m_settings(settings), m_notifier(notifier), m_bars(&notifier) {
+    connect(&m_watcher, &DirectoryWatcher::IndexChanged, this, &CGraftonDoc::OnIndexChanged);
+    connect(&m_watcher, &DirectoryWatcher::DataChanged, this, &CGraftonDoc::OnDataChanged);
+}
+
+void CGraftonDoc::FollowCurrentSecurity() {
+    m_watcher.SetDataFile(
+        m_bars.IsSeriesLoaded() ? QFile::decodeName(m_bars.Series().dataFile.c_str()) : QString());
+}
+
+void CGraftonDoc::OnIndexChanged() {
+    if (m_bars.RefreshTable()) {
+        FollowCurrentSecurity();
+        emit AllViewsNeedUpdate();
+    }
+}
+
+void CGraftonDoc::OnDataChanged() {
+    if (m_bars.RefreshCurrentSymbol()) {
+        emit AllViewsNeedUpdate();
+    }
+}
 
 void CGraftonDoc::LoadViewOptions() {
     ApplyStoredViewOptions(m_bars, m_settings);
@@ -35,12 +56,18 @@ bool CGraftonDoc::OnOpenDocument(const QString& path) {
     }
     file.close();
 
+    m_watcher.Stop();
     m_bars.Reset();
     LoadViewOptions();
     const QByteArray localPath = QFile::encodeName(path);
     if (m_bars.SetMasterPath(localPath.constData())) {
         if (m_bars.ReadMaster() == 0) {
             m_bars.LoadCurrentSymbol();
+            const std::string directory = m_bars.GetDirectory();
+            m_watcher.Watch(QFile::decodeName(
+                (directory.empty() || directory.back() == '/' ? directory : directory + '/')
+                    .c_str()));
+            FollowCurrentSecurity();
         }
     } else {
         m_notifier.ShowMessage("You have not selected a file named \"MASTER\"", MessageIcon::kNone);

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include "app/directory_watcher.h"
 #include "chart/bars.h"
 
 class Notifier;
@@ -40,6 +41,10 @@ public:
     // colours, stores all of it, and reloads the series when hide-bad-data changed.
     void OnViewOptions(QWidget* parent);
 
+    // Follows the security on show, so a change to its data file reloads it; the table is read
+    // again when the directory's index files change.
+    void FollowCurrentSecurity();
+
     const QString& PathName() const { return m_pathName; }
     void SetPathName(const QString& path) { m_pathName = path; }
 
@@ -48,8 +53,12 @@ signals:
     void AllViewsNeedUpdate();
 
 private:
+    void OnIndexChanged();
+    void OnDataChanged();
+
     SettingsStore& m_settings;
     Notifier& m_notifier;
     CBars m_bars;
     QString m_pathName;
+    DirectoryWatcher m_watcher;
 };

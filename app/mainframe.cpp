@@ -165,6 +165,7 @@ void CMainFrame::CreateToolBar() {
 void CMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     m_positionPane = new QLabel(bar);
+    m_positionPane->setObjectName(QStringLiteral("positionPane"));
     m_positionPane->setAlignment(Qt::AlignCenter);
     m_positionPane->setMinimumWidth(
         m_positionPane->fontMetrics().horizontalAdvance(QLatin1String(kPositionPaneWidthText)) + 8);
@@ -254,6 +255,13 @@ void CMainFrame::UpdateStatusPanes() {
     const QString text = QString::fromStdString(PositionText(current, count));
     if (text != m_lastPositionText) {
         m_positionPane->setText(text);
+        // Wide enough for "Symbol 1000 of 1000", and for the longest text of larger tables.
+        const QFontMetrics metrics = m_positionPane->fontMetrics();
+        const QString widest = QString::fromStdString(PositionText(count - 1, count));
+        m_positionPane->setMinimumWidth(
+            std::max(metrics.horizontalAdvance(QLatin1String(kPositionPaneWidthText)),
+                     metrics.horizontalAdvance(widest)) +
+            8);
         m_lastPositionText = text;
         const QByteArray statusFile = qgetenv("GRAFTON_STATUS_FILE");
         if (!statusFile.isEmpty()) {

@@ -147,8 +147,8 @@ int RenderAll(const RenderRequest& request) {
                 }
                 const QString path =
                     QDir(request.output)
-                        .filePath(
-                            ChartFileName(row + 1, QString::fromStdString(symbol), request.format));
+                        .filePath(ChartFileName(row + 1, QString::fromStdString(symbol),
+                                                request.format, bars.GetSymbolCount()));
                 if (!WriteChart(bars, path, request.size, request.printing)) {
                     collector.ShowMessage("cannot write " + path.toStdString(),
                                           MessageIcon::kError);
@@ -174,7 +174,7 @@ int RenderAll(const RenderRequest& request) {
 
 }  // namespace
 
-QString ChartFileName(int row, const QString& symbol, const QString& extension) {
+QString ChartFileName(int row, const QString& symbol, const QString& extension, int rows) {
     QString safe;
     for (const QChar c : symbol) {
         const bool plain = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
@@ -183,7 +183,8 @@ QString ChartFileName(int row, const QString& symbol, const QString& extension) 
                            c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('_');
         safe += plain ? c : QLatin1Char('_');
     }
-    return QStringLiteral("%1_%2.%3").arg(row, 3, 10, QLatin1Char('0')).arg(safe, extension);
+    const int digits = std::max(3, static_cast<int>(QString::number(rows).size()));
+    return QStringLiteral("%1_%2.%3").arg(row, digits, 10, QLatin1Char('0')).arg(safe, extension);
 }
 
 int RunRender(const RenderRequest& request) {

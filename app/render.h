@@ -19,6 +19,7 @@ struct RenderRequest {
 int RunRender(const RenderRequest& request);
 
 // A file name for a security that stays inside its directory whatever the symbol holds: the row
-// (1-based, three digits), an underscore, and the symbol with every character outside
+// (1-based, with leading zeros to at least three digits and as many as the table's `rows` need, so
+// the names sort by row), an underscore, and the symbol with every character outside
 // A-Z a-z 0-9 . - _ replaced by '_'.
-QString ChartFileName(int row, const QString& symbol, const QString& extension);
+QString ChartFileName(int row, const QString& symbol, const QString& extension, int rows = 999);

@@ -5,11 +5,17 @@
 #include <sys/wait.h>
 
 #include <QApplication>
+#include <QListWidget>
 #include <string>
 #include <vector>
 
 #include "app/graftonapp.h"
 #include "app/graftondoc.h"
+#include "chart/bars.h"
+#include "dialogs/gotodlg.h"
+#include "platform/settings_keys.h"
+#include "platform/settings_store.h"
+#include "tests/support/bars_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/sample_quotes.h"
 #include "view/graftonview.h"
@@ -77,6 +83,32 @@ void BM_NextStepWithRepaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_NextStepWithRepaint)->Unit(benchmark::kMicrosecond);
+
+// Opening Go To on a table of 3000 rows (255 in MASTER, 2745 in XMASTER) in name order, until the
+// dialog has been shown with the current line selected; the dialog is then closed.
+void BM_OpenGoToWith3000Rows(benchmark::State& state) {
+    TempDir config, quotes;
+    WriteManySecurities(quotes.path(), 255, 2745, 3);
+    SettingsStore settings(QString::fromStdString(config.path()));
+    settings.OpenKey(QLatin1String(SettingsKeys::kProductKeyPath));
+    settings.SetInt(QLatin1String(SettingsKeys::kGoToDialog), QLatin1String(SettingsKeys::kSorting),
+                    2);
+    CBars bars;
+    bars.SetMasterPath(quotes.File("MASTER").c_str());
+    bars.ReadMaster();
+    bars.MoveSymbolIndex(2000);
+    for (auto _ : state) {
+        CGoToDialog dialog(settings);
+        dialog.m_pBars = &bars;
+        dialog.show();
+        QApplication::processEvents();
+        if (dialog.List()->count() != 3000 || dialog.List()->currentItem() == nullptr) {
+            state.SkipWithError("the list is not complete");
+        }
+        dialog.close();
+    }
+}
+BENCHMARK(BM_OpenGoToWith3000Rows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

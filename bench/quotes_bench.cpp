@@ -19,22 +19,29 @@
 
 namespace {
 
+// A fixture directory as a user's quote directory is: not just written. The lookups keep what
+// they read only of files left alone for a few seconds, so the directory and its XMASTER are
+// given a time a minute back.
+std::unique_ptr<TempDir> WrittenDirectory(const QuoteDirectoryWriter& writer) {
+    auto made = std::make_unique<TempDir>();
+    writer.Write(made->path());
+    const timespec longAgo[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 60, 0}};
+    for (const std::string& path : {made->File("XMASTER"), made->path()}) {
+        ::utimensat(AT_FDCWD, path.c_str(), longAgo, 0);
+    }
+    return made;
+}
+
 // 255 securities; the last one, BIG, has 16000 records of 28 bytes.
 const TempDir& Directory() {
     static const std::unique_ptr<TempDir> dir = [] {
-        auto made = std::make_unique<TempDir>();
         QuoteDirectoryWriter writer;
         for (int i = 0; i < 254; ++i) {
             const std::string symbol = "S" + std::to_string(i);
             writer.AddSecurity(SimpleSecurity(symbol, "SECURITY " + symbol, 40));
         }
         writer.AddSecurity(SimpleSecurity("BIG", "BIG HISTORY", 16000));
-        writer.Write(made->path());
-        // A user's quote directory has not just been written; the file lookups trust a listing
-        // only of a directory that has been left alone for a few seconds.
-        const timespec longAgo[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 60, 0}};
-        ::utimensat(AT_FDCWD, made->path().c_str(), longAgo, 0);
-        return made;
+        return WrittenDirectory(writer);
     }();
     return *dir;
 }
@@ -77,6 +84,92 @@ void BM_LoadCurrentSymbol(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadCurrentSymbol)->Unit(benchmark::kMicrosecond);
+
+// 255 securities in MASTER and 2745 in XMASTER. The last of each, LASTDAT and LASTMWD, have 2000
+// records of 28 bytes; the others 10.
+const TempDir& LargeDirectory() {
+    static const std::unique_ptr<TempDir> dir = [] {
+        QuoteDirectoryWriter writer;
+        for (int i = 0; i < 3000; ++i) {
+            const bool last = i == 254 || i == 2999;
+            const std::string symbol = i == 254    ? "LASTDAT"
+                                       : i == 2999 ? "LASTMWD"
+                                                   : "S" + std::to_string(i);
+            const SecuritySpec security =
+                SimpleSecurity(symbol, "SECURITY " + std::to_string(i), last ? 2000 : 10);
+            if (i < 255) {
+                writer.AddSecurity(security);
+            } else {
+                writer.AddExtendedSecurity(security);
+            }
+        }
+        return WrittenDirectory(writer);
+    }();
+    return *dir;
+}
+
+void BM_ReadSymbolTableOf3000(benchmark::State& state) {
+    CBars bars;
+    const std::string master = LargeDirectory().File("MASTER");
+    for (auto _ : state) {
+        bars.Reset();
+        bars.SetMasterPath(master.c_str());
+        if (bars.ReadMaster() != 0 || bars.GetSymbolCount() != 3000) {
+            state.SkipWithError("table not read");
+        }
+    }
+}
+BENCHMARK(BM_ReadSymbolTableOf3000)->Unit(benchmark::kMillisecond);
+
+// Loading the last security of MASTER (F255.DAT) and the last of XMASTER (F2999 is F3000.MWD)
+// of the 3000: the same records, read through the two lookups.
+void LoadRow(benchmark::State& state, int row) {
+    CBars bars;
+    bars.SetMasterPath(LargeDirectory().File("MASTER").c_str());
+    bars.ReadMaster();
+    bars.MoveSymbolIndex(row);
+    for (auto _ : state) {
+        if (bars.LoadCurrentSymbol() != 0) {
+            state.SkipWithError("load failed");
+        }
+        benchmark::DoNotOptimize(bars.MA2()[799]);
+    }
+}
+void BM_LoadDatSecurityOf3000(benchmark::State& state) {
+    LoadRow(state, 254);
+}
+BENCHMARK(BM_LoadDatSecurityOf3000)->Unit(benchmark::kMicrosecond);
+void BM_LoadMwdSecurityOf3000(benchmark::State& state) {
+    LoadRow(state, 2999);
+}
+BENCHMARK(BM_LoadMwdSecurityOf3000)->Unit(benchmark::kMicrosecond);
+
+// One-minute bars: 64,885 records of 32 bytes with TIME (period 'I').
+const TempDir& IntradayDirectory() {
+    static const std::unique_ptr<TempDir> dir = [] {
+        SecuritySpec security = SimpleSecurity("FIB", "INTRADAY", 64885, 32);
+        security.period = kPeriodIntraday;
+        security.fields = {kDateField, kTimeField,  kOpenField,   kHighField,
+                           kLowField,  kCloseField, kVolumeField, kOpenInterestField};
+        QuoteDirectoryWriter writer;
+        writer.AddSecurity(security);
+        return WrittenDirectory(writer);
+    }();
+    return *dir;
+}
+
+void BM_ReadLast800Of64885Intraday(benchmark::State& state) {
+    PriceSeries series;
+    AllocPriceSeries(series, 800);
+    for (auto _ : state) {
+        if (ReadPriceSeries(series, IntradayDirectory().path(), "FIB", -1, 800) != kQuoteOk) {
+            state.SkipWithError("read failed");
+        }
+        benchmark::DoNotOptimize(series.close[799]);
+    }
+    FreePriceSeries(series);
+}
+BENCHMARK(BM_ReadLast800Of64885Intraday)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

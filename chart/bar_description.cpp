@@ -42,6 +42,13 @@ std::string DescribeBar(const CBars& bars, int index) {
     char date[32];
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", year == 0 ? 0 : year + 1900, month, day);
     std::string text = date;
+    if (SeriesPeriod(series) == kPeriodIntraday) {
+        int hours, minutes, seconds;
+        SplitTime(series.time[index], hours, minutes, seconds);
+        char time[16];
+        std::snprintf(time, sizeof time, " %02d:%02d", hours, minutes);
+        text += time;
+    }
     const struct {
         FieldRole role;
         const char* label;

@@ -1,5 +1,6 @@
 #include "chart/bars.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/notifier.h"
@@ -27,10 +28,7 @@ void CBars::Reset() {
 }
 
 void CBars::ClearTable() {
-    for (int i = 0; i < kMaxSymbols; ++i) {
-        std::strcpy(m_symbols[i], " ");
-        std::strcpy(m_names[i], " ");
-    }
+    m_table.clear();
 }
 
 int CBars::AllocSeries(int rows) {
@@ -59,11 +57,14 @@ int CBars::FreeSeries() {
 }
 
 const char* CBars::GetSymbol(int index) const {
-    return index >= 0 && index < m_rowCount ? m_symbols[index] : nullptr;
+    return index >= 0 && index < m_rowCount
+               ? m_table[static_cast<std::size_t>(index)].symbol.c_str()
+               : nullptr;
 }
 
 const char* CBars::GetName(int index) const {
-    return index >= 0 && index < m_rowCount ? m_names[index] : nullptr;
+    return index >= 0 && index < m_rowCount ? m_table[static_cast<std::size_t>(index)].name.c_str()
+                                            : nullptr;
 }
 
 int CBars::LoadCurrentSymbol() {
@@ -75,7 +76,7 @@ int CBars::LoadCurrentSymbol() {
     if (!m_seriesLoaded && AllocSeries(kSeriesCapacity) != 0) {
         return 1;
     }
-    const char* symbol = m_symbols[m_currentIndex];
+    const char* symbol = GetSymbol(m_currentIndex);
     m_lastProblem.clear();
     m_lastReadStatus =
         ReadPriceSeries(m_series, m_directory, symbol, -1, kSeriesCapacity, &m_lastProblem);
@@ -88,16 +89,75 @@ int CBars::LoadCurrentSymbol() {
     return 0;
 }
 
+namespace {
+
+// Keeps an engine quiet while it lives: its messages go nowhere.
+class Silenced {
+public:
+    explicit Silenced(CBars& bars, Notifier* restore) : m_bars(bars), m_restore(restore) {
+        m_bars.SetNotifier(nullptr);
+    }
+    ~Silenced() { m_bars.SetNotifier(m_restore); }
+    Silenced(const Silenced&) = delete;
+    Silenced& operator=(const Silenced&) = delete;
+
+private:
+    CBars& m_bars;
+    Notifier* m_restore;
+};
+
+}  // namespace
+
+bool CBars::RefreshTable() {
+    const Silenced quiet(*this, m_notifier);
+    const std::vector<SymbolEntry> table = m_table;
+    const int rows = m_rowCount;
+    const std::string current = m_currentIndex < m_rowCount ? GetSymbol(m_currentIndex) : "";
+    if (ReadMaster() != 0 || m_rowCount == 0) {
+        m_table = table;
+        m_rowCount = rows;
+        return false;
+    }
+    int index = std::min(m_currentIndex, m_rowCount - 1);
+    for (int row = 0; row < m_rowCount; ++row) {
+        if (current == GetSymbol(row)) {
+            index = row;
+            break;
+        }
+    }
+    m_currentIndex = index;
+    RefreshCurrentSymbol();
+    return true;
+}
+
+bool CBars::RefreshCurrentSymbol() {
+    const Silenced quiet(*this, m_notifier);
+    if (!m_seriesLoaded) {
+        return LoadCurrentSymbol() == 0;
+    }
+    PriceSeries fresh;
+    if (AllocPriceSeries(fresh, kSeriesCapacity) != kQuoteOk) {
+        return false;
+    }
+    const bool read = ReadPriceSeries(fresh, m_directory, GetSymbol(m_currentIndex), -1,
+                                      kSeriesCapacity) == kQuoteOk;
+    if (read) {
+        std::swap(m_series, fresh);
+        ComputeAverages();
+    }
+    FreePriceSeries(fresh);
+    return read;
+}
+
 int CBars::SearchSetSymbolIndex(const char* symbol) {
     for (int i = 0; symbol != nullptr && i < m_rowCount; ++i) {
-        if (std::strcmp(m_symbols[i], symbol) == 0) {
+        if (std::strcmp(GetSymbol(i), symbol) == 0) {
             m_currentIndex = i;
             LoadCurrentSymbol();
             return 0;
         }
     }
-    m_lastProblem =
-        "no security " + Windows1252ToUtf8(symbol != nullptr ? symbol : "") + " in " + m_masterPath;
+    m_lastProblem = NoSuchSecurityProblem(m_directory, symbol != nullptr ? symbol : "");
     Notify("Failure in SearchSetSymbolIndex", m_lastProblem);
     return 1;
 }

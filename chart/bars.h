@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "chart/chart_colors.h"
 #include "chart/view_options.h"
@@ -18,8 +19,8 @@ class Notifier;
 // accepts the path. Failures the user must hear of go to the notifier as error messages.
 class CBars {
 public:
+    // MASTER gives at most this many rows; XMASTER's follow them.
     static constexpr int kMaxSymbols = kMaxTableRows;
-    static constexpr int kSlotSize = 17;        // 16 characters and a terminator
     static constexpr int kMaxPathLength = 298;  // longest MASTER path accepted
     static constexpr int kSeriesCapacity = 800;
 
@@ -41,7 +42,8 @@ public:
     // The MASTER file. SetMasterPath accepts a path of at most 298 characters whose last six,
     // upper-cased, are "MASTER"; the directory is the path up to its last '/'.
     int SetMasterPath(const char* path);
-    // Reads the symbol table; repairs MASTER when an entry's symbol field is empty.
+    // Reads the symbol table: MASTER's entries (with EMASTER's long names where EMASTER agrees),
+    // then XMASTER's records. Repairs MASTER when an entry's symbol field is empty.
     int ReadMaster();
     // Nonzero on success.
     int RepairMaster();
@@ -52,6 +54,15 @@ public:
 
     // Loads the last 800 days of the current row's security and both averages.
     int LoadCurrentSymbol();
+
+    // For a directory that changed while it is open (the nightly download appends a record, a
+    // vendor tool rewrites MASTER or XMASTER); both say nothing and keep what is on show when the
+    // files cannot be read (a file caught half-written), so the next change tries again.
+    // Reads the symbol table again, keeping the security on show by its symbol (by its row when
+    // the symbol is gone) and loading it again. True when the new table was taken.
+    bool RefreshTable();
+    // Reads the current security again. True when the new rows were taken.
+    bool RefreshCurrentSymbol();
     // Makes the first row whose symbol equals `symbol` (case-sensitive) current and loads it.
     int SearchSetSymbolIndex(const char* symbol);
     // Moves by `delta`, clamps to the table and loads; 1 when it had to clamp.
@@ -114,11 +125,17 @@ private:
     // An error message, with the file and the reason when they are known.
     void Notify(const std::string& text, const std::string& detail = {}) const;
     void ClearTable();
+    // The MASTER directory as the file lookups take it: empty, or ending in '/'.
+    std::string DirectoryPrefix() const;
     void ComputeAverages();
 
     Notifier* m_notifier;
-    char m_symbols[kMaxSymbols][kSlotSize];
-    char m_names[kMaxSymbols][kSlotSize];
+    // One row of the symbol table: symbol and name as the files hold them (Windows-1252).
+    struct SymbolEntry {
+        std::string symbol;
+        std::string name;
+    };
+    std::vector<SymbolEntry> m_table;
     std::string m_masterPath;
     std::string m_directory;
     int m_pathAccepted = 0;

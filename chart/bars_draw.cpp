@@ -16,6 +16,7 @@ int CBars::DrawChart(DeviceContext& dc, const Rect& target, bool printing, Size 
         picture.hasHighLow =
             SeriesHasField(m_series, kHighField) || SeriesHasField(m_series, kLowField);
         picture.hasVolume = SeriesHasField(m_series, kVolumeField);
+        picture.intraday = SeriesPeriod(m_series) == kPeriodIntraday;
     }
     picture.options = m_options;
     const char* symbol = GetSymbol(m_currentIndex);

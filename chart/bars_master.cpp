@@ -4,8 +4,11 @@
 
 #include "chart/bars.h"
 #include "quotes/ascii_case.h"
+#include "quotes/emaster.h"
 #include "quotes/master_repair.h"
 #include "quotes/master_table.h"
+#include "quotes/quote_file.h"
+#include "quotes/xmaster.h"
 
 int CBars::SetMasterPath(const char* path) {
     if (path == nullptr) {
@@ -45,15 +48,19 @@ int CBars::ReadMaster() {
         return 1;
     }
     ClearTable();
-    int row = 0;
-    for (const MasterRecord& entry : table.entries) {
-        std::strncpy(m_symbols[row], TableSymbol(entry).c_str(), kSlotSize - 1);
-        m_symbols[row][kSlotSize - 1] = '\0';
-        std::strncpy(m_names[row], TableName(entry).c_str(), kSlotSize - 1);
-        m_names[row][kSlotSize - 1] = '\0';
-        ++row;
+    const std::vector<std::string> longNames =
+        ReadEmasterNames(FindFileNoCase(DirectoryPrefix(), "EMASTER"), table);
+    for (std::size_t row = 0; row < table.entries.size(); ++row) {
+        const MasterRecord& entry = table.entries[row];
+        m_table.push_back(
+            {TableSymbol(entry), longNames[row].empty() ? TableName(entry) : longNames[row]});
     }
-    m_rowCount = row;
+    XmasterTable xmaster;
+    ReadXmasterFile(FindFileNoCase(DirectoryPrefix(), "XMASTER"), xmaster);
+    for (const XmasterRecord& record : xmaster.records) {
+        m_table.push_back({record.symbol, record.name});
+    }
+    m_rowCount = static_cast<int>(m_table.size());
     // A repair that cannot be written (a read-only directory, a CD-ROM, another user's folder)
     // leaves the file alone: the table already holds what the repair would give, and the lookup
     // finds such an entry by that symbol too. The next open tries again.
@@ -61,6 +68,10 @@ int CBars::ReadMaster() {
         RepairMaster();
     }
     return 0;
+}
+
+std::string CBars::DirectoryPrefix() const {
+    return m_directory.empty() || m_directory.back() == '/' ? m_directory : m_directory + '/';
 }
 
 int CBars::RepairMaster() {

@@ -1,5 +1,6 @@
 #include "chart/chart_drawing.h"
 
+#include <cstdio>
 #include <string>
 
 #include "chart/chart_layout.h"
@@ -63,7 +64,8 @@ private:
     void DrawBars();
     void DrawAverage(const Pen& pen, const SeriesColumn<float>& average, int length, int bar,
                      int x);
-    void DrawMonthTick(int bar, int x);
+    void DrawPeriodTick(int bar, int x);
+    std::string DateLabel(int bar) const;
     void DrawLabels();
     void DrawTitle();
     // The level of a price: Hv + h(v) + 5.
@@ -156,7 +158,7 @@ void ChartDrawing::DrawBars() {
         if (options.showMA2 && m_picture.ma2 != nullptr) {
             DrawAverage(m_tools.ma2, *m_picture.ma2, options.ma2Length, i, x);
         }
-        DrawMonthTick(i, x);
+        DrawPeriodTick(i, x);
     }
 }
 
@@ -172,11 +174,16 @@ void ChartDrawing::DrawAverage(const Pen& pen, const SeriesColumn<float>& averag
     m_dc.LineTo(x - m_layout.spacing, Level(average[bar - 1]));
 }
 
-// A tick under each bar that starts a new month; the first bar drawn is compared with the bar
-// before it, which is not drawn.
-void ChartDrawing::DrawMonthTick(int bar, int x) {
+// A tick under each bar that starts a new month (a new day for intraday bars); the first bar drawn
+// is compared with the bar before it, which is not drawn.
+void ChartDrawing::DrawPeriodTick(int bar, int x) {
     const PriceSeries& series = *m_picture.series;
-    if (bar > 0 && !SameMonth(series.date[bar], series.date[bar - 1])) {
+    if (bar == 0) {
+        return;
+    }
+    const bool newPeriod = m_picture.intraday ? series.date[bar] != series.date[bar - 1]
+                                              : !SameMonth(series.date[bar], series.date[bar - 1]);
+    if (newPeriod) {
         m_dc.SelectObject(&m_tools.monthTick);
         m_dc.MoveTo(x, 0);
         m_dc.LineTo(x, kMonthTickHeight);
@@ -189,15 +196,28 @@ void ChartDrawing::Text(ColorRef color, unsigned align, int x, int y, const std:
     m_dc.TextOut(x, y, text);
 }
 
+// YYMMDD, and for intraday bars the time after it: "030102 09:16".
+std::string ChartDrawing::DateLabel(int bar) const {
+    const PriceSeries& series = *m_picture.series;
+    std::string label = FormatDate(series.date[bar], kDateLabelType, ' ');
+    if (m_picture.intraday) {
+        int hours, minutes, seconds;
+        SplitTime(series.time[bar], hours, minutes, seconds);
+        char time[16];
+        std::snprintf(time, sizeof time, " %02d:%02d", hours, minutes);
+        label += time;
+    }
+    return label;
+}
+
 void ChartDrawing::DrawLabels() {
     const ChartRange& range = m_range;
     const PriceSeries& series = *m_picture.series;
     const int top = m_layout.height - kTextTop;
     const int labelX = m_layout.LabelX();
     const int priceBase = m_layout.PriceLevel(0);
-    const std::string firstDate = FormatDate(series.date[m_layout.first], kDateLabelType, ' ');
-    Text(m_tools.normalText, TA_RIGHT | TA_TOP, m_layout.xLast, top,
-         FormatDate(series.date[m_layout.last], kDateLabelType, ' '));
+    const std::string firstDate = DateLabel(m_layout.first);
+    Text(m_tools.normalText, TA_RIGHT | TA_TOP, m_layout.xLast, top, DateLabel(m_layout.last));
 
     if (range.hasBars && m_newestDrawn >= 0) {
         const float lastClose = series.close[m_newestDrawn];

@@ -14,6 +14,9 @@ struct ChartPicture {
     const SeriesColumn<float>* ma2 = nullptr;
     bool hasHighLow = true;  // the records hold HIGH and LOW: without, the range is the closes'
     bool hasVolume = true;   // the records hold VOL: without, no volume bars and no volume label
+    // Intraday bars: the dates along the top edge carry the time, and the ticks below the bars
+    // mark the days instead of the months.
+    bool intraday = false;
     ViewOptions options;
     const char* symbol = "";  // the title
     const char* name = "";

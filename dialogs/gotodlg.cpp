@@ -97,11 +97,7 @@ void CGoToDialog::ExchangeIn() {
 }
 
 void CGoToDialog::SelectLineStartingWith(const QString& prefix) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < m_ui->symbolList->count(); ++i) {
-        lines.push_back(ToWindows1252(m_ui->symbolList->item(i)->text()));
-    }
-    const int row = FindLineStartingWith(lines, ToWindows1252(prefix));
+    const int row = FindLineStartingWith(m_lines, ToWindows1252(prefix));
     if (row >= 0) {
         m_ui->symbolList->setCurrentRow(row);
     }
@@ -112,13 +108,18 @@ void CGoToDialog::FillSymbolList() {
     m_settings.SetInt(QLatin1String(SettingsKeys::kGoToDialog),
                       QLatin1String(SettingsKeys::kSorting), m_sortOrder);
     m_ui->symbolList->clear();
+    m_lines.clear();
     if (m_pBars == nullptr) {
         return;
     }
-    const SymbolLines built = BuildSymbolLines(*m_pBars, m_sortOrder);
+    SymbolLines built = BuildSymbolLines(*m_pBars, m_sortOrder);
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(built.lines.size()));
     for (const std::string& line : built.lines) {
-        m_ui->symbolList->addItem(FromWindows1252(line));
+        items.append(FromWindows1252(line));
     }
+    m_lines = std::move(built.lines);
+    m_ui->symbolList->addItems(items);
     // The current security's line, unless the user had selected another before a re-sort.
     SelectLineStartingWith(FromWindows1252(built.currentLine));
     ExchangeIn();

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 #include <memory>
+#include <string>
+#include <vector>
 
 class CBars;
 class QListWidget;
@@ -41,6 +43,7 @@ private:
     void SelectLineStartingWith(const QString& prefix);
 
     SettingsStore& m_settings;
+    std::vector<std::string> m_lines;  // the list's lines as the files hold them (Windows-1252)
     std::unique_ptr<Ui::GoToDialog> m_ui;
     bool m_initialised = false;
 };

@@ -1,40 +1,42 @@
 #include "dialogs/symbol_list.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "chart/bars.h"
 #include "quotes/ascii_case.h"
 
-std::string LineKey(const std::string& line, int sortOrder) {
-    const std::size_t tab = line.find('\t');
-    if (sortOrder == 1) {
-        return line.substr(0, tab);
-    }
-    return tab == std::string::npos ? std::string() : line.substr(tab + 1);
-}
-
-void InsertSorted(std::vector<std::string>& lines, const std::string& line, const std::string& key,
-                  int sortOrder) {
-    const auto at = std::find_if(lines.begin(), lines.end(), [&](const std::string& existing) {
-        return CompareIgnoringAsciiCase(LineKey(existing, sortOrder), key) > 0;
-    });
-    lines.insert(at, line);
-}
-
 SymbolLines BuildSymbolLines(const CBars& bars, int sortOrder) {
+    const int count = bars.GetSymbolCount();
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(count));
+    for (int row = 0; row < count; ++row) {
+        lines.push_back(std::string(bars.GetSymbol(row)) + '\t' + bars.GetName(row));
+    }
     SymbolLines result;
-    for (int row = 0; row < bars.GetSymbolCount(); ++row) {
-        const std::string symbol = bars.GetSymbol(row);
-        const std::string name = bars.GetName(row);
-        const std::string line = symbol + '\t' + name;
-        if (row == bars.GetCurrentIndex()) {
-            result.currentLine = line;
-        }
-        if (sortOrder == 0) {
-            result.lines.push_back(line);
-        } else {
-            InsertSorted(result.lines, line, sortOrder == 1 ? symbol : name, sortOrder);
-        }
+    if (bars.GetCurrentIndex() >= 0 && bars.GetCurrentIndex() < count) {
+        result.currentLine = lines[static_cast<std::size_t>(bars.GetCurrentIndex())];
+    }
+    if (sortOrder == 0) {
+        result.lines = std::move(lines);
+        return result;
+    }
+    // Inserting each line before the first greater one is a stable sort by key; sorting the rows
+    // at once keeps that order with n log n comparisons instead of n squared.
+    std::vector<std::string_view> keys;
+    keys.reserve(lines.size());
+    for (int row = 0; row < count; ++row) {
+        keys.push_back(sortOrder == 1 ? std::string_view(bars.GetSymbol(row))
+                                      : std::string_view(bars.GetName(row)));
+    }
+    std::vector<std::size_t> order(lines.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) {
+        return CompareIgnoringAsciiCase(keys[a], keys[b]) < 0;
+    });
+    result.lines.reserve(lines.size());
+    for (std::size_t row : order) {
+        result.lines.push_back(std::move(lines[row]));
     }
     return result;
 }
@@ -44,8 +46,7 @@ int FindLineStartingWith(const std::vector<std::string>& lines, const std::strin
         return -1;
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].size() >= prefix.size() &&
-            CompareIgnoringAsciiCase(lines[i].substr(0, prefix.size()), prefix) == 0) {
+        if (StartsWithIgnoringAsciiCase(lines[i], prefix)) {
             return static_cast<int>(i);
         }
     }

@@ -40,7 +40,13 @@ for number in 1 4 5 7 10 37; do
     done
 done
 
-for target in fuzz_master_table fuzz_master_lookup fuzz_field_layout fuzz_series_reader fuzz_settings; do
+# XMASTER and EMASTER as the sample holds them.
+seed fuzz_xmaster "$sample/XMASTER"
+mkdir -p "$out/fuzz_emaster/seeds"
+[ -f "$sample/EMASTER" ] && { byte 5; cat "$sample/EMASTER"; } >"$out/fuzz_emaster/seeds/sample"
+
+for target in fuzz_master_table fuzz_master_lookup fuzz_field_layout fuzz_series_reader fuzz_settings \
+              fuzz_xmaster fuzz_emaster; do
     binary=$build/fuzz/$target
     [ -x "$binary" ] || { echo "missing $binary"; status=1; continue; }
     mkdir -p "$out/$target/corpus" "$out/$target/crashes"

@@ -39,8 +39,9 @@ std::int16_t LeadingInteger(const char* text) {
 
 // 20-byte records come in two shapes; the oldest data record tells which. Field 5 is the close
 // in the open-bearing shape, so it stays within twice the open (field 2); as a volume it is
-// usually far larger, and 0 when unknown.
-QuoteStatus DecideTwentyByteLayout(const std::string& dopPath, FieldLayout& layout) {
+// usually far larger, and 0 when unknown. An intraday record holds a TIME field more, second.
+QuoteStatus DecideTwentyByteLayout(const std::string& dopPath, FieldLayout& layout,
+                                   int timeFields) {
     const std::size_t slash = dopPath.rfind('/');
     const std::string directory = slash == std::string::npos ? "" : dopPath.substr(0, slash + 1);
     std::string name = dopPath.substr(directory.size());
@@ -54,13 +55,15 @@ QuoteStatus DecideTwentyByteLayout(const std::string& dopPath, FieldLayout& layo
     }
     // A file without a whole data record leaves the record zero: the volume shape, and the read
     // that follows finds no rows anyway.
-    unsigned char records[2][kTwentyByteRecord] = {};
-    if (std::fread(records, kTwentyByteRecord, 2, file.get()) < 2) {
+    const int recordLength = kTwentyByteRecord + kFieldSize * timeFields;
+    unsigned char records[2][kTwentyByteRecord + kFieldSize] = {};
+    if (std::fread(records[0], static_cast<std::size_t>(recordLength), 1, file.get()) < 1 ||
+        std::fread(records[1], static_cast<std::size_t>(recordLength), 1, file.get()) < 1) {
         std::memset(records[1], 0, sizeof records[1]);
     }
     const unsigned char* oldest = records[1];
-    auto field = [oldest](int position) {
-        return MbfBytesToFloat(oldest + kFieldSize * (position - 1));
+    auto field = [oldest, timeFields](int position) {
+        return MbfBytesToFloat(oldest + kFieldSize * (position - 1 + timeFields));
     };
     const float field2 = field(kTwentyByteOpenField);
     const float field5 = field(kTwentyByteCloseOrVolumeField);
@@ -103,6 +106,11 @@ void ParseFieldLayoutLine(const char* line, FieldLayout& layout, int& nextPositi
 }
 
 QuoteStatus ReadFieldLayout(const std::string& dopPath, FieldLayout& layout, int recordLength) {
+    return ReadFieldLayout(dopPath, layout, recordLength, kPeriodDaily);
+}
+
+QuoteStatus ReadFieldLayout(const std::string& dopPath, FieldLayout& layout, int recordLength,
+                            char period) {
     layout = FieldLayout{};
     if (QuoteFile file = OpenQuoteFile(dopPath)) {
         char line[kDopLineBuffer];
@@ -112,14 +120,45 @@ QuoteStatus ReadFieldLayout(const std::string& dopPath, FieldLayout& layout, int
         }
         return kQuoteOk;
     }
-    if (recordLength == kTwentyByteRecord) {
-        return DecideTwentyByteLayout(dopPath, layout);
+    const int timeFields = period == kPeriodIntraday ? 1 : 0;
+    const int dailyLength = recordLength - kFieldSize * timeFields;
+    QuoteStatus status = kQuoteNoFieldLayout;
+    if (dailyLength == kTwentyByteRecord) {
+        status = DecideTwentyByteLayout(dopPath, layout, timeFields);
     }
     for (const FixedRecordLayout& fixed : kFixedRecordLayouts) {
-        if (fixed.recordLength == recordLength) {
+        if (fixed.recordLength == dailyLength) {
             Apply(fixed, layout);
-            return kQuoteOk;
+            status = kQuoteOk;
         }
     }
-    return kQuoteNoFieldLayout;
+    if (status == kQuoteOk && timeFields != 0) {
+        for (FieldLayout::Entry& entry : layout.entries) {
+            if (entry.position >= kIntradayTimePosition) {
+                ++entry.position;
+            }
+        }
+        layout.entries[kTimeField].position = kIntradayTimePosition;
+    }
+    return status;
+}
+
+FieldLayout LayoutFromFieldSet(unsigned fieldSet) {
+    // The fields present, in the order they are stored, with the bit of each.
+    constexpr struct {
+        FieldRole role;
+        unsigned bit;
+    } kStoredOrder[] = {
+        {kDateField, kFieldSetDate},     {kTimeField, kFieldSetTime},
+        {kOpenField, kFieldSetOpen},     {kHighField, kFieldSetHigh},
+        {kLowField, kFieldSetLow},       {kCloseField, kFieldSetClose},
+        {kVolumeField, kFieldSetVolume}, {kOpenInterestField, kFieldSetOpenInterest}};
+    FieldLayout layout;
+    std::int16_t position = 1;
+    for (const auto& field : kStoredOrder) {
+        if ((fieldSet & field.bit) != 0) {
+            layout.entries[field.role].position = position++;
+        }
+    }
+    return layout;
 }

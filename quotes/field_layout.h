@@ -27,5 +27,15 @@ struct FieldLayout {
 // kQuoteNoFieldLayout for any other length or a 20-byte .DAT file that cannot be opened.
 QuoteStatus ReadFieldLayout(const std::string& dopPath, FieldLayout& layout, int recordLength);
 
+// The same for a security of `period` (MASTER byte 33): an intraday record ('I') without a .DOP
+// file holds TIME second, after DATE, and otherwise the fields of the daily record one field
+// shorter.
+QuoteStatus ReadFieldLayout(const std::string& dopPath, FieldLayout& layout, int recordLength,
+                            char period);
+
+// The layout a field set gives (EMASTER byte 7, XMASTER byte 70): the fields present, stored in the
+// order DATE, TIME, OPEN, HIGH, LOW, CLOSE, VOL, OI.
+FieldLayout LayoutFromFieldSet(unsigned fieldSet);
+
 // The layout from a .DOP file's text alone, for callers that hold it in memory.
 void ParseFieldLayoutLine(const char* line, FieldLayout& layout, int& nextPosition);

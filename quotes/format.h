@@ -41,6 +41,56 @@ constexpr bool IsSymbolChar(unsigned char c) {
     return c >= 0x21 && c <= 0x7F;
 }
 
+// ---- EMASTER: a 192-byte header, then one 192-byte record per MASTER entry, in MASTER's order,
+// with the long name of the security.
+
+inline constexpr int kEmasterRecordSize = 192;
+inline constexpr int kEmasterCountOffset = 0;       // header: 16-bit count of the records
+inline constexpr int kEmasterFileNumberOffset = 2;  // record: the MASTER entry's file number
+inline constexpr int kEmasterFieldCountOffset = 6;
+inline constexpr int kEmasterFieldSetOffset = 7;
+inline constexpr int kEmasterSymbolOffset = 11;  // NUL or blank padded
+inline constexpr int kEmasterSymbolSize = 14;
+inline constexpr int kEmasterPeriodOffset = 60;
+inline constexpr int kEmasterLongNameOffset = 139;  // NUL padded
+inline constexpr int kEmasterLongNameSize = 52;
+
+// ---- XMASTER: securities 256 and up, whose data is in F<n>.MWD. A 150-byte header, then one
+// 150-byte record per security.
+
+inline constexpr int kXmasterRecordSize = 150;
+inline constexpr unsigned char kXmasterMagic[4] = {0x5D, 0xFE, 'X', 'M'};  // header bytes 0-3
+inline constexpr int kXmasterCountOffset = 10;             // header: 16-bit count of the records
+inline constexpr int kXmasterCountCopyOffset = 14;         // the same count again
+inline constexpr int kXmasterNextNumberOffset = 18;        // the next free file number
+inline constexpr unsigned char kXmasterRecordMark = 0x01;  // record byte 0
+inline constexpr int kXmasterSymbolOffset = 1;             // up to the first NUL
+inline constexpr int kXmasterSymbolSize = 15;
+inline constexpr int kXmasterNameOffset = 16;  // up to the first NUL; later bytes are other fields
+inline constexpr int kXmasterNameSize = 45;
+inline constexpr int kXmasterPeriodOffset = 62;
+inline constexpr int kXmasterMinutesOffset = 63;     // 16-bit, minutes per bar for intraday
+inline constexpr int kXmasterFileNumberOffset = 65;  // 16-bit, 256 and up
+inline constexpr int kXmasterFieldSetOffset = 70;
+inline constexpr int kFirstXmasterFileNumber = 256;
+
+// A field set (EMASTER byte 7, XMASTER byte 70): one bit per field present. The fields present
+// are stored in the order DATE, TIME, OPEN, HIGH, LOW, CLOSE, VOL, OI.
+enum FieldSetBit : unsigned {
+    kFieldSetDate = 1u << 0,
+    kFieldSetHigh = 1u << 1,
+    kFieldSetLow = 1u << 2,
+    kFieldSetClose = 1u << 3,
+    kFieldSetVolume = 1u << 4,
+    kFieldSetOpen = 1u << 5,
+    kFieldSetOpenInterest = 1u << 6,
+    kFieldSetTime = 1u << 7,
+};
+
+// The period of a security (MASTER byte 33, EMASTER byte 60, XMASTER byte 62).
+inline constexpr char kPeriodDaily = 'D';
+inline constexpr char kPeriodIntraday = 'I';
+
 // ---- Data files F<n>.DAT: fixed-length records of 4-byte MBF fields. Record 1 is the header,
 // records 2..N the data records, oldest first.
 
@@ -86,6 +136,11 @@ inline constexpr FixedRecordLayout kFixedRecordLayouts[] = {
      {kDateField, kOpenField, kHighField, kLowField, kCloseField, kVolumeField,
       kOpenInterestField}},
 };
+
+// An intraday record (period 'I') holds TIME right after DATE: its layout is the daily layout of a
+// record one field shorter with TIME inserted second (28 bytes: DATE TIME OPEN HIGH LOW CLOSE VOL;
+// 32 bytes: DATE TIME OPEN HIGH LOW CLOSE VOL OI).
+inline constexpr int kIntradayTimePosition = 2;
 
 // 20-byte records come in two shapes; the oldest data record tells which (fields 2 and 5,
 // 1-based: see ReadFieldLayout).

@@ -10,6 +10,7 @@
 #include "quotes/ascii_case.h"
 #include "quotes/mbf.h"
 #include "quotes/quote_file.h"
+#include "quotes/xmaster.h"
 
 namespace {
 
@@ -45,11 +46,13 @@ enum class LevelResult { kFound, kNotFound, kReadError };
 
 class Lookup {
 public:
-    Lookup(const std::string& key, MasterRecord& record, std::string& foundDirectory)
+    // With `withXmaster` a level's XMASTER is searched after its MASTER entries.
+    Lookup(const std::string& key, SecurityLocation& found, bool withXmaster)
         : key_(key.c_str()),  // the key is compared as C text
           blanksInKey_(BlanksIn(key_)),
-          record_(record),
-          foundDirectory_(foundDirectory) {}
+          firstOfKey_(key_.empty() ? '\0' : AsciiLower(key_.front())),
+          found_(found),
+          withXmaster_(withXmaster) {}
 
     LevelResult SearchLevel(const std::string& directory, int depth);
 
@@ -58,7 +61,15 @@ private:
     // be written), the symbol the table gives it.
     bool Matches(const MasterRecord& entry) const {
         return NameMatches(entry) || SymbolMatches(entry) ||
-               (entry.StoredSymbol().empty() && EqualsIgnoringAsciiCase(entry.NameSymbol(), key_));
+               (!IsSymbolChar(entry.bytes[kSymbolOffset]) && BeginsLikeKey(entry, kNameOffset) &&
+                EqualsIgnoringAsciiCase(entry.NameSymbol(), key_));
+    }
+    // Whether the text at `offset` can be equal to the key: this runs for every entry of every
+    // MASTER on every load, and most entries differ from the key in their first byte.
+    bool BeginsLikeKey(const MasterRecord& entry, int offset) const {
+        return key_.empty() ||
+               AsciiLower(static_cast<char>(entry.bytes[static_cast<std::size_t>(offset)])) ==
+                   firstOfKey_;
     }
     bool NameMatches(const MasterRecord& entry) const;
     bool SymbolMatches(const MasterRecord& entry) const;
@@ -68,10 +79,13 @@ private:
                                      int firstSubdirectory, int depth);
     LevelResult Descend(const std::string& directory, const MasterRecord& entry, int depth);
 
+    bool FindInXmaster(const std::string& directory);
+
     const std::string_view key_;
     const long blanksInKey_;
-    MasterRecord& record_;
-    std::string& foundDirectory_;
+    const char firstOfKey_;
+    SecurityLocation& found_;
+    const bool withXmaster_;
     std::vector<DirectoryId> path_;  // directories from the top level down to the current one
 };
 
@@ -102,12 +116,16 @@ LevelResult Lookup::SearchLevel(const std::string& directory, int depth) {
     int firstSubdirectory = 0;
     switch (CompareEntries(file.get(), count, firstSubdirectory)) {
         case ScanResult::kFound:
-            foundDirectory_ = directory;
+            found_.directory = directory;
             return LevelResult::kFound;
         case ScanResult::kCutShort:
             return LevelResult::kNotFound;  // the level counts as empty, subdirectories included
         case ScanResult::kScanned:
             break;
+    }
+    if (withXmaster_ && FindInXmaster(directory)) {
+        found_.directory = directory;
+        return LevelResult::kFound;
     }
     if (firstSubdirectory == 0) {
         return LevelResult::kNotFound;
@@ -138,11 +156,12 @@ Lookup::ScanResult Lookup::CompareEntries(std::FILE* file, int count, int& first
                 firstSubdirectory = number;
             }
         } else if (Matches(entry)) {
-            record_ = entry;
-            MbfToIeee(record_.bytes.data() + kFirstDateOffset,
-                      record_.bytes.data() + kFirstDateOffset);
-            MbfToIeee(record_.bytes.data() + kLastDateOffset,
-                      record_.bytes.data() + kLastDateOffset);
+            MasterRecord& record = found_.master;
+            record = entry;
+            MbfToIeee(record.bytes.data() + kFirstDateOffset,
+                      record.bytes.data() + kFirstDateOffset);
+            MbfToIeee(record.bytes.data() + kLastDateOffset, record.bytes.data() + kLastDateOffset);
+            found_.extended = false;
             return ScanResult::kFound;
         }
     }
@@ -168,12 +187,26 @@ LevelResult Lookup::SearchSubdirectories(std::FILE* file, const std::string& dir
     return LevelResult::kNotFound;
 }
 
+// The records of XMASTER, compared by their symbol or name with the key.
+bool Lookup::FindInXmaster(const std::string& directory) {
+    const XmasterTable* xmaster = CachedXmaster(directory);
+    const int index = xmaster != nullptr ? xmaster->Find(key_) : -1;
+    if (index < 0) {
+        return false;
+    }
+    found_.extended = true;
+    found_.xmaster = xmaster->records[static_cast<std::size_t>(index)];
+    found_.master = MasterRecordOf(found_.xmaster);
+    return true;
+}
+
 bool Lookup::NameMatches(const MasterRecord& entry) const {
-    return EqualsIgnoringAsciiCase(EntryName(entry), key_);
+    return BeginsLikeKey(entry, kNameOffset) && EqualsIgnoringAsciiCase(EntryName(entry), key_);
 }
 
 bool Lookup::SymbolMatches(const MasterRecord& entry) const {
-    return EqualsIgnoringAsciiCase(EntrySymbolForKey(entry, blanksInKey_), key_);
+    return BeginsLikeKey(entry, kSymbolOffset) &&
+           EqualsIgnoringAsciiCase(EntrySymbolForKey(entry, blanksInKey_), key_);
 }
 
 LevelResult Lookup::Descend(const std::string& directory, const MasterRecord& entry, int depth) {
@@ -220,8 +253,10 @@ long BlanksIn(std::string_view key) {
     return static_cast<long>(std::count(key.begin(), key.end(), ' '));
 }
 
-QuoteStatus FindMasterRecord(const std::string& directory, const std::string& key,
-                             MasterRecord& record, std::string& foundDirectory) {
+namespace {
+
+QuoteStatus Find(const std::string& directory, const std::string& key, SecurityLocation& found,
+                 bool withXmaster) {
     std::string top = directory;
     if (!top.empty() && top.back() != '/') {
         top += '/';
@@ -229,7 +264,7 @@ QuoteStatus FindMasterRecord(const std::string& directory, const std::string& ke
     if (top.size() > kMaxLookupPath) {
         return kQuoteFileNotFound;
     }
-    Lookup lookup(key, record, foundDirectory);
+    Lookup lookup(key, found, withXmaster);
     switch (lookup.SearchLevel(top, 0)) {
         case LevelResult::kFound:
             return kQuoteOk;
@@ -239,4 +274,38 @@ QuoteStatus FindMasterRecord(const std::string& directory, const std::string& ke
             break;
     }
     return kQuoteFileNotFound;
+}
+
+}  // namespace
+
+QuoteStatus FindMasterRecord(const std::string& directory, const std::string& key,
+                             MasterRecord& record, std::string& foundDirectory) {
+    SecurityLocation found;
+    const QuoteStatus status = Find(directory, key, found, false);
+    if (status == kQuoteOk) {
+        record = found.master;
+        foundDirectory = found.directory;
+    }
+    return status;
+}
+
+QuoteStatus FindSecurity(const std::string& directory, const std::string& key,
+                         SecurityLocation& found) {
+    return Find(directory, key, found, true);
+}
+
+MasterRecord MasterRecordOf(const XmasterRecord& record) {
+    MasterRecord entry;
+    auto put = [&entry](int offset, const std::string& text, int size) {
+        for (int i = 0; i < size; ++i) {
+            entry.bytes[static_cast<std::size_t>(offset + i)] =
+                static_cast<unsigned char>(i < static_cast<int>(text.size()) ? text[i] : ' ');
+        }
+    };
+    entry.bytes[kRecordLengthOffset] = static_cast<unsigned char>(record.RecordLength());
+    entry.bytes[kFieldCountOffset] = static_cast<unsigned char>(record.FieldCount());
+    put(kNameOffset, record.name, kNameSize);
+    put(kSymbolOffset, record.symbol, kSymbolSize);
+    entry.bytes[kPeriodOffset] = static_cast<unsigned char>(record.period);
+    return entry;
 }

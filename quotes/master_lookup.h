@@ -5,6 +5,7 @@
 
 #include "quotes/master_format.h"
 #include "quotes/status.h"
+#include "quotes/xmaster.h"
 
 // Finds the MASTER entry of a security by symbol or name, ignoring letter case.
 //
@@ -25,6 +26,25 @@
 // subdirectory names that are empty, "." or "..", or hold '/', '\' or control bytes.
 QuoteStatus FindMasterRecord(const std::string& directory, const std::string& key,
                              MasterRecord& record, std::string& foundDirectory);
+
+// Where a security was found: a MASTER entry, or an XMASTER record whose data is in F<n>.MWD.
+struct SecurityLocation {
+    std::string directory;  // of the MASTER (and XMASTER) that holds it; ends in '/' unless empty
+    bool extended = false;  // an XMASTER record
+    // The MASTER entry with its dates as IEEE singles; for an XMASTER record, one made from it.
+    MasterRecord master;
+    XmasterRecord xmaster;  // when extended
+};
+
+// The lookup of FindMasterRecord that also searches each level's XMASTER, after the level's MASTER
+// entries and before its subdirectories: the first record whose symbol or name equals the key
+// (without regard to ASCII letter case) matches.
+QuoteStatus FindSecurity(const std::string& directory, const std::string& key,
+                         SecurityLocation& found);
+
+// A MASTER entry standing for an XMASTER record: record length, field count, name and symbol
+// (each cut to 16 bytes), period; file number and dates 0.
+MasterRecord MasterRecordOf(const XmasterRecord& record);
 
 inline constexpr int kMaxLookupDepth = 33;
 inline constexpr std::size_t kMaxLookupPath = 4095;

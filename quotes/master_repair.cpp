@@ -5,31 +5,11 @@
 #include "quotes/master_table.h"
 #include "quotes/quote_file.h"
 
-namespace {
-
-bool ReadWholeFile(const std::string& path, std::string& content) {
-    QuoteFile file = OpenQuoteFile(path);
-    if (!file) {
-        return false;
-    }
-    constexpr std::size_t kMaxSize =
-        static_cast<std::size_t>(kMaxMasterRecords + 1) * kMasterRecordSize;
-    char buffer[1 << 14];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        content.append(buffer, got);
-        if (content.size() > kMaxSize) {
-            return false;
-        }
-    }
-    return !std::ferror(file.get());
-}
-
-}  // namespace
-
 bool RepairMasterFile(const std::string& path, ReplaceSteps& steps) {
+    // A MASTER file larger than this is no directory file: it is not rewritten.
+    const std::size_t maxSize = static_cast<std::size_t>(kMaxMasterRecords + 1) * kMasterRecordSize;
     std::string content;
-    if (!ReadWholeFile(path, content)) {
+    if (!ReadQuoteFileBytes(path, maxSize + 1, content) || content.size() > maxSize) {
         return false;
     }
     bool changed = false;

@@ -55,6 +55,7 @@ QuoteStatus AllocPriceSeries(PriceSeries& series, int rows) {
     }
     series.directory.clear();
     series.key.clear();
+    series.dataFile.clear();
     series.rowCount = static_cast<std::int16_t>(rows);
     series.capacity = static_cast<std::int16_t>(rows);
     series.total = 0;
@@ -108,6 +109,12 @@ bool SeriesHasField(const PriceSeries& series, FieldRole role) {
     std::int16_t position;
     std::memcpy(&position, series.description.data() + offset, sizeof position);
     return position != 0;
+}
+
+char SeriesPeriod(const PriceSeries& series) {
+    return series.description.size() > static_cast<std::size_t>(kPeriodOffset)
+               ? static_cast<char>(series.description[kPeriodOffset])
+               : '\0';
 }
 
 QuoteStatus AllocColumn(SeriesColumn<float>& column, int rows) {

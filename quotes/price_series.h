@@ -46,6 +46,7 @@ struct PriceSeries {
     SeriesColumn<float> openInterest;
     std::string directory;  // where the last read found the security's MASTER entry
     std::string key;        // the key of the last read
+    std::string dataFile;   // the data file of the last read
     std::int16_t rowCount = 0;
     std::int16_t capacity = 0;
     std::int32_t total = 0;      // data records in the file last read
@@ -75,6 +76,10 @@ QuoteStatus SetPriceSeriesCount(PriceSeries& series, int rows);
 // Whether the records of the file last read hold `role`, from the field layout the read leaves in
 // the description block; true before any read.
 bool SeriesHasField(const PriceSeries& series, FieldRole role);
+
+// The period of the security last read (MASTER byte 33, in the description block): 'I' for
+// intraday records; 0 before any read.
+char SeriesPeriod(const PriceSeries& series);
 
 // One zero-filled float array of `rows` elements: count = rows, stride 1, offset 0. Released with
 // FreeColumn.

@@ -14,18 +14,13 @@
 #include <vector>
 
 #include "quotes/ascii_case.h"
+#include "quotes/file_cache.h"
 
 namespace {
 
 // Case-insensitive names need the directory's listing. Reading it costs far more than the file
 // itself, and every Next looks up MASTER, F<n>.DOP and F<n>.DAT, so the last listings are kept,
-// each checked against its directory's identity, modification time and change time before every
-// use. The change time counts because copying and archiving tools (cp -p, tar, rsync -a) put an
-// old modification time back after changing a directory; only the change time, which nothing can
-// set back, then tells. A listing is kept only once its directory has been left alone for a while:
-// file systems that keep modification times to the second (or two, on FAT) could otherwise hide a
-// change made in the same tick.
-constexpr long kQuietSeconds = 3;
+// each checked against its directory before every use (QuietFileCache).
 constexpr std::size_t kCachedDirectories = 8;
 
 // The names of one directory: every exact name, and for each name folded to lower case the
@@ -43,19 +38,6 @@ struct Names {
     }
 };
 
-struct Listing {
-    std::string directory;
-    dev_t device = 0;
-    ino_t inode = 0;
-    timespec modified{};
-    timespec changed{};
-    Names names;
-};
-
-bool SameTime(const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
 bool ReadListing(const std::string& directory, Names& names) {
     DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
     if (dir == nullptr) {
@@ -70,40 +52,13 @@ bool ReadListing(const std::string& directory, Names& names) {
 
 // The names in `directory`, from the cache when it is still valid; null when it cannot be read.
 const Names* NamesIn(const std::string& directory) {
-    thread_local std::vector<Listing> cache;
-    thread_local Names uncached;
+    thread_local QuietFileCache<Names> cache(kCachedDirectories);
     struct stat info;
     if (::stat(directory.empty() ? "." : directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         return nullptr;
     }
-    for (std::size_t i = 0; i < cache.size(); ++i) {
-        Listing& listing = cache[i];
-        if (listing.directory == directory) {
-            if (listing.device == info.st_dev && listing.inode == info.st_ino &&
-                SameTime(listing.modified, info.st_mtim) &&
-                SameTime(listing.changed, info.st_ctim)) {
-                return &listing.names;
-            }
-            cache.erase(cache.begin() + static_cast<long>(i));
-            break;
-        }
-    }
-    Names names;
-    if (!ReadListing(directory, names)) {
-        return nullptr;
-    }
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    if (now.tv_sec - info.st_mtim.tv_sec < kQuietSeconds) {
-        uncached = std::move(names);
-        return &uncached;
-    }
-    if (cache.size() == kCachedDirectories) {
-        cache.erase(cache.begin());
-    }
-    cache.push_back(
-        {directory, info.st_dev, info.st_ino, info.st_mtim, info.st_ctim, std::move(names)});
-    return &cache.back().names;
+    return cache.Get(directory, FileStamp::Of(info),
+                     [&directory](Names& names) { return ReadListing(directory, names); });
 }
 
 }  // namespace
@@ -150,6 +105,24 @@ std::string OpenFailureReason(const std::string& path) {
     }
     ::close(fd);
     return "it could not be opened";
+}
+
+bool ReadQuoteFileBytes(const std::string& path, std::size_t maxSize, std::string& content) {
+    content.clear();
+    QuoteFile file = OpenQuoteFile(path);
+    if (!file) {
+        return false;
+    }
+    char buffer[1 << 14];
+    while (content.size() < maxSize) {
+        const std::size_t want = std::min(sizeof buffer, maxSize - content.size());
+        const std::size_t got = std::fread(buffer, 1, want, file.get());
+        content.append(buffer, got);
+        if (got < want) {
+            break;
+        }
+    }
+    return !std::ferror(file.get());
 }
 
 long long FileSize(std::FILE* file) {

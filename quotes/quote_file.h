@@ -27,6 +27,10 @@ std::string FindFileNoCase(const std::string& directory, const std::string& name
 // directory", "Permission denied"), or "not a regular file".
 std::string OpenFailureReason(const std::string& path);
 
+// The first `maxSize` bytes (or fewer) of the regular file `path`; false when it cannot be opened
+// or read.
+bool ReadQuoteFileBytes(const std::string& path, std::size_t maxSize, std::string& content);
+
 // The size of an open file in bytes, -1 when it cannot be told.
 long long FileSize(std::FILE* file);
 

@@ -147,34 +147,89 @@ void FillDescription(PriceSeries& series, const MasterRecord& record, const Fiel
     }
 }
 
+// Why the lookup found nothing.
+std::string NotFoundProblem(QuoteStatus status, const std::string& directory,
+                            const std::string& key) {
+    if (status != kQuoteFileNotFound) {
+        return "a MASTER file below " + FindFileNoCase(directory, "MASTER") +
+               " ends inside an entry";
+    }
+    return NoSuchSecurityProblem(directory, key);
+}
+
+// The data file of a security and how its records are laid out.
+struct DataFileShape {
+    std::string path;
+    int recordLength = 0;
+    int fieldCount = 0;
+    FieldLayout layout;
+};
+
+// MASTER securities: F<n>.DAT, laid out by their .DOP file, or by the record length and period.
+// XMASTER securities: F<n>.MWD, laid out by their field set.
+QuoteStatus ShapeOf(const SecurityLocation& found, DataFileShape& shape, std::string* problem) {
+    if (found.extended) {
+        const XmasterRecord& record = found.xmaster;
+        shape.path =
+            FindFileNoCase(found.directory, "F" + std::to_string(record.fileNumber) + ".MWD");
+        shape.recordLength = record.RecordLength();
+        shape.fieldCount = record.FieldCount();
+        shape.layout = LayoutFromFieldSet(record.fieldSet);
+        if (!RecordShapeFits(shape.recordLength, shape.fieldCount)) {
+            return Fail(kQuoteNoFieldLayout, problem,
+                        shape.path + ": a field set of " + std::to_string(shape.fieldCount) +
+                            " fields is not a layout Grafton reads");
+        }
+        return kQuoteOk;
+    }
+    const MasterRecord& record = found.master;
+    const std::string stem = "F" + std::to_string(record.FileNumber());
+    shape.path = FindFileNoCase(found.directory, stem + ".DAT");
+    shape.recordLength = record.RecordLength();
+    shape.fieldCount = record.FieldCount();
+    if (!RecordShapeFits(shape.recordLength, shape.fieldCount)) {
+        return Fail(kQuoteNoFieldLayout, problem,
+                    ShapeProblem(shape.path, shape.recordLength, shape.fieldCount));
+    }
+    const std::string dopPath = FindFileNoCase(found.directory, stem + ".DOP");
+    const char period = static_cast<char>(record.bytes[kPeriodOffset]);
+    if (const QuoteStatus status =
+            ReadFieldLayout(dopPath, shape.layout, shape.recordLength, period)) {
+        return Fail(status, problem,
+                    shape.recordLength == kTwentyByteRecord
+                        ? shape.path + ": " + OpenFailureReason(shape.path)
+                        : ShapeProblem(shape.path, shape.recordLength, shape.fieldCount));
+    }
+    return kQuoteOk;
+}
+
 }  // namespace
+
+std::string NoSuchSecurityProblem(const std::string& directory, const std::string& key) {
+    const std::string prefix = DirectoryPrefix(directory);
+    std::string problem =
+        "no security " + Windows1252ToUtf8(key) + " in " + FindFileNoCase(prefix, "MASTER");
+    // The security may be one of an XMASTER that could not be used.
+    const XmasterTable* xmaster = CachedXmaster(prefix);
+    if (xmaster != nullptr && !xmaster->problem.empty()) {
+        problem +=
+            " (" + FindFileNoCase(prefix, "XMASTER") + " is not usable: " + xmaster->problem + ")";
+    }
+    return problem;
+}
 
 QuoteStatus ReadPriceSeries(PriceSeries& series, const std::string& directory,
                             const std::string& key, int start, int count, std::string* problem) {
-    MasterRecord record;
-    std::string foundDirectory;
-    if (const QuoteStatus status = FindMasterRecord(directory, key, record, foundDirectory)) {
-        const std::string master = FindFileNoCase(DirectoryPrefix(directory), "MASTER");
-        return Fail(status, problem,
-                    status == kQuoteFileNotFound
-                        ? "no security " + Windows1252ToUtf8(key) + " in " + master
-                        : "a MASTER file below " + master + " ends inside an entry");
+    SecurityLocation found;
+    if (const QuoteStatus status = FindSecurity(directory, key, found)) {
+        return Fail(status, problem, NotFoundProblem(status, DirectoryPrefix(directory), key));
     }
-    const int recordLength = record.RecordLength();
-    const int fieldCount = record.FieldCount();
-    const std::string fileStem = "F" + std::to_string(record.FileNumber());
-    const std::string dataPath = FindFileNoCase(foundDirectory, fileStem + ".DAT");
-    if (!RecordShapeFits(recordLength, fieldCount)) {
-        return Fail(kQuoteNoFieldLayout, problem, ShapeProblem(dataPath, recordLength, fieldCount));
+    DataFileShape shape;
+    if (const QuoteStatus status = ShapeOf(found, shape, problem)) {
+        return status;
     }
-    FieldLayout layout;
-    const std::string dopPath = FindFileNoCase(foundDirectory, fileStem + ".DOP");
-    if (const QuoteStatus status = ReadFieldLayout(dopPath, layout, recordLength)) {
-        return Fail(status, problem,
-                    recordLength == kTwentyByteRecord
-                        ? dataPath + ": " + OpenFailureReason(dataPath)
-                        : ShapeProblem(dataPath, recordLength, fieldCount));
-    }
+    const std::string& dataPath = shape.path;
+    const int recordLength = shape.recordLength;
     QuoteFile file = OpenQuoteFile(dataPath);
     if (!file) {
         return Fail(kQuoteFileOpen, problem, dataPath + ": " + OpenFailureReason(dataPath));
@@ -191,9 +246,10 @@ QuoteStatus ReadPriceSeries(PriceSeries& series, const std::string& directory,
     }
     series.formatTag = kFormatTagMetaStock;
     series.total = static_cast<std::int32_t>(dataRecords);
-    series.directory = foundDirectory;
+    series.directory = found.directory;
     series.key = key;
-    FillDescription(series, record, layout);
+    series.dataFile = dataPath;
+    FillDescription(series, found.master, shape.layout);
     if (count == 0) {
         return kQuoteOk;
     }
@@ -208,7 +264,7 @@ QuoteStatus ReadPriceSeries(PriceSeries& series, const std::string& directory,
                     dataRecords <= 0 ? dataPath + " holds no quotes"
                                      : dataPath + " holds no record " + std::to_string(start + 1));
     }
-    RecordDecoder decoder(layout, recordLength, fieldCount);
+    RecordDecoder decoder(shape.layout, recordLength, shape.fieldCount);
     const int rows =
         ReadRecords(file.get(), decoder, std::min<long>(count, dataRecords - start), series);
     file.reset();

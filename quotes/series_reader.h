@@ -33,3 +33,6 @@ inline constexpr int kMaxRecordsPerRead = 16000;
 QuoteStatus ReadPriceSeries(PriceSeries& series, const std::string& directory,
                             const std::string& key, int start, int count,
                             std::string* problem = nullptr);
+
+// "no security KEY in DIR/MASTER", naming an XMASTER of the directory that could not be used.
+std::string NoSuchSecurityProblem(const std::string& directory, const std::string& key);

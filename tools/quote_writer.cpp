@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -83,7 +84,7 @@ MasterRecord MakeMasterEntry(int fileNumber, int recordLength, int fieldCount,
     IeeeToMbf(firstDate, record.bytes.data() + kFirstDateOffset);
     IeeeToMbf(lastDate, record.bytes.data() + kLastDateOffset);
     PutPadded(record, kSymbolOffset, symbol, kSymbolSize);
-    record.bytes[kPeriodOffset] = 'D';  // daily, as data tools write it
+    record.bytes[kPeriodOffset] = kPeriodDaily;  // as data tools write it
     return record;
 }
 
@@ -145,6 +146,78 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
     }
 }
 
+unsigned FieldSetOf(const std::vector<FieldRole>& fields) {
+    constexpr unsigned kBits[kFieldRoleCount] = {
+        kFieldSetDate, kFieldSetTime,  kFieldSetOpen,   kFieldSetHigh,
+        kFieldSetLow,  kFieldSetClose, kFieldSetVolume, kFieldSetOpenInterest};
+    unsigned set = 0;
+    for (FieldRole role : fields) {
+        set |= kBits[role];
+    }
+    return set;
+}
+
+std::string EncodeEmaster(const std::vector<MasterRecord>& entries,
+                          const std::vector<std::string>& longNames) {
+    std::string out(static_cast<std::size_t>(kEmasterRecordSize) * (entries.size() + 1), '\0');
+    PutUint16(out, kEmasterCountOffset, static_cast<int>(entries.size()));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const MasterRecord& entry = entries[i];
+        char* record = &out[(i + 1) * kEmasterRecordSize];
+        record[kEmasterFileNumberOffset] = static_cast<char>(entry.FileNumber());
+        record[kEmasterFieldCountOffset] = static_cast<char>(entry.FieldCount());
+        const std::string_view symbol = entry.TableSymbol();
+        symbol.copy(record + kEmasterSymbolOffset,
+                    std::min<std::size_t>(symbol.size(), kEmasterSymbolSize));
+        record[kEmasterPeriodOffset] = static_cast<char>(entry.bytes[kPeriodOffset]);
+        const std::string name = i < longNames.size() ? longNames[i] : std::string();
+        name.copy(record + kEmasterLongNameOffset,
+                  std::min<std::size_t>(name.size(), kEmasterLongNameSize));
+    }
+    return out;
+}
+
+std::string EncodeXmasterRecord(const XmasterSpec& spec) {
+    std::string record(kXmasterRecordSize, '\0');
+    record[0] = static_cast<char>(kXmasterRecordMark);
+    record.replace(kXmasterSymbolOffset,
+                   std::min<std::size_t>(spec.symbol.size(), kXmasterSymbolSize),
+                   spec.symbol.substr(0, kXmasterSymbolSize));
+    record.replace(kXmasterNameOffset, std::min<std::size_t>(spec.name.size(), kXmasterNameSize),
+                   spec.name.substr(0, kXmasterNameSize));
+    record[kXmasterPeriodOffset] = spec.period;
+    PutUint16(record, kXmasterFileNumberOffset, spec.fileNumber);
+    record[kXmasterFieldSetOffset] = static_cast<char>(spec.fieldSet);
+    return record;
+}
+
+std::string EncodeXmaster(const std::vector<XmasterSpec>& records) {
+    std::string out(kXmasterRecordSize, '\0');
+    std::copy(std::begin(kXmasterMagic), std::end(kXmasterMagic), out.begin());
+    const int count = static_cast<int>(records.size());
+    PutUint16(out, kXmasterCountOffset, count);
+    PutUint16(out, kXmasterCountCopyOffset, count);
+    int next = kFirstXmasterFileNumber;
+    for (const XmasterSpec& record : records) {
+        next = std::max(next, record.fileNumber + 1);
+        out += EncodeXmasterRecord(record);
+    }
+    PutUint16(out, kXmasterNextNumberOffset, next);
+    return out;
+}
+
+int QuoteDirectoryWriter::AddExtendedSecurity(const SecuritySpec& security) {
+    Entry entry;
+    entry.security = security;
+    if (entry.security.fields.empty()) {
+        entry.security.fields = DefaultFieldOrder(28);
+    }
+    entry.security.recordLength = kFieldSize * static_cast<int>(entry.security.fields.size());
+    entry.fileNumber = m_nextExtendedNumber++;
+    m_extended.push_back(entry);
+    return entry.fileNumber;
+}
+
 int QuoteDirectoryWriter::AddSecurity(const SecuritySpec& security) {
     Entry entry;
     entry.security = security;
@@ -162,6 +235,7 @@ int QuoteDirectoryWriter::AddSecurity(const SecuritySpec& security) {
     entry.record = MakeMasterEntry(entry.fileNumber, security.recordLength,
                                    static_cast<int>(entry.security.fields.size()), security.name,
                                    security.symbol, first, last);
+    entry.record.bytes[kPeriodOffset] = static_cast<unsigned char>(security.period);
     m_entries.push_back(entry);
     return entry.fileNumber;
 }
@@ -181,8 +255,12 @@ void QuoteDirectoryWriter::Write(const std::string& directory) const {
     const std::string prefix =
         directory.empty() || directory.back() == '/' ? directory : directory + "/";
     std::vector<MasterRecord> records;
+    std::vector<std::string> longNames;
+    bool anyLongName = false;
     for (const Entry& entry : m_entries) {
         records.push_back(entry.record);
+        longNames.push_back(entry.security.longName);
+        anyLongName = anyLongName || !entry.security.longName.empty();
         if (entry.child >= 0) {
             const std::string sub = prefix + entry.security.name;
             ::mkdir(sub.c_str(), 0755);
@@ -197,4 +275,19 @@ void QuoteDirectoryWriter::Write(const std::string& directory) const {
         }
     }
     WriteFileBytes(prefix + "MASTER", EncodeMaster(records));
+    if (anyLongName) {
+        WriteFileBytes(prefix + "EMASTER", EncodeEmaster(records, longNames));
+    }
+    if (m_extended.empty()) {
+        return;
+    }
+    std::vector<XmasterSpec> extended;
+    for (const Entry& entry : m_extended) {
+        const SecuritySpec& security = entry.security;
+        extended.push_back({security.symbol, security.name, security.period, entry.fileNumber,
+                            FieldSetOf(security.fields)});
+        WriteFileBytes(prefix + "F" + std::to_string(entry.fileNumber) + ".MWD",
+                       EncodeDataFile(security.bars, security.fields, security.recordLength));
+    }
+    WriteFileBytes(prefix + "XMASTER", EncodeXmaster(extended));
 }

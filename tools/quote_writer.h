@@ -8,7 +8,8 @@
 #include "quotes/master_format.h"
 
 // Writes quote directories: MASTER, F<n>.DAT in MBF and optional F<n>.DOP files, with
-// subdirectories. Tests build every fixture with it; the build makes the sample directory with it.
+// subdirectories; EMASTER with long names; XMASTER with its F<n>.MWD files. Tests build every
+// fixture with it; the build makes the sample directory with it.
 
 struct QuoteBar {
     int year = 2000;  // full year
@@ -49,6 +50,25 @@ std::string EncodeDataFile(const std::vector<QuoteBar>& bars, const std::vector<
 // A .DOP file naming `fields` in order.
 std::string EncodeDop(const std::vector<FieldRole>& fields);
 
+// The field set (EMASTER byte 7, XMASTER byte 70) of the fields a record holds.
+unsigned FieldSetOf(const std::vector<FieldRole>& fields);
+
+// An EMASTER file: one record per MASTER entry, repeating its file number, field count and set,
+// symbol and period, with `longNames[i]` (up to 52 characters) for entry i.
+std::string EncodeEmaster(const std::vector<MasterRecord>& entries,
+                          const std::vector<std::string>& longNames);
+
+// One XMASTER record, and an XMASTER file of records with the header's count.
+struct XmasterSpec {
+    std::string symbol;  // up to 15 characters
+    std::string name;    // up to 45
+    char period = kPeriodDaily;
+    int fileNumber = kFirstXmasterFileNumber;
+    unsigned fieldSet = 0;
+};
+std::string EncodeXmasterRecord(const XmasterSpec& record);
+std::string EncodeXmaster(const std::vector<XmasterSpec>& records);
+
 // Writes `bytes` to `path`, creating or truncating it; throws std::runtime_error on failure.
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 
@@ -61,6 +81,8 @@ struct SecuritySpec {
     // Field order; empty means DefaultFieldOrder(recordLength, twentyWithOpen).
     std::vector<FieldRole> fields;
     bool twentyWithOpen = false;
+    char period = kPeriodDaily;  // 'I': intraday, TIME second in the record
+    std::string longName;        // for EMASTER, which is written when any security has one
 };
 
 // A quote directory in memory, written with Write(). Entries keep the order they were added in.
@@ -68,6 +90,9 @@ class QuoteDirectoryWriter {
 public:
     // Adds a security with the next free file number; returns that number.
     int AddSecurity(const SecuritySpec& security);
+    // Adds a security to XMASTER, with the next free number from 256 on and its data in
+    // F<n>.MWD; the layout comes from the fields (the record length is 4 bytes a field).
+    int AddExtendedSecurity(const SecuritySpec& security);
     // Adds a "<DIR>" entry and returns the writer of that subdirectory.
     QuoteDirectoryWriter& AddSubdirectory(const std::string& name, const std::string& symbol = "");
 
@@ -83,6 +108,8 @@ private:
         int child = -1;  // index into m_children for subdirectories
     };
     std::vector<Entry> m_entries;
+    std::vector<Entry> m_extended;
+    int m_nextExtendedNumber = kFirstXmasterFileNumber;
     std::vector<std::unique_ptr<QuoteDirectoryWriter>> m_children;
     int m_nextFileNumber = 1;
 };

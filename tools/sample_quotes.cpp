@@ -54,6 +54,17 @@ bool IsWeekday(long days) {
     return weekday != 0 && weekday != 6;
 }
 
+// `count` weekdays ending on `lastDay`, newest first.
+std::vector<long> Weekdays(long lastDay, int count) {
+    std::vector<long> days;
+    for (long day = lastDay; static_cast<int>(days.size()) < count; --day) {
+        if (IsWeekday(day)) {
+            days.push_back(day);
+        }
+    }
+    return days;
+}
+
 float Cents(double value) {
     return static_cast<float>(std::round(value * 100.0) / 100.0);
 }
@@ -114,12 +125,7 @@ constexpr Listing kListings[] = {
 std::vector<QuoteBar> History(const Listing& listing, std::uint64_t seed, long lastDay,
                               bool futures) {
     Random random(seed);
-    std::vector<long> days;
-    for (long day = lastDay; static_cast<int>(days.size()) < listing.days; --day) {
-        if (IsWeekday(day)) {
-            days.push_back(day);
-        }
-    }
+    const std::vector<long> days = Weekdays(lastDay, listing.days);
     std::vector<QuoteBar> bars;
     double close = listing.startPrice;
     double openInterest = listing.baseVolume * 3.0;
@@ -147,6 +153,76 @@ std::vector<QuoteBar> History(const Listing& listing, std::uint64_t seed, long l
     }
     return bars;
 }
+
+// Intraday bars: `days` weekdays ending on `lastDay`, from 09:30 every `minutes` minutes to 16:00.
+std::vector<QuoteBar> IntradayHistory(std::uint64_t seed, long lastDay, int days, int minutes,
+                                      double startPrice, double volatility) {
+    Random random(seed);
+    const std::vector<long> dates = Weekdays(lastDay, days);
+    std::vector<QuoteBar> bars;
+    double close = startPrice;
+    for (auto it = dates.rbegin(); it != dates.rend(); ++it) {
+        for (int minute = 9 * 60 + 30; minute <= 16 * 60; minute += minutes) {
+            QuoteBar bar;
+            CivilFromDays(*it, bar.year, bar.month, bar.day);
+            bar.time = (minute / 60) * 10000 + (minute % 60) * 100;
+            const double open = close;
+            close = open * std::exp(volatility * random.Normal());
+            bar.open = Cents(open);
+            bar.close = Cents(close);
+            bar.high = std::max(bar.open, bar.close) + Cents(std::fabs(random.Normal()) * 0.1);
+            bar.low = std::min(bar.open, bar.close) - Cents(std::fabs(random.Normal()) * 0.1);
+            bar.volume = static_cast<float>(std::round(200.0 * std::exp(0.5 * random.Normal())));
+            bars.push_back(bar);
+        }
+    }
+    return bars;
+}
+
+// Long names for EMASTER, Windows-1252 as the files hold them.
+constexpr struct {
+    const char* symbol;
+    const char* longName;
+} kLongNames[] = {
+    {"ACME", "ACME INDUSTRIES INTERNATIONAL HOLDINGS"},
+    {"BRNW", "BRINDLEWOOD CORPORATION"},
+    {"CTLX", "CATALYX HOLDINGS PLC"},
+    {"LMNA", "LUMINA OPTICS S.A. \xE0 PARIS"},
+    {"WCRN", "WILLOW CORN CO-OP \x96 CR\xC8ME DE MA\xCFS"},
+};
+
+// The securities of XMASTER: made-up futures and funds.
+constexpr Listing kExtendedListings[] = {
+    {"AURM7", "AURUM FUTURE JUN27", 28, 420, 2310.0, 0.012, 3.1e5},
+    {"ARGN7", "ARGENTUM FUT JUL27", 28, 390, 29.5, 0.018, 1.2e5},
+    {"CPRZ6", "COPPER FUTURE DEC26", 28, 610, 4.12, 0.016, 8.0e4},
+    {"PLTF7", "PLATINUM FUT JAN27", 28, 300, 1015.0, 0.015, 2.0e4},
+    {"PLDH7", "PALLADIUM FUT MAR27", 28, 280, 980.0, 0.022, 9.0e3},
+    {"WHTZ6", "WHEAT FUTURE DEC26", 28, 530, 5.61, 0.019, 6.2e4},
+    {"CRNH7", "CORN FUTURE MAR27", 28, 470, 4.43, 0.017, 1.3e5},
+    {"SOYF7", "SOYBEAN FUT JAN27", 28, 520, 10.9, 0.014, 9.8e4},
+    {"OATK7", "OATS FUTURE MAY27", 28, 260, 3.71, 0.02, 1.1e3},
+    {"RICEU7", "ROUGH RICE FUT SEP27", 28, 200, 15.2, 0.013, 7.0e2},
+    {"COCH7", "COCOA FUTURE MAR27", 28, 640, 7840.0, 0.028, 2.1e4},
+    {"COFK7", "COFFEE FUT MAY27", 28, 700, 3.42, 0.024, 2.6e4},
+    {"SUGN7", "SUGAR NO 11 JUL27", 28, 560, 0.1931, 0.021, 8.9e4},
+    {"CTNZ6", "COTTON FUTURE DEC26", 28, 430, 0.6812, 0.017, 3.9e4},
+    {"OJF7", "ORANGE JUICE JAN27", 28, 240, 3.05, 0.025, 2.4e3},
+    {"LBRH7", "LUMBER FUTURE MAR27", 28, 330, 596.0, 0.023, 1.8e3},
+    {"CATTG7", "LIVE CATTLE FEB27", 28, 500, 1.8845, 0.009, 4.4e4},
+    {"HOGSG7", "LEAN HOGS FEB27", 28, 480, 0.8420, 0.016, 3.6e4},
+    {"NGASF7", "NATURAL GAS JAN27", 28, 660, 3.286, 0.032, 2.2e5},
+    {"HOILF7", "HEATING OIL JAN27", 28, 410, 2.401, 0.019, 6.5e4},
+    {"RBOBF7", "GASOLINE RBOB JAN27", 28, 400, 2.118, 0.02, 7.1e4},
+    {"BRNTG7", "BRENT CRUDE FEB27", 28, 720, 74.6, 0.018, 2.9e5},
+    {"EURZ6", "EURO FX DEC26", 28, 800, 1.0864, 0.005, 1.9e5},
+    {"JPYZ6", "JAPANESE YEN DEC26", 28, 760, 0.006853, 0.006, 1.4e5},
+    {"GBPZ6", "BRITISH POUND DEC26", 28, 780, 1.2711, 0.005, 9.2e4},
+    {"VIXX6", "VOLATILITY INDEX NOV26", 28, 150, 17.4, 0.045, 5.5e4},
+    {"BONDZ6", "30YR BOND DEC26", 28, 690, 117.3, 0.006, 3.3e5},
+    {"DOWH7", "INDUSTRIALS IDX MAR27", 28, 540, 44100.0, 0.011, 1.5e5},
+    {"MSCI", "WORLD EQUITY FUND", 24, 1900, 61.0, 0.01, 4.0e5},
+};
 
 }  // namespace
 
@@ -191,13 +267,60 @@ std::vector<SampleSecurity> SampleSecurities() {
     gold.tableSymbol = "XAU";
     gold.subdirectory = "GOLD";
     securities.insert(securities.begin() + 20, gold);
+    for (SampleSecurity& sample : securities) {
+        for (const auto& named : kLongNames) {
+            if (sample.security.symbol == named.symbol) {
+                sample.security.longName = named.longName;
+            }
+        }
+    }
+
+    // Five-minute bars of an index future over the last ten weekdays, TIME after DATE (period 'I').
+    SampleSecurity intraday;
+    intraday.security.symbol = intraday.tableSymbol = "ESZ6";
+    intraday.security.name = "INDEX FUT 5 MIN";
+    intraday.security.recordLength = 28;
+    intraday.security.period = kPeriodIntraday;
+    intraday.security.fields = {kDateField, kTimeField,  kOpenField,  kHighField,
+                                kLowField,  kCloseField, kVolumeField};
+    intraday.security.bars = IntradayHistory(0x1D7A, latest, 10, 5, 6120.0, 0.0012);
+    securities.push_back(intraday);
+
+    int extendedIndex = 0;
+    for (const Listing& listing : kExtendedListings) {
+        SampleSecurity sample;
+        sample.extended = true;
+        SecuritySpec& security = sample.security;
+        security.symbol = sample.tableSymbol = listing.symbol;
+        security.name = listing.name;
+        security.bars = History(listing, 0xE47E0000u + static_cast<std::uint64_t>(extendedIndex),
+                                latest - (extendedIndex % 5) * 7, true);
+        // Six fields for the fund (no open interest), seven for the futures.
+        security.fields = DefaultFieldOrder(listing.recordLength);
+        security.recordLength = listing.recordLength;
+        securities.push_back(sample);
+        ++extendedIndex;
+    }
+    // Fifteen-minute bars in XMASTER: TIME in the field set.
+    SampleSecurity quarterHours;
+    quarterHours.extended = true;
+    quarterHours.security.symbol = quarterHours.tableSymbol = "DAXZ6";
+    quarterHours.security.name = "EUROPEAN INDEX FUT 15 MIN";
+    quarterHours.security.period = kPeriodIntraday;
+    quarterHours.security.fields = {kDateField, kTimeField,  kOpenField,   kHighField,
+                                    kLowField,  kCloseField, kVolumeField, kOpenInterestField};
+    quarterHours.security.recordLength = 32;
+    quarterHours.security.bars = IntradayHistory(0xDA8, latest, 20, 15, 19725.0, 0.0015);
+    securities.push_back(quarterHours);
     return securities;
 }
 
 void WriteSampleQuoteDirectory(const std::string& directory) {
     QuoteDirectoryWriter writer;
     for (const SampleSecurity& sample : SampleSecurities()) {
-        if (sample.subdirectory.empty()) {
+        if (sample.extended) {
+            writer.AddExtendedSecurity(sample.security);
+        } else if (sample.subdirectory.empty()) {
             writer.AddSecurity(sample.security);
         } else {
             writer.AddSubdirectory(sample.subdirectory, sample.tableSymbol)

@@ -5,9 +5,11 @@
 
 #include "tools/quote_writer.h"
 
-// The sample quote directory that ships with the build: about forty securities with random-walk
-// histories of weekdays between 1999 and 2026, every record length the format knows, .DOP files,
-// and one security that only a subdirectory holds. The same every time it is made.
+// The sample quote directory that ships with the build: forty-one securities in MASTER with
+// random-walk histories of weekdays between 1999 and 2026, every record length the format knows,
+// .DOP files, one security that only a subdirectory holds, long names in EMASTER and an intraday
+// security; then thirty securities in XMASTER with their data in .MWD files (one of six fields,
+// one intraday). The same every time it is made.
 
 struct SampleSecurity {
     SecuritySpec security;
@@ -15,6 +17,7 @@ struct SampleSecurity {
     // entry that leads to the subdirectory holding it).
     std::string tableSymbol;
     std::string subdirectory;  // empty for the top level
+    bool extended = false;     // listed in XMASTER, data in F<n>.MWD
 };
 
 std::vector<SampleSecurity> SampleSecurities();

@@ -162,3 +162,59 @@ TEST_F(DialogTest, GoToShowsWindows1252NamesAndFindsTheirRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// 255 securities in MASTER and 2745 in XMASTER, with repeated and case-varied keys.
+class ManyRowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteManySecurities(m_quotes.path(), 255, 2745, 3);
+        m_store.OpenKey(QLatin1String(SettingsKeys::kProductKeyPath));
+        ASSERT_TRUE(m_document.OnOpenDocument(QString::fromStdString(m_quotes.File("MASTER"))));
+        ASSERT_EQ(m_document.Bars().GetSymbolCount(), 3000);
+    }
+    TempDir m_config;
+    TempDir m_quotes;
+    SettingsStore m_store{QString::fromStdString(m_config.path())};
+    RecordingNotifier m_notifier;
+    CGraftonDoc m_document{m_store, m_notifier};
+};
+
+// The order of inserting each row before the first line whose key is greater, done here the slow
+// way, for thousands of rows whose keys repeat and differ in case.
+TEST_F(ManyRowsTest, GoToOrdersThousandsOfRowsAsRowByRowInsertionDoes) {
+    const CBars& bars = m_document.Bars();
+    for (int order : {1, 2}) {
+        std::vector<std::string> expected;
+        std::vector<std::string> expectedKeys;
+        for (int row = 0; row < bars.GetSymbolCount(); ++row) {
+            const std::string key = order == 1 ? bars.GetSymbol(row) : bars.GetName(row);
+            std::size_t at = 0;
+            while (at < expectedKeys.size() && CompareIgnoringAsciiCase(expectedKeys[at], key) <= 0)
+                ++at;
+            expected.insert(expected.begin() + static_cast<long>(at),
+                            std::string(bars.GetSymbol(row)) + '\t' + bars.GetName(row));
+            expectedKeys.insert(expectedKeys.begin() + static_cast<long>(at), key);
+        }
+        EXPECT_EQ(BuildSymbolLines(bars, order).lines, expected) << order;
+    }
+}
+
+TEST_F(ManyRowsTest, GoToListsEveryRowAndOkReachesAnXmasterSecurity) {
+    m_document.Bars().MoveSymbolIndex(2999 - m_document.Bars().GetCurrentIndex());
+    WhenModalAppears<CGoToDialog>([](CGoToDialog* dialog) {
+        EXPECT_EQ(dialog->List()->count(), 3000);
+        ASSERT_NE(dialog->List()->currentItem(), nullptr);
+        EXPECT_TRUE(dialog->List()->currentItem()->text().startsWith(
+            QString::fromStdString(ManySymbol(2999) + "\t")));
+        dialog->List()->setCurrentRow(1500);
+        dialog->findChild<QPushButton*>("okButton")->click();
+    });
+    m_document.OnGoTo(nullptr);
+    EXPECT_TRUE(m_document.Bars().IsSeriesLoaded());
+    EXPECT_EQ(m_document.Bars().Series().rowCount, 3);
+    EXPECT_TRUE(m_notifier.messages.empty());
+}
+
+}  // namespace

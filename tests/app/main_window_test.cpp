@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
@@ -413,6 +414,28 @@ TEST_F(MainWindowTest, CancellingTheSlideShowDialogStartsNothing) {
     WhenModalAppears<CSlideShowDialog>([](CSlideShowDialog* dialog) { dialog->reject(); });
     m_app->OnViewSlideShow();
     EXPECT_EQ(m_app->View().slideShowActive, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The status bar of a table of 3000 rows (255 in MASTER, 2745 in XMASTER): the whole text fits
+// its pane, and Next reaches the last row.
+TEST_F(MainWindowTest, TheStatusShowsEveryRowOfALargeTable) {
+    TempDir quotes;
+    WriteManySecurities(quotes.path(), 255, 2745, 3);
+    Start(Q(quotes.File("MASTER")));
+    m_app->Document().Bars().MoveSymbolIndex(2998);
+    m_app->View().OnSelectNext();
+    EXPECT_EQ(Position(), "Symbol 3000 of 3000");
+    QApplication::processEvents();
+    const QLabel* pane = m_app->Frame().findChild<QLabel*>("positionPane");
+    ASSERT_NE(pane, nullptr);
+    EXPECT_GE(pane->width(), pane->fontMetrics().horizontalAdvance(pane->text()));
+    EXPECT_TRUE(m_app->Document().Bars().IsSeriesLoaded());
+    EXPECT_FALSE(Enabled(ID_SELECT_NEXT));
+    EXPECT_TRUE(m_notifier.messages.empty());
 }
 
 }  // namespace

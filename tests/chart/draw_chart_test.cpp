@@ -253,6 +253,36 @@ TEST(DrawChartTest, MonthTicksIncludingUnderTheFirstShownBar) {
     EXPECT_EQ(tickXs, (std::vector<int>{9 + 11 * 4}));
 }
 
+// Intraday bars (period 'I'): the dates along the top carry the time, the ticks mark the days.
+TEST(DrawChartTest, IntradayDatesCarryTheTimeAndTicksMarkTheDays) {
+    SecuritySpec security;
+    security.symbol = "FIB";
+    security.name = "INDEX FUTURE";
+    security.period = kPeriodIntraday;
+    security.recordLength = 28;
+    security.fields = {kDateField, kTimeField,  kOpenField,  kHighField,
+                       kLowField,  kCloseField, kVolumeField};
+    for (int day = 2; day <= 4; ++day) {
+        for (int hour = 9; hour <= 17; ++hour) {
+            QuoteBar bar = MakeBar(2003, 1, day, 12, 10, 11);
+            bar.time = hour * 10000 + 1500;
+            security.bars.push_back(bar);
+        }
+    }
+    ChartFixture chart(security);
+    const RecordingDeviceContext dc = Draw(chart.bars());
+    EXPECT_NE(dc.FindText("030102 09:15"), nullptr);  // the first bar
+    EXPECT_NE(dc.FindText("030104 17:15"), nullptr);  // the last
+    std::vector<int> tickXs;
+    for (const Call& line : dc.Of(Kind::kLine)) {
+        if (line.pen.width == 3)
+            tickXs.push_back(line.from.x);
+    }
+    // Bars 9 and 18 open the second and the third day; no month changes.
+    EXPECT_EQ(tickXs, (std::vector<int>{9 + 9 * 4, 9 + 18 * 4}));
+    EXPECT_EQ(DescribeBar(chart.bars(), 9).substr(0, 16), "2003-01-03 09:15");
+}
+
 TEST(DrawChartTest, MovingAverageSegmentsStartAfterTheirLength) {
     ChartFixture chart(SimpleBars(40));
     chart.bars().SetShowMA2(0);

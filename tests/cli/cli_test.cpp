@@ -83,7 +83,7 @@ TEST_F(CommandLineTest, ListPrintsEveryRow) {
     ASSERT_EQ(run.status, 0) << run.out;
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), SampleSecurities().size());
-    EXPECT_EQ(lines[0].rfind("Symbol   1 of 40  ACME ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].rfind("Symbol   1 of 71  ACME ", 0), 0u) << lines[0];
     EXPECT_NE(lines[20].find("XAU"), std::string::npos);
 }
 
@@ -179,6 +179,12 @@ TEST_F(CommandLineTest, FailuresSayWhatFailedAndWhy) {
         {"data file cut to its header",
          [](const TempDir& d) { TruncateFile(d.File("F1.DAT"), 28); }, "--dump ACME DIR/MASTER",
          "DIR/F1.DAT holds no quotes"},
+        {"unusable XMASTER", [](const TempDir& d) { TruncateFile(d.File("XMASTER"), 12); },
+         "--dump AURM7 DIR/MASTER",
+         "no security AURM7 in DIR/MASTER (DIR/XMASTER is not usable: it is 12 bytes long)"},
+        {"XMASTER security without its .MWD",
+         [](const TempDir& d) { std::filesystem::remove(d.File("F256.MWD")); },
+         "--dump AURM7 DIR/MASTER", "DIR/F256.MWD: No such file or directory"},
         {"no MASTER given", [](const TempDir&) {}, "--list",
          "give exactly one MASTER file (see --help)"},
     };
@@ -335,6 +341,10 @@ TEST(ChartFileNameTest, NoSymbolLeavesTheDirectory) {
     EXPECT_EQ(ChartFileName(4, "a/b\\c", "png"), "004_a_b_c.png");
     EXPECT_EQ(ChartFileName(255, "", "png"), "255_.png");
     EXPECT_EQ(ChartFileName(5, QString::fromUtf8("\xc3\x84X Y"), "png"), "005__X_Y.png");
+    // Wide enough for the table's rows, so the names sort by row.
+    EXPECT_EQ(ChartFileName(7, "GC", "png", 532), "007_GC.png");
+    EXPECT_EQ(ChartFileName(7, "GC", "png", 3000), "0007_GC.png");
+    EXPECT_EQ(ChartFileName(3000, "GC", "png", 3000), "3000_GC.png");
 }
 
 }  // namespace

@@ -58,6 +58,18 @@ Outcome OpenAndWalk(const std::string& master) {
     return outcome;
 }
 
+// Writes a directory into `dir` with `write`, damages it, then opens it and walks every security;
+// not one file of it may change.
+Outcome DamageAndWalk(void (*write)(const std::string&),
+                      const std::function<void(const TempDir&)>& damage, const TempDir& dir) {
+    write(dir.path());
+    damage(dir);
+    const auto before = SnapshotTree(dir.path());
+    const Outcome outcome = OpenAndWalk(dir.File("MASTER"));
+    EXPECT_EQ(SnapshotTree(dir.path()), before) << "a file of the directory changed";
+    return outcome;
+}
+
 struct HostileCase {
     const char* name;
     std::function<void(const TempDir&)> damage;
@@ -192,10 +204,7 @@ TEST(HostileDirectoryTest, EveryCaseEndsCleanlyAndWritesNothing) {
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        WriteBase(dir.path());
-        c.damage(dir);
-        const auto before = SnapshotTree(dir.path());
-        const Outcome outcome = OpenAndWalk(dir.File("MASTER"));
+        const Outcome outcome = DamageAndWalk(WriteBase, c.damage, dir);
         EXPECT_EQ(outcome.readStatus, c.readStatus);
         EXPECT_EQ(outcome.loaded, c.loaded);
         if (c.readStatus == 1) {
@@ -208,7 +217,85 @@ TEST(HostileDirectoryTest, EveryCaseEndsCleanlyAndWritesNothing) {
                 EXPECT_EQ(message.rfind("Read failed for symbol ", 0), 0u) << message;
             }
         }
-        EXPECT_EQ(SnapshotTree(dir.path()), before) << "a file of the directory changed";
+    }
+}
+
+// Three securities in MASTER with long names in EMASTER, two more in XMASTER (F256.MWD, F257.MWD).
+void WriteExtendedBase(const std::string& directory) {
+    QuoteDirectoryWriter writer;
+    for (const char* symbol : {"AAA", "BBB", "CCC"}) {
+        SecuritySpec security = SimpleSecurity(symbol, std::string("SHORT ") + symbol, 30);
+        security.longName = std::string("LONG NAME OF ") + symbol;
+        writer.AddSecurity(security);
+    }
+    writer.AddExtendedSecurity(SimpleSecurity("XXA", "EXTENDED A", 30));
+    writer.AddExtendedSecurity(SimpleSecurity("XXB", "EXTENDED B", 30));
+    writer.Write(directory);
+}
+
+// EMASTER and XMASTER files that cannot be used add nothing and never fail the directory; what is
+// readable is shown, and a security whose data is missing says so.
+TEST(HostileDirectoryTest, UnusableEmasterAndXmasterAddNothing) {
+    const struct {
+        const char* name;
+        std::function<void(const TempDir&)> damage;
+        int rows;
+        int loaded;
+        bool aaaLong;  // AAA and CCC show their long names
+        bool cccLong;
+    } cases[] = {
+        {"nothing wrong", [](const TempDir&) {}, 5, 5, true, true},
+        {"XMASTER of 12 bytes", [](const TempDir& d) { TruncateFile(d.File("XMASTER"), 12); }, 3, 3,
+         true, true},
+        {"XMASTER with the wrong magic", [](const TempDir& d) { SetByte(d.File("XMASTER"), 0, 0); },
+         3, 3, true, true},
+        {"XMASTER counting beyond the file",
+         [](const TempDir& d) { SetUint16(d.File("XMASTER"), kXmasterCountOffset, 3); }, 3, 3, true,
+         true},
+        {"XMASTER records with the same file number",
+         [](const TempDir& d) {
+             SetUint16(d.File("XMASTER"), 2 * kXmasterRecordSize + kXmasterFileNumberOffset, 256);
+         },
+         4, 4, true, true},
+        {"XMASTER record numbered below 256",
+         [](const TempDir& d) {
+             SetUint16(d.File("XMASTER"), kXmasterRecordSize + kXmasterFileNumberOffset, 12);
+         },
+         4, 4, true, true},
+        {"XMASTER record without fields",
+         [](const TempDir& d) {
+             SetByte(d.File("XMASTER"), kXmasterRecordSize + kXmasterFieldSetOffset, 0);
+         },
+         5, 4, true, true},
+        {".MWD file missing", [](const TempDir& d) { ::unlink(d.File("F257.MWD").c_str()); }, 5, 4,
+         true, true},
+        {"EMASTER cut short",
+         [](const TempDir& d) { TruncateFile(d.File("EMASTER"), 3 * kEmasterRecordSize + 9); }, 5,
+         5, false, false},
+        {"EMASTER counting other entries",
+         [](const TempDir& d) { SetUint16(d.File("EMASTER"), kEmasterCountOffset, 2); }, 5, 5,
+         false, false},
+        // Records that do not repeat their entry's symbol or file number lend no long name.
+        {"EMASTER records for other securities",
+         [](const TempDir& d) {
+             SetBytes(d.File("EMASTER"), kEmasterRecordSize + kEmasterSymbolOffset, "ZZZ");
+             SetByte(d.File("EMASTER"), 2 * kEmasterRecordSize + kEmasterFileNumberOffset, 9);
+         },
+         5, 5, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const Outcome outcome = DamageAndWalk(WriteExtendedBase, c.damage, dir);
+        EXPECT_EQ(outcome.readStatus, 0);
+        EXPECT_EQ(outcome.rows, c.rows);
+        EXPECT_EQ(outcome.loaded, c.loaded);
+        EXPECT_EQ(static_cast<int>(outcome.messages.size()), c.rows - c.loaded);
+        CBars bars;
+        bars.SetMasterPath(dir.File("MASTER").c_str());
+        bars.ReadMaster();
+        EXPECT_STREQ(bars.GetName(0), c.aaaLong ? "LONG NAME OF AAA" : "SHORT AAA       ");
+        EXPECT_STREQ(bars.GetName(2), c.cccLong ? "LONG NAME OF CCC" : "SHORT CCC       ");
     }
 }
 

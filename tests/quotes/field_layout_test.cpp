@@ -38,6 +38,41 @@ TEST(FieldLayoutTest, FromTheRecordLength) {
     EXPECT_EQ(ReadFieldLayout(dir.File("F1.DOP"), layout, 32), kQuoteNoFieldLayout);
 }
 
+// Intraday records (period 'I') hold TIME second; a field set lists the fields present.
+TEST(FieldLayoutTest, IntradayRecordsAndFieldSets) {
+    TempDir dir;
+    const struct {
+        int length;
+        Positions positions;
+    } intraday[] = {
+        {28, {1, 2, 3, 4, 5, 6, 7, 0}},  // DATE TIME OPEN HIGH LOW CLOSE VOL
+        {32, {1, 2, 3, 4, 5, 6, 7, 8}},  // and OI
+        {20, {1, 2, 0, 3, 4, 5, 0, 0}},  // DATE TIME HIGH LOW CLOSE
+    };
+    for (const auto& c : intraday) {
+        FieldLayout layout;
+        ASSERT_EQ(ReadFieldLayout(dir.File("F1.DOP"), layout, c.length, kPeriodIntraday), kQuoteOk);
+        EXPECT_EQ(PositionsOf(layout), c.positions) << c.length;
+    }
+    FieldLayout layout;
+    EXPECT_EQ(ReadFieldLayout(dir.File("F1.DOP"), layout, 36, kPeriodIntraday),
+              kQuoteNoFieldLayout);
+
+    const struct {
+        unsigned fieldSet;
+        Positions positions;
+    } sets[] = {
+        {0x7F, {1, 0, 2, 3, 4, 5, 6, 7}},  // the seven daily fields
+        {0xFF, {1, 2, 3, 4, 5, 6, 7, 8}},  // and TIME
+        {0x3F, {1, 0, 2, 3, 4, 5, 6, 0}},  // six: no open interest
+        {0x09, {1, 0, 0, 0, 0, 2, 0, 0}},  // date and close
+        {0x00, {0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : sets) {
+        EXPECT_EQ(PositionsOf(LayoutFromFieldSet(c.fieldSet)), c.positions) << c.fieldSet;
+    }
+}
+
 TEST(FieldLayoutTest, TwentyByteRecordsAreDecidedFromTheOldestRecord) {
     struct Case {
         float field2;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <tuple>
 
 #include "quotes/master_lookup.h"
 #include "quotes/mbf.h"
@@ -66,6 +67,34 @@ TEST(MasterLookupTest, FindsEachEntryByTheSymbolTheTableShows) {
     // A NUL inside the name is no directory name.
     SetBytes(dir.File("MASTER"), MasterOffset(3, kNameOffset), std::string("GO\0LD", 5));
     EXPECT_EQ(Find(dir.path(), "XAU").status, kQuoteFileNotFound);
+}
+
+// A level's XMASTER is searched after its MASTER entries and before its subdirectories; a
+// subdirectory's XMASTER counts too. FindMasterRecord keeps to MASTER files.
+TEST(MasterLookupTest, FindSecuritySearchesEachLevelsXmaster) {
+    TempDir dir;
+    QuoteDirectoryWriter top;
+    QuoteDirectoryWriter& sub = top.AddSubdirectory("SUB", "DEEPX");
+    top.AddSecurity(SimpleSecurity("DUP", "IN MASTER", 2));
+    top.AddExtendedSecurity(SimpleSecurity("DUP", "IN XMASTER", 2));
+    top.AddExtendedSecurity(SimpleSecurity("ONLYX", "only in xmaster", 2));
+    sub.AddExtendedSecurity(SimpleSecurity("DEEPX", "DEEP IN XMASTER", 2));
+    sub.AddSecurity(SimpleSecurity("ONLYX", "SHADOWED", 2));
+    top.Write(dir.path());
+
+    auto find = [&dir](const std::string& key) {
+        SecurityLocation found;
+        const QuoteStatus status = FindSecurity(dir.path(), key, found);
+        return std::make_tuple(
+            status, found.extended,
+            found.extended ? found.xmaster.fileNumber : found.master.FileNumber(), found.directory);
+    };
+    EXPECT_EQ(find("DUP"), std::make_tuple(kQuoteOk, false, 1, dir.path() + "/"));
+    EXPECT_EQ(find("onlyx"), std::make_tuple(kQuoteOk, true, 257, dir.path() + "/"));
+    EXPECT_EQ(find("ONLY IN XMASTER"), std::make_tuple(kQuoteOk, true, 257, dir.path() + "/"));
+    EXPECT_EQ(find("DEEPX"), std::make_tuple(kQuoteOk, true, 256, dir.path() + "/SUB/"));
+    EXPECT_EQ(std::get<0>(find("NONE")), kQuoteFileNotFound);
+    EXPECT_EQ(Find(dir.path(), "ONLYX").directory, dir.path() + "/SUB/");
 }
 
 TEST(MasterLookupTest, ReturnsTheDatesAsIeeeSingles) {

@@ -109,6 +109,9 @@ void CheckDirectory(const std::string& folder, const std::string& masterName) {
         const int masterRow = std::stoi(row.at(column["master_row"]));
         SCOPED_TRACE(folder + " " + row.at(column["symbol"]));
         EXPECT_EQ(bars.GetSymbol(masterRow), row.at(column["symbol"]));
+        std::string name = bars.GetName(masterRow);
+        name.erase(name.find_last_not_of(' ') + 1);
+        EXPECT_EQ(name, row.at(column["name"]));
         bars.MoveSymbolIndex(masterRow - bars.GetCurrentIndex());
         ASSERT_EQ(bars.GetCurrentIndex(), masterRow);
         ASSERT_EQ(bars.LoadCurrentSymbol(), 0);
@@ -134,6 +137,16 @@ TEST(RealDataTest, BitcoinFuturesReadExactly) {
 
 TEST(RealDataTest, ItalianEquitiesReadExactly) {
     CheckDirectory("bbfinance", "MASTER");
+}
+
+// 255 contracts in MASTER and 277 more in XMASTER, whose data is in F256.mwd to F532.mwd.
+TEST(RealDataTest, GoldFuturesReadExactlyFromMasterAndXmaster) {
+    CheckDirectory("goldc", "master");
+}
+
+// One-minute bars of an index future: 32-byte records with TIME, period 'I', 64885 records.
+TEST(RealDataTest, IntradayBarsReadExactly) {
+    CheckDirectory("intraday", "MASTER");
 }
 
 }  // namespace

@@ -11,9 +11,9 @@ TEST(TextEncodingTest, Windows1252BytesAndTheirCharacters) {
         unsigned char byte;
         char32_t codePoint;
     } cases[] = {
-        {'A', U'A'},      {0x80, U'\u20AC'}, {0x8A, U'\u0160'}, {0x9F, U'\u0178'},
-        {0x81, U'\u0081'}, {0xA0, U'\u00A0'}, {0xC9, U'\u00C9'}, {0xE0, U'\u00E0'},
-        {0xFF, U'\u00FF'},
+        {'A', U'A'},       {0x80, U'\u20AC'}, {0x8A, U'\u0160'},
+        {0x9F, U'\u0178'}, {0x81, U'\u0081'}, {0xA0, U'\u00A0'},
+        {0xC9, U'\u00C9'}, {0xE0, U'\u00E0'}, {0xFF, U'\u00FF'},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Windows1252CodePoint(c.byte), c.codePoint) << int(c.byte);

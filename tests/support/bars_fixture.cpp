@@ -45,3 +45,27 @@ SecuritySpec SimpleSecurity(const std::string& symbol, const std::string& name, 
     security.bars = SimpleBars(rows);
     return security;
 }
+
+void WriteManySecurities(const std::string& directory, int inMaster, int inXmaster, int rows) {
+    QuoteDirectoryWriter writer;
+    for (int i = 0; i < inMaster + inXmaster; ++i) {
+        const SecuritySpec security = SimpleSecurity(ManySymbol(i), ManyName(i), rows);
+        if (i < inMaster) {
+            writer.AddSecurity(security);
+        } else {
+            writer.AddExtendedSecurity(security);
+        }
+    }
+    writer.Write(directory);
+}
+
+std::string ManySymbol(int i) {
+    // Repeating and differing in case every so often, as real tables do.
+    const int base = i % 997;
+    return (i % 5 == 0 ? "s" : "S") + std::to_string(base);
+}
+
+std::string ManyName(int i) {
+    const char* const words[] = {"GOLD", "gold", "Silver", "CORN", "COPPER", "COCOA"};
+    return std::string(words[(i * 7) % 6]) + " " + std::to_string((i * 31) % 211);
+}

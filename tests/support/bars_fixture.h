@@ -13,3 +13,9 @@ std::vector<QuoteBar> BarsWithCloses(const std::vector<float>& closes);
 // A security security with SimpleBars(rows).
 SecuritySpec SimpleSecurity(const std::string& symbol, const std::string& name, int rows,
                             int recordLength = 28);
+
+// A quote directory of `inMaster` securities in MASTER and `inXmaster` more in XMASTER, each of
+// SimpleBars(rows), with the symbols and names below (duplicates and case variants among them).
+void WriteManySecurities(const std::string& directory, int inMaster, int inXmaster, int rows);
+std::string ManySymbol(int i);
+std::string ManyName(int i);

@@ -2,14 +2,26 @@
 
 #include <stdexcept>
 
-ChartFixture::ChartFixture(const std::vector<QuoteBar>& bars, const std::string& symbol,
-                           const std::string& name, int recordLength) {
-    QuoteDirectoryWriter writer;
+namespace {
+
+SecuritySpec SpecOf(const std::vector<QuoteBar>& bars, const std::string& symbol,
+                    const std::string& name, int recordLength) {
     SecuritySpec security;
     security.symbol = symbol;
     security.name = name;
     security.recordLength = recordLength;
     security.bars = bars;
+    return security;
+}
+
+}  // namespace
+
+ChartFixture::ChartFixture(const std::vector<QuoteBar>& bars, const std::string& symbol,
+                           const std::string& name, int recordLength)
+    : ChartFixture(SpecOf(bars, symbol, name, recordLength)) {}
+
+ChartFixture::ChartFixture(const SecuritySpec& security) {
+    QuoteDirectoryWriter writer;
     writer.AddSecurity(security);
     writer.Write(m_dir.path());
     if (!m_bars.SetMasterPath(m_dir.File("MASTER").c_str()) || m_bars.ReadMaster() != 0 ||

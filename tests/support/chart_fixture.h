@@ -15,6 +15,7 @@ class ChartFixture {
 public:
     explicit ChartFixture(const std::vector<QuoteBar>& bars, const std::string& symbol = "IBM",
                           const std::string& name = "INTL BUSINESS", int recordLength = 28);
+    explicit ChartFixture(const SecuritySpec& security);
 
     CBars& bars() { return m_bars; }
     RecordingNotifier& notifier() { return m_notifier; }
