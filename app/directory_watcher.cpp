@@ -1,7 +1,7 @@
 #include "app/directory_watcher.h"
 
-#include <QFile>
 #include <sys/stat.h>
+#include <QFile>
 
 #include "quotes/quote_file.h"
 

@@ -2,8 +2,10 @@
 
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 
 #include "chart/bars.h"
 #include "dialogs/symbol_list.h"
@@ -63,6 +65,7 @@ void CGoToDialog::showEvent(QShowEvent* event) {
                                         QLatin1String(SettingsKeys::kSorting), 0);
         ExchangeIn();
         FillSymbolList();
+        WidenForLongNames();
         m_ui->symbolList->setFocus();
     }
     QDialog::showEvent(event);
@@ -72,6 +75,31 @@ void CGoToDialog::showEvent(QShowEvent* event) {
             m_ui->symbolList->scrollToItem(selected, QAbstractItemView::PositionAtTop);
         }
     });
+}
+
+// Names of EMASTER and XMASTER reach 52 characters: the list grows to show the longest whole,
+// up to two thirds of the screen. Names of MASTER's 16 characters fit as it is.
+void CGoToDialog::WidenForLongNames() {
+    const QFontMetrics metrics = m_ui->symbolList->fontMetrics();
+    int widest = 0;
+    for (const std::string& line : m_lines) {
+        const std::size_t tab = line.find('\t');
+        if (tab != std::string::npos && line.size() - tab - 1 > 16) {
+            widest = std::max(widest, metrics.horizontalAdvance(
+                                          FromWindows1252(std::string_view(line).substr(tab + 1))));
+        }
+    }
+    const int wanted = TabbedLineDelegate::NameColumn(metrics) + widest +
+                       m_ui->symbolList->verticalScrollBar()->sizeHint().width() + 12;
+    const QScreen* screen = this->screen();
+    const int most = screen != nullptr ? screen->availableGeometry().width() * 2 / 3 : wanted;
+    if (wanted > m_ui->symbolList->minimumWidth()) {
+        m_ui->symbolList->setMinimumWidth(std::min(wanted, most));
+        adjustSize();
+        Rect rect{0, 0, frameGeometry().width(), frameGeometry().height()};
+        CenterRectOnScreen(rect);
+        move(rect.left, rect.top);
+    }
 }
 
 void CGoToDialog::ExchangeOut() {

@@ -41,6 +41,7 @@ private:
     void ExchangeOut();
     void ExchangeIn();
     void SelectLineStartingWith(const QString& prefix);
+    void WidenForLongNames();
 
     SettingsStore& m_settings;
     std::vector<std::string> m_lines;  // the list's lines as the files hold them (Windows-1252)

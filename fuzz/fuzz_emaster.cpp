@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const std::string& name : names) {
         if (name.size() > static_cast<std::size_t>(kEmasterLongNameSize) ||
-            name.find('\0') != std::string::npos ||
-            (!name.empty() && name.back() == ' ')) {
+            name.find('\0') != std::string::npos || (!name.empty() && name.back() == ' ')) {
             std::abort();
         }
     }

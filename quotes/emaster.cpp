@@ -27,7 +27,8 @@ std::vector<std::string> ParseEmasterNames(std::string_view bytes, const MasterT
         return names;
     }
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::string_view record = bytes.substr((i + 1) * kEmasterRecordSize, kEmasterRecordSize);
+        const std::string_view record =
+            bytes.substr((i + 1) * kEmasterRecordSize, kEmasterRecordSize);
         const MasterRecord& entry = master.entries[i];
         if (static_cast<unsigned char>(record[kEmasterFileNumberOffset]) != entry.FileNumber() ||
             SymbolAt(record) != entry.TableSymbol()) {

@@ -21,8 +21,8 @@ int Uint16At(std::string_view bytes, std::size_t offset) {
 
 // The text of a field up to its first NUL.
 std::string_view TextAt(std::string_view record, int offset, int size) {
-    const std::string_view field = record.substr(static_cast<std::size_t>(offset),
-                                                 static_cast<std::size_t>(size));
+    const std::string_view field =
+        record.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(size));
     return field.substr(0, field.find('\0'));
 }
 
@@ -65,7 +65,8 @@ void ParseXmaster(std::string_view bytes, XmasterTable& table) {
         XmasterRecord entry;
         entry.fileNumber = Uint16At(record, kXmasterFileNumberOffset);
         if (static_cast<unsigned char>(record[0]) != kXmasterRecordMark ||
-            entry.fileNumber < kFirstXmasterFileNumber || !numbers.insert(entry.fileNumber).second) {
+            entry.fileNumber < kFirstXmasterFileNumber ||
+            !numbers.insert(entry.fileNumber).second) {
             ++leftOut;
             continue;
         }
@@ -80,8 +81,7 @@ void ParseXmaster(std::string_view bytes, XmasterTable& table) {
         table.records.push_back(std::move(entry));
     }
     if (leftOut > 0) {
-        table.problem = std::to_string(leftOut) +
-                        (leftOut == 1 ? " record was" : " records were") +
+        table.problem = std::to_string(leftOut) + (leftOut == 1 ? " record was" : " records were") +
                         " left out (no record mark, or a file number below 256 or used before)";
     }
 }

@@ -221,7 +221,7 @@ TEST_F(CommandLineTest, AFolderOpensItsMasterAndACutFileShowsWhatItHolds) {
     ASSERT_EQ(dump.status, 0) << dump.out;
     const std::vector<std::string> lines = Lines(dump.out);
     ASSERT_EQ(lines.size(), 801u);
-    const QuoteBar& last = SampleSecurities()[0].security.bars[1784];
+    const QuoteBar last = SampleSecurities()[0].security.bars[1784];
     char date[16];
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", last.year, last.month, last.day);
     EXPECT_EQ(lines.back().substr(0, 10), date);
