@@ -1,12 +1,51 @@
 #include "chart/chart_painting.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 
 #include "chart/bars.h"
+#include "chart/chart_layout.h"
 #include "platform/painter_device_context.h"
 
+namespace {
+
+// The widest label the right margin must hold.
+const QString kWidestLabel = QStringLiteral("99999.99");
+constexpr int kSmallestPixelSize = 7;
+
+}  // namespace
+
+QFont ChartScreenFont(const QFont& font, double margin, const QPaintDevice* device) {
+    QFont fitted = font;
+    const double width = QFontMetricsF(font, device).horizontalAdvance(kWidestLabel);
+    if (width <= margin || width <= 0.0) {
+        return fitted;
+    }
+    const double pixels =
+        font.pixelSize() > 0 ? font.pixelSize() : QFontMetricsF(font, device).height();
+    // Text widths grow with the font's size: shrink it by the share that does not fit, then step
+    // down until it does, as glyph widths round.
+    int size = std::max(kSmallestPixelSize, static_cast<int>(pixels * margin / width));
+    fitted.setPixelSize(size);
+    while (size > kSmallestPixelSize &&
+           QFontMetricsF(fitted, device).horizontalAdvance(kWidestLabel) > margin) {
+        fitted.setPixelSize(--size);
+    }
+    return fitted;
+}
+
 void PaintChart(QPainter& painter, CBars& bars, QSize layout, QSize target, bool printing) {
-    PainterDeviceContext dc(painter);
-    bars.DrawChart(dc, {0, 0, target.width(), target.height()}, printing,
-                   Size{layout.width(), layout.height()});
+    painter.save();
+    if (!printing && layout.width() > 0) {
+        const double margin = (ChartGeometry::kRightMargin - ChartGeometry::kLabelGap) *
+                              static_cast<double>(target.width()) / layout.width();
+        painter.setFont(ChartScreenFont(painter.font(), margin - 1.0, painter.device()));
+    }
+    {
+        PainterDeviceContext dc(painter);
+        bars.DrawChart(dc, {0, 0, target.width(), target.height()}, printing,
+                       Size{layout.width(), layout.height()});
+    }
+    painter.restore();
 }

@@ -20,12 +20,23 @@ constexpr double kScreenDpi = 96.0;
 
 }  // namespace
 
+// Painter units are logical pixels on screens (a device pixel ratio of 1.25, 1.5 or 2 puts more
+// pixels into each) and device pixels elsewhere. Everything is placed on whole device pixels, and
+// a one-pixel line is as many device pixels wide as a pixel of a 96 dpi screen at this scale,
+// rounded: 1 at scales 1 and 1.25, 2 at 1.5 and 2. Straight and sloped lines come out alike.
 PainterDeviceContext::PainterDeviceContext(QPainter& painter)
     : m_painter(painter),
       m_deviceFont(painter.font()),
-      m_hairline(std::max(1.0, std::round(painter.device()->logicalDpiX() / kScreenDpi))) {
+      m_pixel(1.0 / std::max(1.0, painter.device()->devicePixelRatioF())),
+      m_hairlinePixels(
+          std::max(1.0, std::round(painter.device()->logicalDpiX() / kScreenDpi / m_pixel))),
+      m_hairline(m_hairlinePixels * m_pixel) {
     m_painter.save();
     m_painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+double PainterDeviceContext::Snap(double value) const {
+    return std::round(value / m_pixel) * m_pixel;
 }
 
 PainterDeviceContext::~PainterDeviceContext() {
@@ -35,7 +46,7 @@ PainterDeviceContext::~PainterDeviceContext() {
 QPointF PainterDeviceContext::Device(Point point) const {
     double x, y;
     LogicalToDevice(point.x, point.y, x, y);
-    return {std::round(x), std::round(y)};
+    return {Snap(x), Snap(y)};
 }
 
 QRectF PainterDeviceContext::DeviceRect(const Rect& rect) const {
@@ -45,7 +56,7 @@ QRectF PainterDeviceContext::DeviceRect(const Rect& rect) const {
 }
 
 double PainterDeviceContext::PenWidth(const Pen& pen) const {
-    return pen.width == 0 ? m_hairline : std::max(m_hairline, pen.width * ScaleX());
+    return pen.width == 0 ? m_hairline : std::max(m_hairline, Snap(pen.width * ScaleX()));
 }
 
 void PainterDeviceContext::SetPainterPen(ColorRef color, double width, Qt::PenCapStyle cap) {
@@ -82,31 +93,34 @@ void PainterDeviceContext::DoLine(Point from, Point to) {
     }
     const Pen& pen = EffectivePen();
     const double width = PenWidth(pen);
-    if (width <= 1.0) {
-        // One-pixel lines do not paint their end point: stop a pixel short along the longer axis.
-        const double dx = b.x() - a.x();
-        const double dy = b.y() - a.y();
-        const double steps = std::max(std::fabs(dx), std::fabs(dy));
-        b -= QPointF(dx / steps, dy / steps);
-        if (dx == 0.0 || dy == 0.0) {
-            // Most chart lines run straight up or across: a one-pixel-wide rectangle is the same
-            // pixels and far cheaper for the raster engine than a stroked line.
-            const int left = static_cast<int>(std::min(a.x(), b.x()));
-            const int top = static_cast<int>(std::min(a.y(), b.y()));
-            const int right = static_cast<int>(std::max(a.x(), b.x()));
-            const int bottom = static_cast<int>(std::max(a.y(), b.y()));
-            m_painter.fillRect(QRect(left, top, right - left + 1, bottom - top + 1),
-                               SolidBrush(pen.color));
-            return;
-        }
-        SetPainterPen(pen.color, 0, Qt::SquareCap);
-        m_painter.drawLine(a.toPoint(), b.toPoint());
+    if (width > m_hairline || m_hairlinePixels > 2.0) {
+        // Wider lines, and every line on high-resolution devices (printers, PDF): hairlines keep
+        // flat ends, wide pens get GDI's round ends.
+        SetPainterPen(pen.color, width, pen.width == 0 ? Qt::FlatCap : Qt::RoundCap);
+        m_painter.drawLine(a, b);
         return;
     }
-    // Wider lines: hairlines on high-resolution devices keep flat ends, wide pens get GDI's round
-    // ends.
-    SetPainterPen(pen.color, width, pen.width == 0 ? Qt::FlatCap : Qt::RoundCap);
-    m_painter.drawLine(a, b);
+    // One-pixel lines do not paint their end point: stop a device pixel short along the longer
+    // axis. The line covers the pixels from its start, hairline-wide to the right and downward.
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double steps = std::max(std::fabs(dx), std::fabs(dy)) / m_pixel;
+    b -= QPointF(dx / steps, dy / steps);
+    if (dx == 0.0 || dy == 0.0) {
+        // Most chart lines run straight up or across: a rectangle is the same pixels and far
+        // cheaper for the raster engine than a stroked line.
+        const double left = std::min(a.x(), b.x());
+        const double top = std::min(a.y(), b.y());
+        m_painter.fillRect(QRectF(left, top, std::max(a.x(), b.x()) - left + m_hairline,
+                                  std::max(a.y(), b.y()) - top + m_hairline),
+                           SolidBrush(pen.color));
+        return;
+    }
+    // A stroke is centred on its line: moved by half its width less half a pixel it covers the
+    // same pixels as the rectangles do.
+    const double shift = (m_hairline - m_pixel) / 2.0;
+    SetPainterPen(pen.color, m_hairline, Qt::SquareCap);
+    m_painter.drawLine(a + QPointF(shift, shift), b + QPointF(shift, shift));
 }
 
 const QBrush& PainterDeviceContext::SolidBrush(ColorRef color) {
@@ -136,13 +150,26 @@ void PainterDeviceContext::DoRectangle(const Rect& rect) {
     m_painter.drawRect(ShapeBox(rect));
 }
 
+// Ellipses, pies and arcs are all drawn as paths of the same box, so that a pie or an arc over an
+// ellipse covers its outline exactly (the painter's own ellipse, pie and arc each round their
+// edges differently, leaving a pixel of the ellipse showing on the right and at the bottom).
 void PainterDeviceContext::DoEllipse(const Rect& rect) {
     ApplyPen(EffectivePen());
     m_painter.setBrush(ToQColor(EffectiveBrush().color));
-    m_painter.drawEllipse(ShapeBox(rect));
+    QPainterPath path;
+    path.addEllipse(PathBox(rect));
+    m_painter.drawPath(path);
 }
 
-std::pair<int, int> PainterDeviceContext::ArcAngles(const QRectF& box, Point from, Point to) const {
+// The box of a shape drawn as a path: the pen's outline, centred on the path, then lies inside
+// the rectangle's pixels, right and bottom edges excluded, as GDI draws it.
+QRectF PainterDeviceContext::PathBox(const Rect& rect) const {
+    const double half = PenWidth(EffectivePen()) / 2.0;
+    return DeviceRect(rect).adjusted(half, half, -half, -half);
+}
+
+std::pair<double, double> PainterDeviceContext::ArcAngles(const QRectF& box, Point from,
+                                                          Point to) const {
     const QPointF centre = box.center();
     const QPointF a = Device(from) - centre;
     const QPointF b = Device(to) - centre;
@@ -156,22 +183,37 @@ std::pair<int, int> PainterDeviceContext::ArcAngles(const QRectF& box, Point fro
     while (span > 360.0) {
         span -= 360.0;
     }
-    return {static_cast<int>(std::lround(start * 16)), static_cast<int>(std::lround(span * 16))};
+    return {start, span};
 }
 
 void PainterDeviceContext::DoPie(const Rect& rect, Point from, Point to) {
+    if (from == to) {
+        DoEllipse(rect);  // the whole ellipse, as GDI draws it: no radial line
+        return;
+    }
     ApplyPen(EffectivePen());
     m_painter.setBrush(ToQColor(EffectiveBrush().color));
-    const QRectF box = ShapeBox(rect);
+    const QRectF box = PathBox(rect);
     const auto [start, span] = ArcAngles(box, from, to);
-    m_painter.drawPie(box, start, span);
+    QPainterPath path(box.center());
+    path.arcTo(box, start, span);
+    path.closeSubpath();
+    m_painter.drawPath(path);
 }
 
 void PainterDeviceContext::DoArc(const Rect& rect, Point from, Point to) {
     ApplyPen(EffectivePen());
-    const QRectF box = ShapeBox(rect);
-    const auto [start, span] = ArcAngles(box, from, to);
-    m_painter.drawArc(box, start, span);
+    m_painter.setBrush(Qt::NoBrush);
+    const QRectF box = PathBox(rect);
+    QPainterPath path;
+    if (from == to) {
+        path.addEllipse(box);  // the whole outline
+    } else {
+        const auto [start, span] = ArcAngles(box, from, to);
+        path.arcMoveTo(box, start);
+        path.arcTo(box, start, span);
+    }
+    m_painter.drawPath(path);
 }
 
 const PainterDeviceContext::TextFont& PainterDeviceContext::CurrentTextFont() {

@@ -16,8 +16,9 @@ class QPainter;
 // QPrinter or a QPdfWriter. Coordinates are mapped to device units here and drawn with the
 // painter's own transform left as it is; text is placed at its device anchor, upright.
 //
-// A width-0 pen is one device pixel on screens; on high-resolution devices (printers, PDF) it is
-// as wide as one pixel of a 96 dpi screen, so hairlines stay visible on paper and in preview.
+// A width-0 pen is as wide as one pixel of a 96 dpi screen at the device's scale, in whole device
+// pixels: one on ordinary screens, two at scales 1.5 and 2, and visible on paper and in preview.
+// Coordinates land on whole device pixels.
 class PainterDeviceContext : public DeviceContext {
 public:
     // Leaves the painter's state (pen, brush, font, hints) as it found it when it goes.
@@ -38,6 +39,8 @@ protected:
 
 private:
     QPointF Device(Point point) const;
+    // `value` (painter units) on the nearest whole device pixel.
+    double Snap(double value) const;
     QRectF DeviceRect(const Rect& rect) const;
     double PenWidth(const Pen& pen) const;
     void ApplyPen(const Pen& pen);
@@ -53,9 +56,10 @@ private:
     const QBrush& SolidBrush(ColorRef color);
     // The box a shape is drawn in: GDI leaves out the right and bottom edges of the rectangle.
     QRectF ShapeBox(const Rect& rect) const;
-    // Qt's start and span, in sixteenths of a degree, of the arc of `box` that runs
-    // counter-clockwise from the ray through `from` to the ray through `to`.
-    std::pair<int, int> ArcAngles(const QRectF& box, Point from, Point to) const;
+    QRectF PathBox(const Rect& rect) const;
+    // Qt's start and span, in degrees, of the arc of `box` that runs counter-clockwise from the
+    // ray through `from` to the ray through `to`.
+    std::pair<double, double> ArcAngles(const QRectF& box, Point from, Point to) const;
 
     QPainter& m_painter;
     bool m_penKnown = false;
@@ -63,7 +67,9 @@ private:
     double m_penWidth = 0.0;
     Qt::PenCapStyle m_penCap = Qt::SquareCap;
     QFont m_deviceFont;
-    double m_hairline;
+    double m_pixel;           // one device pixel, in painter units
+    double m_hairlinePixels;  // device pixels across a one-pixel line
+    double m_hairline;        // the same in painter units
     struct CachedPen {
         ColorRef color;
         double width;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include "app/mainframe.h"
 #include "app/status_disc.h"
+#include "platform/painter_device_context.h"
 #include "platform/recording_device_context.h"
 
 namespace {
@@ -73,6 +77,36 @@ TEST(StatusDiscTest, PaintsTheDiscTheSliceAndItsArc) {
 TEST(MainFramePlacementTest, NinetyFivePercentCentred) {
     EXPECT_EQ(CMainFrame::FrameRectForScreen(QSize(1024, 768)), QRect(26, 19, 972, 729));
     EXPECT_EQ(CMainFrame::FrameRectForScreen(QSize(1280, 1024)), QRect(32, 26, 1216, 972));
+}
+
+QImage DiscImage(int side, int current, int count) {
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PainterDeviceContext dc(painter);
+    PaintStatusDisc(dc, {0, 0, side, side}, current, count);
+    return image;
+}
+
+// The yellow slice reaches the disc's edge: no navy fringe shows beside it, and at the last
+// security the disc is all yellow.
+TEST(StatusDiscTest, TheSliceCoversTheDiscToItsEdge) {
+    const QRgb navy = qRgb(0, 0, 128), yellow = qRgb(255, 255, 0), white = qRgb(255, 255, 255);
+    for (int side : {15, 17, 18, 21, 24}) {
+        SCOPED_TRACE(side);
+        const QImage alone = DiscImage(side, 0, 1);  // the navy disc without a slice
+        const QImage last = DiscImage(side, 99, 100);
+        const QImage half = DiscImage(side, 50, 101);  // 180 degrees: the right half
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const bool inDisc = alone.pixel(x, y) != white;
+                EXPECT_EQ(last.pixel(x, y), inDisc ? yellow : white) << x << "," << y;
+                if (2 * x > side) {
+                    EXPECT_NE(half.pixel(x, y), navy) << x << "," << y;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <map>
+#include <tuple>
 
 #include "chart/bars.h"
 #include "platform/painter_device_context.h"
@@ -127,6 +130,60 @@ TEST(PainterDeviceContextTest, TheChartStretchesOntoALargerTarget) {
     EXPECT_EQ(image.pixel(1000, 830), kWhite);  // the bottom axis, logical 5, at device 830
     EXPECT_EQ(image.pixel(1000, 820), kBlack);
     EXPECT_EQ(image.pixel(1500, 400), kWhite);  // the right axis, logical 750
+}
+
+}  // namespace
+
+namespace {
+
+// The widest run of red pixels across each row (or column) of the middle half of `image`, counted
+// by width.
+std::map<int, int> RedRuns(const QImage& image, bool acrossRows) {
+    std::map<int, int> runs;
+    const int lines = acrossRows ? image.height() : image.width();
+    const int length = acrossRows ? image.width() : image.height();
+    for (int i = lines / 4; i < 3 * lines / 4; ++i) {
+        int widest = 0, run = 0;
+        for (int j = 0; j < length; ++j) {
+            const QRgb pixel = acrossRows ? image.pixel(j, i) : image.pixel(i, j);
+            run = pixel == kRed ? run + 1 : 0;
+            widest = std::max(widest, run);
+        }
+        ++runs[widest];
+    }
+    return runs;
+}
+
+// A one-pixel line is as wide, in device pixels, straight or sloped, as a 96 dpi pixel is at the
+// screen's scale, rounded: 1 at scales 1 and 1.25, 2 at 1.5 and 2.
+TEST(PainterDeviceContextTest, LinesAreEquallyWideAtEveryScale) {
+    for (const auto& [scale, pixels] : {std::pair{1.0, 1}, {1.25, 1}, {1.5, 2}, {2.0, 2}}) {
+        SCOPED_TRACE(scale);
+        auto draw = [scale = scale](Point from, Point to) {
+            QImage image = Blank(static_cast<int>(200 * scale), static_cast<int>(200 * scale));
+            image.setDevicePixelRatio(scale);
+            QPainter painter(&image);
+            PainterDeviceContext dc(painter);
+            const Pen red{PS_SOLID, 0, Rgb(255, 0, 0)};
+            dc.SelectObject(&red);
+            dc.MoveTo(from.x, from.y);
+            dc.LineTo(to.x, to.y);
+            return image;
+        };
+        using Runs = std::map<int, int>;
+        const int rows = static_cast<int>(200 * scale) / 2;
+        EXPECT_EQ(RedRuns(draw({100, 10}, {100, 190}), true), (Runs{{pixels, rows}}));
+        EXPECT_EQ(RedRuns(draw({10, 100}, {190, 100}), false), (Runs{{pixels, rows}}));
+        // Sloped lines: mostly as wide, now and then a pixel more where they step.
+        for (const auto& [from, to, acrossRows] :
+             {std::tuple{Point{80, 10}, Point{110, 190}, true},
+              std::tuple{Point{10, 80}, Point{190, 110}, false}}) {
+            const Runs runs = RedRuns(draw(from, to), acrossRows);
+            EXPECT_EQ(runs.begin()->first, pixels);
+            EXPECT_LE(runs.rbegin()->first, pixels + 1);
+            EXPECT_GT(runs.at(pixels), rows / 2);
+        }
+    }
 }
 
 }  // namespace
