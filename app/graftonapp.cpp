@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -110,22 +111,36 @@ void CGraftonApp::ConnectCommands() {
     auto on = [&frame](int id, auto handler) {
         QObject::connect(frame.Action(id), &QAction::triggered, &frame, handler);
     };
-    on(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    // A command that runs a dialog: the prompt of its menu item or toolbar button would stay in
+    // the status bar after the dialog (the mouse left the button while the dialog had it), so the
+    // idle text comes back.
+    auto onDialog = [&frame](int id, auto handler) {
+        CMainFrame* window = &frame;
+        QObject::connect(frame.Action(id), &QAction::triggered, window, [window, handler] {
+            handler();
+            window->ShowPrompt(QString());
+        });
+    };
+    onDialog(ID_FILE_OPEN, [this] { OnFileOpen(); });
     on(ID_FILE_NEW, [this] { OnFileNew(); });
     on(ID_FILE_CLOSE, [this] { m_frame->close(); });
     on(ID_APP_EXIT, [this] { m_frame->close(); });
-    on(ID_FILE_PRINT, [this] { m_view->OnFilePrint(*m_printer); });
-    on(ID_FILE_PRINT_PREVIEW, [this] { m_view->OnFilePrintPreview(*m_printer); });
-    on(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
+    onDialog(ID_FILE_PRINT, [this] { m_view->OnFilePrint(*m_printer); });
+    onDialog(ID_FILE_PRINT_PREVIEW, [this] { m_view->OnFilePrintPreview(*m_printer); });
+    onDialog(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     on(ID_SELECT_NEXT, [this] { m_view->OnSelectNext(); });
     on(ID_SELECT_PREVIOUS, [this] { m_view->OnSelectPrevious(); });
+    on(ID_SELECT_FIRST, [this] { m_view->OnSelectFirst(); });
+    on(ID_SELECT_LAST, [this] { m_view->OnSelectLast(); });
+    on(ID_SELECT_BACK_TEN, [this] { m_view->MoveBy(-10); });
+    on(ID_SELECT_FORWARD_TEN, [this] { m_view->MoveBy(+10); });
     on(ID_HELP_INDEX, [this] { OnHelpIndex(); });
     on(ID_HELP, [this] { OnHelpIndex(); });
     on(ID_CONTEXT_HELP, [] { QWhatsThis::enterWhatsThisMode(); });
-    on(ID_APP_ABOUT, [this] { OnAppAbout(); });
-    on(ID_VIEW_SLIDESHOW, [this] { OnViewSlideShow(); });
-    on(ID_SELECT_GOTO, [this] { m_document->OnGoTo(m_frame.get()); });
-    on(ID_VIEW_OPTIONS, [this] { m_document->OnViewOptions(m_frame.get()); });
+    onDialog(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    onDialog(ID_VIEW_SLIDESHOW, [this] { OnViewSlideShow(); });
+    onDialog(ID_SELECT_GOTO, [this] { m_document->OnGoTo(m_frame.get()); });
+    onDialog(ID_VIEW_OPTIONS, [this] { m_document->OnViewOptions(m_frame.get()); });
     QObject::connect(&frame, &CMainFrame::RecentFileChosen, &frame,
                      [this](const QString& path) { OpenDocumentFile(path); });
     QObject::connect(&frame, &CMainFrame::FileDropped, &frame,
@@ -181,9 +196,14 @@ void CGraftonApp::OnFilePrintSetup() {
 }
 
 void CGraftonApp::OnHelpIndex() {
-    auto* help = new HelpWindow(m_frame.get());
-    help->setAttribute(Qt::WA_DeleteOnClose);
-    help->show();
+    // One help window: asked for again, it comes to the front.
+    if (!m_help) {
+        m_help = new HelpWindow(m_frame.get());
+        m_help->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
 }
 
 void CGraftonApp::OnAppAbout() {
@@ -269,6 +289,13 @@ void CGraftonApp::CheckSplashTimeout() {
 
 bool CGraftonApp::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+        case QEvent::Show:
+            // A message box or dialog at start-up (a file named on the command line that cannot
+            // be opened) must not open behind the splash, which stays above every window.
+            if (m_splash && qobject_cast<QDialog*>(watched) != nullptr) {
+                RemoveSplash();
+            }
+            break;
         case QEvent::KeyPress:
         case QEvent::ShortcutOverride:  // a key that is a shortcut never arrives as a key press
         case QEvent::MouseButtonPress:

@@ -10,6 +10,7 @@ class CGraftonDoc;
 class CGraftonView;
 class CMainFrame;
 class CSplashWnd;
+class HelpWindow;
 class MessageBoxNotifier;
 class Notifier;
 class QPrinter;
@@ -78,6 +79,7 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     QStringList m_recentFiles;
     QPointer<CSplashWnd> m_splash;
+    QPointer<HelpWindow> m_help;
     QElapsedTimer m_splashClock;  // runs from the end of start-up
     qint64 m_splashShift = 0;     // a press on the splash brings its end forward
 };

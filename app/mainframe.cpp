@@ -57,17 +57,21 @@ QAction* CMainFrame::CreateAction(int id) {
     action->setToolTip(tip.isEmpty()
                            ? QString(text).remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0)
                            : tip);
+    action->setWhatsThis(QString::fromLatin1(info->help));
     action->setData(id);
     m_actions.insert(id, action);
     return action;
 }
 
 void CMainFrame::CreateActions() {
-    for (int id :
-         {ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP,
-          ID_APP_EXIT, ID_VIEW_OPTIONS, ID_VIEW_SLIDESHOW, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
-          ID_SELECT_NEXT, ID_SELECT_PREVIOUS, ID_SELECT_GOTO, ID_HELP_INDEX, ID_APP_ABOUT,
-          ID_FILE_NEW, ID_FILE_SAVE, ID_HELP, ID_CONTEXT_HELP}) {
+    for (int id : {ID_FILE_OPEN,          ID_FILE_CLOSE,        ID_FILE_PRINT,
+                   ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP,  ID_APP_EXIT,
+                   ID_VIEW_OPTIONS,       ID_VIEW_SLIDESHOW,    ID_VIEW_TOOLBAR,
+                   ID_VIEW_STATUS_BAR,    ID_SELECT_NEXT,       ID_SELECT_PREVIOUS,
+                   ID_SELECT_GOTO,        ID_HELP_INDEX,        ID_APP_ABOUT,
+                   ID_FILE_NEW,           ID_FILE_SAVE,         ID_HELP,
+                   ID_CONTEXT_HELP,       ID_SELECT_FIRST,      ID_SELECT_LAST,
+                   ID_SELECT_BACK_TEN,    ID_SELECT_FORWARD_TEN}) {
         CreateAction(id);
     }
     // The accelerators of the main window.
@@ -78,12 +82,20 @@ void CMainFrame::CreateActions() {
     Action(ID_SELECT_PREVIOUS)->setShortcut(QKeySequence(Qt::Key_Left));
     Action(ID_SELECT_NEXT)->setShortcut(QKeySequence(Qt::Key_Right));
     Action(ID_HELP)->setShortcut(QKeySequence(Qt::Key_F1));
+    // The keys every viewer of lists and documents knows.
+    Action(ID_APP_EXIT)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    Action(ID_SELECT_GOTO)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    Action(ID_SELECT_FIRST)->setShortcut(QKeySequence(Qt::Key_Home));
+    Action(ID_SELECT_LAST)->setShortcut(QKeySequence(Qt::Key_End));
+    Action(ID_SELECT_BACK_TEN)->setShortcut(QKeySequence(Qt::Key_PageUp));
+    Action(ID_SELECT_FORWARD_TEN)->setShortcut(QKeySequence(Qt::Key_PageDown));
     Action(ID_CONTEXT_HELP)->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
     // Save has no handler: nothing of a quote directory is ever written by it.
     Action(ID_FILE_SAVE)->setEnabled(false);
     // Shortcuts without a menu item still need the window to know them.
-    addActions(
-        {Action(ID_FILE_NEW), Action(ID_FILE_SAVE), Action(ID_HELP), Action(ID_CONTEXT_HELP)});
+    addActions({Action(ID_FILE_NEW), Action(ID_FILE_SAVE), Action(ID_HELP), Action(ID_CONTEXT_HELP),
+                Action(ID_SELECT_FIRST), Action(ID_SELECT_LAST), Action(ID_SELECT_BACK_TEN),
+                Action(ID_SELECT_FORWARD_TEN)});
 
     Action(ID_VIEW_TOOLBAR)->setCheckable(true);
     Action(ID_VIEW_STATUS_BAR)->setCheckable(true);
@@ -166,10 +178,13 @@ void CMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     m_positionPane = new QLabel(bar);
     m_positionPane->setObjectName(QStringLiteral("positionPane"));
+    m_positionPane->setWhatsThis(QLatin1String(kPositionPaneHelp));
     m_positionPane->setAlignment(Qt::AlignCenter);
     m_positionPane->setMinimumWidth(
         m_positionPane->fontMetrics().horizontalAdvance(QLatin1String(kPositionPaneWidthText)) + 8);
     m_discPane = new StatusDiscPane(bar);
+    m_discPane->setWhatsThis(QLatin1String(kDiscPaneHelp));
+    bar->setWhatsThis(QLatin1String(kStatusBarHelp));
     bar->addPermanentWidget(m_positionPane);
     bar->addPermanentWidget(m_discPane);
     connect(bar, &QStatusBar::messageChanged, this, [this](const QString& message) {
@@ -242,6 +257,12 @@ void CMainFrame::UpdateCommandUI() {
     const bool loaded = bars.IsSeriesLoaded() != 0;
     Action(ID_SELECT_NEXT)->setEnabled(bars.HasNextSymbol() == 1);
     Action(ID_SELECT_PREVIOUS)->setEnabled(bars.HasPreviousSymbol() == 1);
+    for (int id : {ID_SELECT_LAST, ID_SELECT_FORWARD_TEN}) {
+        Action(id)->setEnabled(bars.HasNextSymbol() == 1);
+    }
+    for (int id : {ID_SELECT_FIRST, ID_SELECT_BACK_TEN}) {
+        Action(id)->setEnabled(bars.HasPreviousSymbol() == 1);
+    }
     Action(ID_SELECT_GOTO)->setEnabled(loaded);
     Action(ID_VIEW_OPTIONS)->setEnabled(loaded);
     Action(ID_VIEW_SLIDESHOW)->setEnabled(loaded);

@@ -30,6 +30,7 @@ public:
     CBars& operator=(const CBars&) = delete;
 
     void SetNotifier(Notifier* notifier) { m_notifier = notifier; }
+    Notifier* GetNotifier() const { return m_notifier; }
 
     // Empties the table, forgets the path, frees the series and restores the default options;
     // leaves the colours alone.

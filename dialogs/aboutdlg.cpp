@@ -1,5 +1,6 @@
 #include "dialogs/aboutdlg.h"
 
+#include "dialogs/fixed_dialog.h"
 #include "dialogs/statlink.h"
 #include "res/app_icon.h"
 #include "res/control_ids.h"
@@ -14,6 +15,7 @@ QString CAboutDialog::Description() {
 CAboutDialog::CAboutDialog(int& emailLinkVisited, int& webLinkVisited, QWidget* parent)
     : QDialog(parent), m_description(Description()), m_ui(std::make_unique<Ui::AboutDialog>()) {
     m_ui->setupUi(this);
+    MakeFixedSize(*this);
     TagControls(this, {{IDC_DESCRIPTION, "descriptionLabel"},
                        {IDC_EMAIL_LINK, "emailLink"},
                        {IDC_WEB_LINK, "webLink"},

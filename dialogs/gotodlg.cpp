@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "chart/bars.h"
+#include "dialogs/fixed_dialog.h"
 #include "dialogs/symbol_list.h"
 #include "dialogs/tabbed_line_delegate.h"
 #include "platform/quote_text.h"
@@ -20,6 +21,7 @@
 CGoToDialog::CGoToDialog(SettingsStore& settings, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_ui(std::make_unique<Ui::GoToDialog>()) {
     m_ui->setupUi(this);
+    MakeFixedSize(*this);
     TagControls(this, {{IDC_SYMBOL_LIST, "symbolList"},
                        {IDC_SORT_MASTER_ORDER, "masterOrderRadio"},
                        {IDC_SORT_SYMBOL, "symbolRadio"},
@@ -40,6 +42,13 @@ CGoToDialog::CGoToDialog(SettingsStore& settings, QWidget* parent)
     for (QRadioButton* radio : {m_ui->masterOrderRadio, m_ui->symbolRadio, m_ui->nameRadio}) {
         connect(radio, &QRadioButton::clicked, this, &CGoToDialog::FillSymbolList);
     }
+    // One line stays selected: Ctrl+click on the selected line would leave OK nothing to go to.
+    connect(m_ui->symbolList, &QListWidget::itemSelectionChanged, this, [this] {
+        QListWidgetItem* current = m_ui->symbolList->currentItem();
+        if (m_ui->symbolList->selectedItems().isEmpty() && current != nullptr) {
+            current->setSelected(true);
+        }
+    });
     // A double-click is OK.
     connect(m_ui->symbolList, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
     connect(this, &QDialog::accepted, this, &CGoToDialog::ExchangeOut);

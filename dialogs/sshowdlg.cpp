@@ -5,9 +5,11 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 
 #include "chart/bars.h"
 #include "chart/chart_painting.h"
+#include "dialogs/fixed_dialog.h"
 #include "dialogs/int_exchange.h"
 #include "platform/screen.h"
 #include "res/control_ids.h"
@@ -26,6 +28,7 @@ std::function<void()> CSlideShowWnd::s_beep = [] { QApplication::beep(); };
 CSlideShowDialog::CSlideShowDialog(QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::SlideShowDialog>()) {
     m_ui->setupUi(this);
+    MakeFixedSize(*this);
     TagControls(this, {{IDC_SECONDS, "secondsEdit"},
                        {IDC_SECONDS_LABEL, "secondsLabel"},
                        {IDC_ESCAPE_HINT, "escapeLabel"},
@@ -67,16 +70,31 @@ CSlideShowWnd::CSlideShowWnd(CBars& bars, QWidget* owner)
     setWindowTitle(QStringLiteral("Grafton Slide Show"));
 }
 
+void CSlideShowWnd::ShowNotifier::ShowMessage(const std::string& text, MessageIcon icon) {
+    ShowDetailedMessage(text, icon, {});
+}
+
+void CSlideShowWnd::ShowNotifier::ShowDetailedMessage(const std::string& text, MessageIcon,
+                                                      const std::string& detail) {
+    m_show.m_message = QString::fromStdString(detail.empty() ? text : text + "\n" + detail);
+    m_show.update();
+}
+
 bool CSlideShowWnd::Create(int seconds) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    // The screen the main window is on.
+    const QScreen* screen = parentWidget() != nullptr ? parentWidget()->window()->screen()
+                                                      : QGuiApplication::primaryScreen();
     if (screen == nullptr || screen->size().isEmpty()) {
         return false;
     }
-    setGeometry(QRect(QPoint(0, 0), screen->size()));
+    setGeometry(screen->geometry());
     show();
     raise();
     activateWindow();
     setFocus();
+    // While the show runs, what the engine has to say appears on the show, which goes on.
+    m_engineNotifier = m_bars.GetNotifier();
+    m_bars.SetNotifier(&m_notifier);
     m_bars.RewindSymbolIndex();
     m_bars.LoadCurrentSymbol();
     m_period = seconds * 1000;
@@ -89,7 +107,24 @@ void CSlideShowWnd::paintEvent(QPaintEvent*) {
     const QSize layout =
         parentWidget() != nullptr ? ChartLayoutSizeOf(*parentWidget()->window()) : size();
     PaintChart(painter, m_bars, layout, size(), false);
+    if (!m_message.isEmpty()) {
+        DrawMessage(painter);
+    }
     emit ChartDrawn();
+}
+
+// A failure to read the security on show: its message, centred on the empty chart.
+void CSlideShowWnd::DrawMessage(QPainter& painter) {
+    QFont font = painter.font();
+    font.setPixelSize(std::max(12, height() / 40));
+    painter.setFont(font);
+    const QRect box = painter.fontMetrics()
+                          .boundingRect(rect(), Qt::AlignCenter, m_message)
+                          .adjusted(-16, -12, 16, 12);
+    painter.fillRect(box, QColor(48, 0, 0));
+    painter.setPen(Qt::white);
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
+    painter.drawText(rect(), Qt::AlignCenter, m_message);
 }
 
 void CSlideShowWnd::timerEvent(QTimerEvent* event) {
@@ -102,6 +137,7 @@ void CSlideShowWnd::OnTimer() {
     if (m_paused || m_ended) {
         return;
     }
+    m_message.clear();
     if (m_bars.MoveSymbolIndex(+1) == 1) {
         // The last security was on show already (and has been loaded again).
         s_beep();
@@ -132,11 +168,22 @@ void CSlideShowWnd::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
+CSlideShowWnd::~CSlideShowWnd() {
+    RestoreEngineNotifier();
+}
+
+void CSlideShowWnd::RestoreEngineNotifier() {
+    if (m_bars.GetNotifier() == &m_notifier) {
+        m_bars.SetNotifier(m_engineNotifier);
+    }
+}
+
 void CSlideShowWnd::End() {
     if (m_ended) {
         return;
     }
     m_ended = true;
+    RestoreEngineNotifier();
     if (m_timerId != 0) {
         killTimer(m_timerId);
         m_timerId = 0;

@@ -4,7 +4,10 @@
 #include <functional>
 #include <memory>
 
+#include "platform/notifier.h"
+
 class CBars;
+class QPainter;
 namespace Ui {
 class SlideShowDialog;
 }
@@ -39,6 +42,7 @@ class CSlideShowWnd : public QWidget {
 
 public:
     CSlideShowWnd(CBars& bars, QWidget* owner);
+    ~CSlideShowWnd() override;
 
     // Covers the screen, rewinds to the first security and starts the timer. False when there is
     // no screen to cover: then nothing runs.
@@ -47,6 +51,8 @@ public:
     // One period has passed (the timer's work; tests call it directly).
     void OnTimer();
     bool Paused() const { return m_paused != 0; }
+    // The failure shown on the current slide (a security that cannot be read), or empty.
+    const QString& Message() const { return m_message; }
 
     // The end-of-show sound; the system beep unless replaced (tests count it).
     static std::function<void()> s_beep;
@@ -67,9 +73,26 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Takes the engine's messages while the show runs.
+    class ShowNotifier : public Notifier {
+    public:
+        explicit ShowNotifier(CSlideShowWnd& show) : m_show(show) {}
+        void ShowMessage(const std::string& text, MessageIcon icon) override;
+        void ShowDetailedMessage(const std::string& text, MessageIcon icon,
+                                 const std::string& detail) override;
+
+    private:
+        CSlideShowWnd& m_show;
+    };
+
     void End();
+    void RestoreEngineNotifier();
+    void DrawMessage(QPainter& painter);
 
     CBars& m_bars;
+    ShowNotifier m_notifier{*this};
+    Notifier* m_engineNotifier = nullptr;
+    QString m_message;
     int m_paused = 0;
     int m_timerId = 0;
     int m_period = 0;

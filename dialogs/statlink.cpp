@@ -2,7 +2,11 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QTimerEvent>
 
 std::function<bool(const QUrl&)> CStaticLink::s_openUrl = [](const QUrl& url) {
@@ -15,6 +19,21 @@ CStaticLink::CStaticLink(QWidget* parent) : QLabel(parent) {
     setFont(underlined);
     setMouseTracking(true);
     setTextInteractionFlags(Qt::NoTextInteraction);
+    // Reachable with Tab and followed with Enter or the space bar, as a link in a browser is.
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void CStaticLink::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            Click();
+            event->accept();
+            return;
+        default:
+            QLabel::keyPressEvent(event);
+    }
 }
 
 void CStaticLink::paintEvent(QPaintEvent* event) {
@@ -25,6 +44,13 @@ void CStaticLink::paintEvent(QPaintEvent* event) {
         setPalette(colours);
     }
     QLabel::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(this);
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = contentsRect();
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
 }
 
 void CStaticLink::mouseReleaseEvent(QMouseEvent* event) {

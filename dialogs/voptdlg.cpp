@@ -5,6 +5,7 @@
 #include "chart/bars.h"
 #include "dialogs/color_button.h"
 #include "dialogs/color_list_box.h"
+#include "dialogs/fixed_dialog.h"
 #include "dialogs/int_exchange.h"
 #include "platform/notifier.h"
 #include "platform/screen.h"
@@ -17,6 +18,7 @@ CViewOptionsDialog::CViewOptionsDialog(CBars& bars, Notifier& notifier, QWidget*
       m_notifier(notifier),
       m_ui(std::make_unique<Ui::ViewOptionsDialog>()) {
     m_ui->setupUi(this);
+    MakeFixedSize(*this);
     TagControls(this, {{IDC_SHOW_VOLUME, "showVolumeCheck"},
                        {IDC_SHOW_MA1, "showMA1Check"},
                        {IDC_SHOW_MA2, "showMA2Check"},
@@ -114,12 +116,21 @@ void CViewOptionsDialog::showEvent(QShowEvent* event) {
             PaletteButton(k)->setEnabled(false);
         }
         // The full height has the colour section; the small one ends just below "Colors >>".
+        // Both states have the width of the full dialog with its list filled, so "Shrink <<"
+        // stands where "Colors >>" stood. The list stays empty until the first expansion.
         m_ui->colorSection->setVisible(true);
+        RefillColorList();
         adjustSize();
         m_fullHeight = frameGeometry().height();
-        setMinimumWidth(width());  // both states keep the full dialog's width
+        const int fullWidth = width();
+        m_ui->colorList->clear();
         m_ui->colorSection->setVisible(false);
         adjustSize();
+        if (width() < fullWidth) {
+            // The options take up what the colour section adds in width.
+            m_ui->optionsGroup->setMinimumWidth(m_ui->optionsGroup->width() + fullWidth - width());
+            adjustSize();
+        }
         m_shrunkHeight = frameGeometry().height();
         Rect rect{0, 0, frameGeometry().width(), m_fullHeight};
         CenterRectOnScreen(rect);
@@ -140,8 +151,8 @@ void CViewOptionsDialog::OnColors() {
     m_expanded = m_expanded ? 0 : 1;
     m_ui->colorSection->setVisible(m_expanded != 0);
     adjustSize();
-    m_ui->colorsButton->setText(m_expanded ? QStringLiteral("Shrink <<")
-                                           : QStringLiteral("Colors >>"));
+    m_ui->colorsButton->setText(m_expanded ? QStringLiteral("Sh&rink <<")
+                                           : QStringLiteral("Colo&rs >>"));
     m_ui->colorList->setEnabled(m_expanded != 0);
     if (m_expanded) {
         RefillColorList();

@@ -7,6 +7,11 @@ enum CommandId : int {
     ID_VIEW_OPTIONS = 32771,
     ID_SELECT_GOTO = 32772,
     ID_VIEW_SLIDESHOW = 32773,
+    // Keys of the window beyond the menus: Home, End, Page Up, Page Down.
+    ID_SELECT_FIRST = 32780,
+    ID_SELECT_LAST = 32781,
+    ID_SELECT_BACK_TEN = 32782,
+    ID_SELECT_FORWARD_TEN = 32783,
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
     ID_FILE_CLOSE = 57602,

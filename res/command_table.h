@@ -6,6 +6,7 @@ struct CommandInfo {
     int id;
     const char* menuText;  // "\t" separates the shortcut shown in the menu
     const char* prompt;    // "status prompt\ntool tip", or just the status prompt
+    const char* help;      // what Shift+F1 (What's This) tells of it
 };
 
 // The entry for `id`, or null.
@@ -15,3 +16,15 @@ const CommandInfo* FindCommand(int id);
 inline constexpr const char* kIdleStatusText = "For Help, press F1";
 inline constexpr const char* kPositionPaneWidthText = "Symbol 1000 of 1000";
 inline constexpr const char* kNoSymbolsText = "No Symbols Read";
+
+// What's This texts of the window's parts.
+inline constexpr const char* kChartHelp =
+    "The chart of the security on show: a high-low bar and a close tick a day, the two moving "
+    "averages and the volume, with the highest, lowest and last prices on the right and the "
+    "first and last dates at the top. The status bar reads out the day under the mouse.";
+inline constexpr const char* kPositionPaneHelp =
+    "Which security of the table is on show, and how many the table holds.";
+inline constexpr const char* kDiscPaneHelp =
+    "How far through the table you are: the yellow slice fills the disc at the last security.";
+inline constexpr const char* kStatusBarHelp =
+    "Explains the command under the mouse, or reads out the day under the mouse on the chart.";

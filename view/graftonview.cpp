@@ -13,12 +13,14 @@
 #include "chart/bar_description.h"
 #include "chart/bars.h"
 #include "chart/chart_painting.h"
+#include "res/command_table.h"
 
 CGraftonView::CGraftonView(CBars& bars, QWidget* parent) : QWidget(parent), m_bars(bars) {
     // The chart paints its own background: no erasing before a repaint.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    setWhatsThis(QLatin1String(kChartHelp));
 }
 
 QSize ChartLayoutSizeOf(const QWidget& window) {
@@ -35,25 +37,33 @@ QSize CGraftonView::LayoutSize() const {
 void CGraftonView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     PaintChart(painter, m_bars, LayoutSize(), size(), false);
+    UpdateReadout();
     emit ChartDrawn();
 }
 
 void CGraftonView::OnSelectNext() {
+    MoveBy(+1);
+}
+
+void CGraftonView::OnSelectPrevious() {
+    MoveBy(-1);
+}
+
+void CGraftonView::MoveBy(int rows) {
     if (slideShowActive) {
         return;  // the show steps on its own
     }
-    m_bars.MoveSymbolIndex(+1);
+    m_bars.MoveSymbolIndex(rows);
     update();
     emit StateChanged();
 }
 
-void CGraftonView::OnSelectPrevious() {
-    if (slideShowActive) {
-        return;
-    }
-    m_bars.MoveSymbolIndex(-1);
-    update();
-    emit StateChanged();
+void CGraftonView::OnSelectFirst() {
+    MoveBy(-m_bars.GetCurrentIndex());
+}
+
+void CGraftonView::OnSelectLast() {
+    MoveBy(m_bars.GetSymbolCount() - 1 - m_bars.GetCurrentIndex());
 }
 
 void CGraftonView::OnSlideShowEnded() {
@@ -86,22 +96,30 @@ void CGraftonView::ShowContextMenu(const QPoint& position) {
 }
 
 void CGraftonView::mouseMoveEvent(QMouseEvent* event) {
-    const QSize layout = LayoutSize();
-    const int bar = BarIndexAtViewX(m_bars, static_cast<int>(event->position().x()), width(),
-                                    layout.width(), layout.height());
-    if (bar != m_hoveredBar) {
-        emit PromptChanged(QString::fromStdString(DescribeBar(m_bars, bar)));
-    }
-    m_hoveredBar = bar;
+    m_mouseX = static_cast<int>(event->position().x());
+    UpdateReadout();
     QWidget::mouseMoveEvent(event);
 }
 
 void CGraftonView::leaveEvent(QEvent* event) {
-    if (m_hoveredBar >= 0) {
-        emit PromptChanged(QString());
-    }
-    m_hoveredBar = -1;
+    m_mouseX = -1;
+    UpdateReadout();
     QWidget::leaveEvent(event);
+}
+
+// The read-out follows the chart: whatever changed it (another security, new options, a new
+// size), the bar under the mouse is looked up again at every paint.
+void CGraftonView::UpdateReadout() {
+    QString text;
+    if (m_mouseX >= 0) {
+        const QSize layout = LayoutSize();
+        const int bar = BarIndexAtViewX(m_bars, m_mouseX, width(), layout.width(), layout.height());
+        text = QString::fromStdString(DescribeBar(m_bars, bar));
+    }
+    if (text != m_readout) {
+        m_readout = text;
+        emit PromptChanged(text);
+    }
 }
 
 bool CGraftonView::PrintChart(QPrinter& printer) {

@@ -17,6 +17,11 @@ public:
 
     void OnSelectNext();
     void OnSelectPrevious();
+    // Home and End: the first and the last security; Page Up and Page Down: ten rows back and
+    // forward (stopping at the ends).
+    void OnSelectFirst();
+    void OnSelectLast();
+    void MoveBy(int rows);
     // One page: the Print dialog offers page 1 to 1.
     void OnFilePrint(QPrinter& printer);
     void OnFilePrintPreview(QPrinter& printer);
@@ -49,9 +54,11 @@ protected:
 
 private:
     void ShowContextMenu(const QPoint& position);
+    void UpdateReadout();
 
     CBars& m_bars;
-    int m_hoveredBar = -1;
+    int m_mouseX = -1;  // where the mouse is over the view, -1 when it is not
+    QString m_readout;  // the read-out the status bar shows
 };
 
 // The size a chart is laid out on for a window: the client area of a main window below its menu

@@ -145,6 +145,23 @@ TEST_F(DialogTest, GoToOkAndDoubleClickMakeTheChosenSecurityCurrent) {
     EXPECT_TRUE(m_notifier.messages.empty());
 }
 
+// Ctrl+click on the selected line leaves it selected: OK always has a line to go to.
+TEST_F(DialogTest, GoToKeepsOneLineSelected) {
+    OpenTwelve();
+    WhenModalAppears<CGoToDialog>([](CGoToDialog* dialog) {
+        QListWidget* list = dialog->List();
+        list->setCurrentRow(3);
+        const QRect line = list->visualItemRect(list->item(3));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, line.center());
+        EXPECT_EQ(list->selectedItems().size(), 1);
+        EXPECT_EQ(list->currentRow(), 3);
+        dialog->findChild<QPushButton*>("okButton")->click();
+    });
+    m_document.OnGoTo(nullptr);
+    EXPECT_TRUE(m_notifier.messages.empty());
+    EXPECT_EQ(m_document.Bars().GetCurrentIndex(), 3);
+}
+
 // Names in Windows-1252 read as the characters they are, and a line chosen goes back to its row.
 TEST_F(DialogTest, GoToShowsWindows1252NamesAndFindsTheirRows) {
     Open({{"AAA", "PLAIN"}, {"CAFE", "CAF\xc9 CR\xc8ME \xe0"}, {"ZZZ", "\x80URO"}});

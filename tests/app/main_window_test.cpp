@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWhatsThis>
 #include <cstdio>
 #include <filesystem>
 
@@ -24,7 +27,10 @@
 #include "app/mainframe.h"
 #include "app/message_box_notifier.h"
 #include "app/splash.h"
+#include "dialogs/aboutdlg.h"
+#include "dialogs/gotodlg.h"
 #include "dialogs/sshowdlg.h"
+#include "dialogs/voptdlg.h"
 #include "res/command_ids.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/modal.h"
@@ -149,6 +155,39 @@ TEST_F(MainWindowTest, ArrowKeysStepAndStopAtTheEnds) {
     EXPECT_EQ(Position(), "Symbol 1 of 3");
 }
 
+// Home and End, Page Up and Page Down (ten rows, stopping at the ends), Ctrl+G and Ctrl+Q.
+TEST_F(MainWindowTest, TheKeysOfListsMoveThroughTheTable) {
+    TempDir quotes;
+    WriteManySecurities(quotes.path(), 25, 0, 3);
+    Start(Q(quotes.File("MASTER")));
+    CBars& bars = m_app->Document().Bars();
+    const struct {
+        Qt::Key key;
+        int row;
+    } steps[] = {{Qt::Key_End, 24},      {Qt::Key_PageUp, 14},   {Qt::Key_PageUp, 4},
+                 {Qt::Key_PageUp, 0},    {Qt::Key_PageDown, 10}, {Qt::Key_Home, 0},
+                 {Qt::Key_PageDown, 10}, {Qt::Key_PageDown, 20}, {Qt::Key_PageDown, 24}};
+    for (const auto& step : steps) {
+        Enabled(ID_SELECT_FIRST);  // the command states follow each step
+        QTest::keyClick(&m_app->View(), step.key);
+        EXPECT_EQ(bars.GetCurrentIndex(), step.row) << step.key;
+    }
+    EXPECT_FALSE(Enabled(ID_SELECT_LAST));
+    EXPECT_TRUE(Enabled(ID_SELECT_FIRST));
+
+    bool goTo = false;
+    WhenModalAppears<CGoToDialog>([&goTo](CGoToDialog* dialog) {
+        goTo = true;
+        dialog->reject();
+    });
+    QTest::keyClick(&m_app->View(), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(goTo);
+    m_app->Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_app->Frame()));
+    QTest::keyClick(&m_app->View(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(m_app->Frame().isVisible());
+}
+
 TEST_F(MainWindowTest, ContextMenuOffersNextAndPreviousAsEnabled) {
     Start(Q(m_quotes.File("MASTER")));
     struct Seen {
@@ -254,6 +293,50 @@ TEST_F(MainWindowTest, HoveringABarShowsItInThePromptPane) {
     EXPECT_TRUE(shown.contains("Close")) << shown.toStdString();
 }
 
+// The read-out names the bar under the mouse of the chart on show, whatever changed the chart:
+// another security, new options, a new size.
+TEST_F(MainWindowTest, TheReadOutFollowsEveryChangeOfTheChart) {
+    QuoteDirectoryWriter writer;
+    std::vector<float> low, high;
+    for (int i = 0; i < 60; ++i) {
+        low.push_back(static_cast<float>(i + 1));
+        high.push_back(static_cast<float>(i + 1001));
+    }
+    writer.AddSecurity({"LOW", "LOW PRICES", 28, BarsWithCloses(low)});
+    writer.AddSecurity({"HIGH", "HIGH PRICES", 28, BarsWithCloses(high)});
+    TempDir quotes;
+    writer.Write(quotes.path());
+    Start(Q(quotes.File("MASTER")));
+    CGraftonView& view = m_app->View();
+    auto shown = [this] {
+        QApplication::processEvents();
+        return m_app->Frame().statusBar()->currentMessage();
+    };
+    QTest::mouseMove(&view, QPoint(view.width() / 2, view.height() / 3));
+    QTest::mouseMove(&view, QPoint(view.width() / 8, view.height() / 3));
+    const QString first = shown();
+    ASSERT_TRUE(first.contains("Close")) << first.toStdString();
+
+    QTest::keyClick(&view, Qt::Key_Right);
+    view.repaint();
+    EXPECT_TRUE(shown().contains("Close 10")) << shown().toStdString();
+    QTest::keyClick(&view, Qt::Key_Left);
+    view.repaint();
+    EXPECT_EQ(shown(), first);
+
+    // Wider bars: another bar lies under the mouse.
+    ViewOptions options = m_app->Document().Bars().GetViewOptions();
+    options.barSpace = 10;
+    m_app->Document().Bars().SetViewOptions(options);
+    view.repaint();
+    EXPECT_NE(shown(), first);
+
+    // The mouse gone, the read-out goes too.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&view, &leave);
+    EXPECT_EQ(shown(), "For Help, press F1");
+}
+
 TEST_F(MainWindowTest, LegacyIniIsImportedOnTheFirstRunOnly) {
     {
         std::FILE* ini = std::fopen(m_config.File("grafton.ini").c_str(), "w");
@@ -299,13 +382,14 @@ TEST_F(MainWindowTest, SlideShowRaisesTheViewsFlagUntilItEnds) {
 
 // The desktop's logout quits the event loop while a show runs; the program then goes away with
 // the show still open, and nothing of the show may reach back into the window being destroyed.
+// (The loop itself is not quit here: a quit application runs no more modal loops, which would
+// spoil the tests that follow in the same process.)
 TEST_F(MainWindowTest, QuittingWhileASlideShowRunsEndsCleanly) {
     Start(Q(m_quotes.File("MASTER")));
     WhenModalAppears<CSlideShowDialog>([](CSlideShowDialog* dialog) { dialog->accept(); });
     m_app->OnViewSlideShow();
     ASSERT_EQ(m_app->View().slideShowActive, 1);
-    QTimer::singleShot(20, qApp, &QCoreApplication::quit);
-    QApplication::exec();
+    QTest::qWait(20);
     m_app.reset();
     QApplication::processEvents();
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -319,6 +403,24 @@ TEST_F(MainWindowTest, AKeyRemovesTheSplashAtOnceAndStillReachesTheWindow) {
     QTest::keyClick(&m_app->View(), Qt::Key_Right);
     EXPECT_FALSE(m_app->SplashShowing());
     EXPECT_EQ(m_app->Document().Bars().GetCurrentIndex(), 1);
+}
+
+// A start-up that fails says why in a message box, which must not open behind the splash.
+TEST_F(MainWindowTest, TheSplashGoesBeforeAStartUpMessageOpens) {
+    CGraftonApp app(Q(m_config.path()));  // messages in boxes
+    bool splashAtTheBox = true;
+    QString text;
+    WhenModalAppears<QMessageBox>([&](QMessageBox* box) {
+        splashAtTheBox = app.SplashShowing();
+        text = box->text();
+        box->accept();
+    });
+    CGraftonApp::StartOptions options;
+    options.file = QStringLiteral("/nope/MASTER");
+    EXPECT_FALSE(app.InitInstance(options));
+    EXPECT_TRUE(text.startsWith("Cannot open")) << text.toStdString();
+    EXPECT_FALSE(splashAtTheBox);
+    EXPECT_FALSE(app.SplashShowing());
 }
 
 TEST_F(MainWindowTest, AClickOnTheSplashRemovesItAtTheNextIdleMoment) {
@@ -348,7 +450,68 @@ TEST_F(MainWindowTest, HelpOpensThePageThatShipsWithTheProgram) {
          {"Opening a quote directory", "Slide show", "Printing", "Viewing options", "Keys"}) {
         EXPECT_TRUE(text.contains(QLatin1String(topic))) << topic;
     }
+    // Asked for again, by F1 or Help Topics, the same window comes to the front.
+    QTest::keyClick(&m_app->View(), Qt::Key_F1);
+    m_app->Frame().Action(ID_HELP_INDEX)->trigger();
+    EXPECT_EQ(m_app->Frame().findChildren<HelpWindow*>().size(), 1);
+    EXPECT_TRUE(help->isVisible());
     help->close();
+    QApplication::processEvents();
+    m_app->Frame().Action(ID_HELP)->trigger();
+    EXPECT_EQ(m_app->Frame().findChildren<HelpWindow*>().size(), 1);
+}
+
+// Shift+F1 then a click explains what was clicked: the toolbar's buttons, the chart and the status
+// bar's panes all have their text, and the click does nothing else.
+TEST_F(MainWindowTest, WhatsThisExplainsWhatIsClicked) {
+    Start(Q(m_quotes.File("MASTER")));
+    QToolBar* toolBar = m_app->Frame().findChild<QToolBar*>();
+    for (QAction* action : toolBar->actions()) {
+        if (!action->isSeparator()) {
+            EXPECT_FALSE(toolBar->widgetForAction(action)->whatsThis().isEmpty())
+                << action->text().toStdString();
+        }
+    }
+    EXPECT_FALSE(m_app->View().whatsThis().isEmpty());
+    EXPECT_FALSE(m_app->Frame().findChild<QLabel*>("positionPane")->whatsThis().isEmpty());
+    EXPECT_FALSE(m_app->Frame().statusBar()->whatsThis().isEmpty());
+
+    QWidget* next = toolBar->widgetForAction(m_app->Frame().Action(ID_SELECT_NEXT));
+    QTest::keyClick(&m_app->View(), Qt::Key_F1, Qt::ShiftModifier);
+    ASSERT_TRUE(QWhatsThis::inWhatsThisMode());
+    QTest::mouseClick(next, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
+    EXPECT_EQ(m_app->Document().Bars().GetCurrentIndex(), 0);  // the click only explained
+    bool shown = false;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        shown = shown ||
+                (widget->isVisible() && QString(widget->metaObject()->className()) == "QWhatsThat");
+    }
+    EXPECT_TRUE(shown);
+    QWhatsThis::hideText();
+}
+
+// Every control of every dialog explains itself.
+TEST_F(MainWindowTest, EveryDialogControlHasItsWhatsThis) {
+    Start(Q(m_quotes.File("MASTER")));
+    CGoToDialog goTo(m_app->Settings());
+    CViewOptionsDialog options(m_app->Document().Bars(), m_notifier);
+    CSlideShowDialog slideShow;
+    CAboutDialog about(m_app->emailLinkVisited, m_app->webLinkVisited);
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&goTo, &options, &slideShow, &about}) {
+        for (QWidget* control : dialog->findChildren<QWidget*>()) {
+            const bool interactive =
+                control->focusPolicy() != Qt::NoFocus &&
+                qobject_cast<QAbstractScrollArea*>(control->parentWidget()) == nullptr &&
+                !control->objectName().startsWith("qt_");
+            if (interactive) {
+                EXPECT_FALSE(control->whatsThis().isEmpty())
+                    << dialog->objectName().toStdString() << "."
+                    << control->objectName().toStdString();
+            }
+        }
+    }
 }
 
 // Drags `path` over the window and, when the window accepts it, drops it there.
@@ -407,6 +570,20 @@ TEST_F(MainWindowTest, AReadFailureNamesTheFileBelowTheMessage) {
     EXPECT_EQ(bars.LoadCurrentSymbol(), 1);
     EXPECT_EQ(text, "Read failed for symbol AAA");
     EXPECT_EQ(detail, Q(m_quotes.File("F1.DAT") + ": No such file or directory"));
+}
+
+// The toolbar button's prompt goes when the dialog it opened closes.
+TEST_F(MainWindowTest, APromptGoesWhenTheDialogItsButtonOpenedCloses) {
+    Start(Q(m_quotes.File("MASTER")));
+    QToolBar* toolBar = m_app->Frame().findChild<QToolBar*>();
+    QWidget* button = toolBar->widgetForAction(m_app->Frame().Action(ID_FILE_PRINT_PREVIEW));
+    QTest::mouseMove(button, QPoint(2, 2));
+    QTest::mouseMove(button, button->rect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(m_app->Frame().statusBar()->currentMessage(), "Display full pages");
+    WhenModalAppears<QPrintPreviewDialog>([](QPrintPreviewDialog* dialog) { dialog->reject(); });
+    m_app->Frame().Action(ID_FILE_PRINT_PREVIEW)->trigger();
+    EXPECT_EQ(m_app->Frame().statusBar()->currentMessage(), "For Help, press F1");
 }
 
 TEST_F(MainWindowTest, CancellingTheSlideShowDialogStartsNothing) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QTest>
 
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include "tests/support/document_fixture.h"
@@ -108,6 +111,29 @@ TEST_F(SlideShowTest, EscapeEndsAtOnceEvenWhilePausedWithoutABeep) {
     QApplication::processEvents();
     QTest::qWait(10);
     EXPECT_TRUE(show.isNull());
+}
+
+// A security that cannot be read shows its failure on the show itself, which keeps stepping and
+// keeps the keyboard; the engine's messages go back to the window when the show ends.
+TEST_F(SlideShowTest, AnUnreadableSecurityIsShownOnTheShowWhichGoesOn) {
+    std::remove(m_quotes.File("F2.DAT").c_str());
+    QPointer<CSlideShowWnd> show = Start(1);
+    show->OnTimer();
+    EXPECT_EQ(m_document.Bars().GetCurrentIndex(), 1);
+    EXPECT_EQ(
+        show->Message().toStdString(),
+        "Read failed for symbol BBB\n" + m_quotes.File("F2.DAT") + ": No such file or directory");
+    EXPECT_TRUE(m_notifier.messages.empty());
+    QImage shot(show->size(), QImage::Format_RGB32);
+    show->render(&shot);
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() / 2 - shot.height() / 40 - 8),
+              QColor(48, 0, 0));  // the message's box, above its text
+    show->OnTimer();
+    EXPECT_EQ(m_document.Bars().GetCurrentIndex(), 2);
+    EXPECT_TRUE(show->Message().isEmpty());
+    QTest::keyClick(show, Qt::Key_Escape);
+    EXPECT_EQ(m_ends, 1);
+    EXPECT_EQ(m_document.Bars().GetNotifier(), &m_notifier);
 }
 
 TEST(AboutBoxTest, LinksAreBlueUntilFollowedAndRememberItForTheRun) {

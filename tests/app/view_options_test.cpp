@@ -19,6 +19,11 @@
 
 namespace {
 
+// A control's text as it is shown: its mnemonic marker left out.
+QString Shown(QString text) {
+    return text.remove(QLatin1Char('&'));
+}
+
 class ViewOptionsTest : public DocumentFixture {
 protected:
     void SetUp() override {
@@ -116,17 +121,32 @@ TEST_F(ViewOptionsTest, DefaultRestoresTheOptionsButNotTheColours) {
 TEST_F(ViewOptionsTest, ColorsExpandsAndShrinks) {
     Show();
     const int small = m_dialog->frameGeometry().height();
+    const QRect before = m_dialog->frameGeometry();
+    // Expanded or small, the dialog keeps its width and its place: "Shrink <<" stands where
+    // "Colors >>" stood.
+    auto expectSameWidthAndPlace = [&] {
+        EXPECT_EQ(m_dialog->frameGeometry().width(), before.width());
+        EXPECT_EQ(m_dialog->frameGeometry().topLeft(), before.topLeft());
+        EXPECT_EQ(ui().colorsButton->mapToGlobal(QPoint(0, 0)).x(),
+                  m_dialog->mapToGlobal(QPoint(0, 0)).x() + ui().colorsButton->x());
+    };
     EXPECT_EQ(m_dialog->m_expanded, 0);
     EXPECT_EQ(small, m_dialog->m_shrunkHeight);
     EXPECT_FALSE(m_dialog->ColorList()->isEnabled());
+    const int buttonX = ui().colorsButton->x();
     ui().colorsButton->click();
-    EXPECT_EQ(ui().colorsButton->text(), "Shrink <<");
+    QApplication::processEvents();
+    expectSameWidthAndPlace();
+    EXPECT_EQ(ui().colorsButton->x(), buttonX);
+    EXPECT_EQ(Shown(ui().colorsButton->text()), "Shrink <<");
     EXPECT_EQ(m_dialog->frameGeometry().height(), m_dialog->m_fullHeight);
     EXPECT_GT(m_dialog->m_fullHeight, small);
     EXPECT_TRUE(m_dialog->ColorList()->isEnabled());
     EXPECT_TRUE(m_dialog->PaletteButton(7)->isEnabled());
     ui().colorsButton->click();
-    EXPECT_EQ(ui().colorsButton->text(), "Colors >>");
+    QApplication::processEvents();
+    expectSameWidthAndPlace();
+    EXPECT_EQ(Shown(ui().colorsButton->text()), "Colors >>");
     EXPECT_EQ(m_dialog->frameGeometry().height(), small);
     EXPECT_FALSE(m_dialog->PaletteButton(0)->isEnabled());
     ui().colorsButton->click();
