@@ -125,8 +125,14 @@ void CGraftonApp::ConnectCommands() {
     on(ID_FILE_NEW, [this] { OnFileNew(); });
     on(ID_FILE_CLOSE, [this] { m_frame->close(); });
     on(ID_APP_EXIT, [this] { m_frame->close(); });
-    onDialog(ID_FILE_PRINT, [this] { m_view->OnFilePrint(*m_printer); });
-    onDialog(ID_FILE_PRINT_PREVIEW, [this] { m_view->OnFilePrintPreview(*m_printer); });
+    onDialog(ID_FILE_PRINT, [this] {
+        m_printOrientation.Offer(*m_printer, m_view->LayoutSize());
+        m_view->OnFilePrint(*m_printer);
+    });
+    onDialog(ID_FILE_PRINT_PREVIEW, [this] {
+        m_printOrientation.Offer(*m_printer, m_view->LayoutSize());
+        m_view->OnFilePrintPreview(*m_printer);
+    });
     onDialog(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     on(ID_SELECT_NEXT, [this] { m_view->OnSelectNext(); });
     on(ID_SELECT_PREVIOUS, [this] { m_view->OnSelectPrevious(); });
@@ -191,8 +197,11 @@ void CGraftonApp::OnFileNew() {
 }
 
 void CGraftonApp::OnFilePrintSetup() {
+    m_printOrientation.Offer(*m_printer, m_view->LayoutSize());
     QPageSetupDialog dialog(m_printer.get(), m_frame.get());
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted) {
+        m_printOrientation.KeepUsersChoice();
+    }
 }
 
 void CGraftonApp::OnHelpIndex() {

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "app/print_orientation.h"
+
 class CGraftonDoc;
 class CGraftonView;
 class CMainFrame;
@@ -77,6 +79,7 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     CGraftonView* m_view = nullptr;  // owned by the frame
     std::unique_ptr<QPrinter> m_printer;
+    PrintOrientation m_printOrientation;
     QStringList m_recentFiles;
     QPointer<CSplashWnd> m_splash;
     QPointer<HelpWindow> m_help;

@@ -1,5 +1,7 @@
 #include "app/mainframe.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -200,10 +202,18 @@ void CMainFrame::ShowPrompt(const QString& text) {
     statusBar()->showMessage(text.isEmpty() ? QLatin1String(kIdleStatusText) : text);
 }
 
-QRect CMainFrame::FrameRectForScreen(const QSize& screen) {
+QRect CMainFrame::FrameRectForScreen(const QRect& screen, const QRect& available) {
     const int width = static_cast<int>(static_cast<float>(screen.width()) * 0.95f);
     const int height = static_cast<int>(static_cast<float>(screen.height()) * 0.95f);
-    return QRect((screen.width() - width) / 2, (screen.height() - height) / 2, width, height);
+    QRect frame(screen.left() + (screen.width() - width) / 2,
+                screen.top() + (screen.height() - height) / 2, width, height);
+    // Desktop panels: the window shrinks to the free area and moves inside it.
+    frame.setSize(frame.size().boundedTo(available.size()));
+    frame.moveLeft(
+        std::clamp(frame.left(), available.left(), available.right() + 1 - frame.width()));
+    frame.moveTop(
+        std::clamp(frame.top(), available.top(), available.bottom() + 1 - frame.height()));
+    return frame;
 }
 
 void CMainFrame::PlaceOnScreen() {
@@ -211,9 +221,29 @@ void CMainFrame::PlaceOnScreen() {
     if (screen == nullptr) {
         return;
     }
-    const QRect frame = FrameRectForScreen(screen->size());
-    resize(frame.size());
-    move(frame.topLeft());
+    const QRect outer = FrameRectForScreen(screen->geometry(), screen->availableGeometry());
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const QSize frameExtra(frame.width() - client.width(), frame.height() - client.height());
+    m_placedWithoutFrame = frameExtra.isNull();
+    resize(outer.size() - frameExtra);
+    move(outer.topLeft());  // a window's position is its frame's
+}
+
+bool CMainFrame::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+            // The first sign of a frame around the shown window: placed again with it.
+            if (m_placedWithoutFrame && isVisible() && frameGeometry().size() != size()) {
+                PlaceOnScreen();
+            }
+            break;
+        default:
+            break;
+    }
+    return QMainWindow::event(event);
 }
 
 Rect& CMainFrame::CenterRectOnScreen(Rect& rect) {

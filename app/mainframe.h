@@ -24,11 +24,13 @@ public:
     // The action of a command id (res/command_ids.h), or null.
     QAction* Action(int id) const { return m_actions.value(id); }
 
-    // Sizes the window to 95 % of the screen, centred.
+    // Sizes the whole window, frame included, to 95 % of the screen, centred. A window manager
+    // tells the frame's size only once the window is shown: the window is placed again then.
     void PlaceOnScreen();
-    // The window's rectangle on a screen of `screen` pixels: each side 95 % of the screen's
-    // (single-precision factor, truncated), centred by integer division.
-    static QRect FrameRectForScreen(const QSize& screen);
+    // The window's outer rectangle, frame included, on a screen covering `screen` whose part free
+    // of desktop panels is `available`: each side 95 % of the screen's (single-precision factor,
+    // truncated), centred on the screen by integer division, then kept within `available`.
+    static QRect FrameRectForScreen(const QRect& screen, const QRect& available);
     // Moves `rect` (screen pixels) to the centre of the screen, keeping its size.
     static Rect& CenterRectOnScreen(Rect& rect);
 
@@ -63,6 +65,7 @@ signals:
     void FileDropped(const QString& path);
 
 protected:
+    bool event(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -81,5 +84,6 @@ private:
     QLabel* m_positionPane = nullptr;
     StatusDiscPane* m_discPane = nullptr;
     bool m_updateQueued = false;
+    bool m_placedWithoutFrame = false;  // placed before the window manager told the frame's size
     QString m_lastPositionText;
 };

@@ -13,7 +13,7 @@
 namespace {
 
 void Append(std::string& text, const char* label, const std::string& value) {
-    text += "   ";
+    text += "  ";
     text += label;
     text += ' ';
     text += value;
@@ -53,10 +53,10 @@ std::string DescribeBar(const CBars& bars, int index) {
         FieldRole role;
         const char* label;
         const SeriesColumn<float>& column;
-    } prices[] = {{kOpenField, "Open", series.open},
-                  {kHighField, "High", series.high},
-                  {kLowField, "Low", series.low},
-                  {kCloseField, "Close", series.close}};
+    } prices[] = {{kOpenField, "O", series.open},
+                  {kHighField, "H", series.high},
+                  {kLowField, "L", series.low},
+                  {kCloseField, "C", series.close}};
     for (const auto& price : prices) {
         if (SeriesHasField(series, price.role)) {
             Append(text, price.label, PriceReadout(price.column[index]));
@@ -65,7 +65,7 @@ std::string DescribeBar(const CBars& bars, int index) {
     if (SeriesHasField(series, kVolumeField)) {
         char volume[64];
         std::snprintf(volume, sizeof volume, "%.0f", static_cast<double>(series.volume[index]));
-        Append(text, "Volume", volume);
+        Append(text, "Vol", volume);
     }
     if (bars.GetShowMA1() && index >= bars.GetMA1Length() - 1) {
         Append(text, "MA1", PriceReadout(bars.MA1()[index]));

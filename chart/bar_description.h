@@ -5,9 +5,10 @@
 class CBars;
 
 // The status line for bar `index` of the loaded series: its date (and time, for intraday bars),
-// the values the security's file holds (open, high, low, close, volume), then the moving averages
-// shown on the chart once they are complete. Empty when no series is loaded or the index is
-// outside it.
+// the values the security's file holds (O open, H high, L low, C close, Vol volume), then the
+// moving averages shown on the chart once they are complete. Labelled as traders read a chart's
+// legend, so that the longest line fits the status bar of a window on a 1024x768 screen. Empty
+// when no series is loaded or the index is outside it.
 std::string DescribeBar(const CBars& bars, int index);
 
 // A price for the read-out, with the digits it needs: two decimals, more below 10 so that at

@@ -1,5 +1,7 @@
 #include "dialogs/gotodlg.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScreen>
@@ -49,6 +51,7 @@ CGoToDialog::CGoToDialog(SettingsStore& settings, QWidget* parent)
             current->setSelected(true);
         }
     });
+    m_ui->symbolList->installEventFilter(this);
     // A double-click is OK.
     connect(m_ui->symbolList, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
     connect(this, &QDialog::accepted, this, &CGoToDialog::ExchangeOut);
@@ -84,6 +87,37 @@ void CGoToDialog::showEvent(QShowEvent* event) {
             m_ui->symbolList->scrollToItem(selected, QAbstractItemView::PositionAtTop);
         }
     });
+}
+
+bool CGoToDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_ui->symbolList && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0;
+        if (plain && !key->text().isEmpty() && key->text().at(0).isPrint()) {
+            TypeAhead(key->text());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CGoToDialog::TypeAhead(const QString& text) {
+    if (!m_sinceLastKey.isValid() ||
+        m_sinceLastKey.elapsed() > QApplication::keyboardInputInterval()) {
+        m_typed.clear();
+    }
+    m_sinceLastKey.start();
+    m_typed += text;
+    // A new search starts below the current line, so that the same letter again steps through
+    // the lines that begin with it; a longer text first tries the current line.
+    const int current = std::max(m_ui->symbolList->currentRow(), 0);
+    const int from = m_typed.size() == 1 ? current + 1 : current;
+    const bool byName = m_sortOrder != 0 && m_sortOrder != 1;
+    const int row = FindTypedLine(m_lines, ToWindows1252(m_typed), byName, from);
+    if (row >= 0) {
+        m_ui->symbolList->setCurrentRow(row);
+        m_ui->symbolList->scrollToItem(m_ui->symbolList->item(row));
+    }
 }
 
 // Names of EMASTER and XMASTER reach 52 characters: the list grows to show the longest whole,

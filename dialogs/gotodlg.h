@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QString>
 #include <memory>
 #include <string>
@@ -36,15 +37,21 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ExchangeOut();
     void ExchangeIn();
     void SelectLineStartingWith(const QString& prefix);
     void WidenForLongNames();
+    // Letters typed into the list find the line whose sorted column (the name when the list is in
+    // name order, else the symbol) begins with them; a pause starts a new search.
+    void TypeAhead(const QString& text);
 
     SettingsStore& m_settings;
     std::vector<std::string> m_lines;  // the list's lines as the files hold them (Windows-1252)
     std::unique_ptr<Ui::GoToDialog> m_ui;
     bool m_initialised = false;
+    QString m_typed;  // the type-ahead so far
+    QElapsedTimer m_sinceLastKey;
 };

@@ -52,3 +52,26 @@ int FindLineStartingWith(const std::vector<std::string>& lines, const std::strin
     }
     return -1;
 }
+
+int FindTypedLine(const std::vector<std::string>& lines, const std::string& typed, bool byName,
+                  int from) {
+    const int count = static_cast<int>(lines.size());
+    if (typed.empty() || count == 0) {
+        return -1;
+    }
+    from = from < 0 ? 0 : from % count;  // past the last line is the first
+    for (int step = 0; step < count; ++step) {
+        const int row = (from + step) % count;
+        std::string_view line = lines[static_cast<std::size_t>(row)];
+        const std::size_t tab = line.find('\t');
+        if (byName) {
+            line = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
+        } else {
+            line = line.substr(0, tab);
+        }
+        if (StartsWithIgnoringAsciiCase(line, typed)) {
+            return row;
+        }
+    }
+    return -1;
+}

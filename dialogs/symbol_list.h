@@ -21,3 +21,9 @@ SymbolLines BuildSymbolLines(const CBars& bars, int sortOrder);
 // The first line that begins with `prefix`, compared without regard to case; -1 when none does
 // or `prefix` is empty.
 int FindLineStartingWith(const std::vector<std::string>& lines, const std::string& prefix);
+
+// Type-ahead: the line that `typed` leads to, searching from row `from` on and wrapping round,
+// for the first line whose symbol (or, `byName`, whose name) begins with `typed`, compared without
+// regard to case; -1 when none does or `typed` is empty.
+int FindTypedLine(const std::vector<std::string>& lines, const std::string& typed, bool byName,
+                  int from);

@@ -103,6 +103,36 @@ TEST_F(DialogTest, TypingInTheGoToListJumpsToTheFirstLineBeginningWithIt) {
     EXPECT_TRUE(dialog.List()->currentItem()->text().startsWith("S99\t"));
 }
 
+// In name order, typing finds names; the same letter again steps to the next line with it.
+TEST_F(DialogTest, TypingSearchesTheColumnTheListIsSortedBy) {
+    Open({{"ZED", "ALPHA"}, {"ABC", "BETA"}, {"AXE", "ABLE"}, {"BOB", "ZULU"}});
+    CGoToDialog dialog(m_store);
+    dialog.m_pBars = &m_document.Bars();
+    dialog.show();
+    QApplication::processEvents();
+    dialog.findChild<QRadioButton*>("nameRadio")->click();
+    auto typed = [&dialog](const char* keys) {
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);  // a new search
+        QTest::keyClicks(dialog.List(), keys);
+        return CGoToDialog::SymbolOfLine(dialog.List()->currentItem()->text());
+    };
+    EXPECT_EQ(typed("z"), "BOB");
+    EXPECT_EQ(typed("be"), "ABC");
+    EXPECT_EQ(typed("a"), "AXE");  // from BETA on, wrapping round past ZULU to ABLE
+    dialog.findChild<QRadioButton*>("symbolRadio")->click();
+    EXPECT_EQ(typed("ax"), "AXE");
+    EXPECT_EQ(typed("z"), "ZED");
+
+    const std::vector<std::string> lines = {"AAA\tZINC", "BBB\tzebra", "ZZZ\tALPHA"};
+    EXPECT_EQ(FindTypedLine(lines, "z", true, 0), 0);
+    EXPECT_EQ(FindTypedLine(lines, "z", true, 1), 1);
+    EXPECT_EQ(FindTypedLine(lines, "z", true, 2), 0);  // wraps round
+    EXPECT_EQ(FindTypedLine(lines, "z", false, 0), 2);
+    EXPECT_EQ(FindTypedLine(lines, "q", false, 0), -1);
+    EXPECT_EQ(FindTypedLine(lines, "", false, 0), -1);
+    EXPECT_EQ(FindTypedLine({}, "a", false, 0), -1);
+}
+
 TEST_F(DialogTest, GoToWithAStoredOrderOutsideTheButtonsSortsByName) {
     OpenTwelve();
     m_store.SetInt(QLatin1String(SettingsKeys::kGoToDialog), QLatin1String(SettingsKeys::kSorting),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
@@ -8,6 +9,8 @@
 #include <QMenuBar>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QRadioButton>
+#include <QSet>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -290,7 +293,7 @@ TEST_F(MainWindowTest, HoveringABarShowsItInThePromptPane) {
     QApplication::processEvents();
     const QString shown = m_app->Frame().statusBar()->currentMessage();
     EXPECT_TRUE(shown.startsWith("2001-")) << shown.toStdString();
-    EXPECT_TRUE(shown.contains("Close")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("  C ")) << shown.toStdString();
 }
 
 // The read-out names the bar under the mouse of the chart on show, whatever changed the chart:
@@ -302,8 +305,13 @@ TEST_F(MainWindowTest, TheReadOutFollowsEveryChangeOfTheChart) {
         low.push_back(static_cast<float>(i + 1));
         high.push_back(static_cast<float>(i + 1001));
     }
-    writer.AddSecurity({"LOW", "LOW PRICES", 28, BarsWithCloses(low)});
-    writer.AddSecurity({"HIGH", "HIGH PRICES", 28, BarsWithCloses(high)});
+    for (const auto& [symbol, closes] : {std::pair{"LOW", low}, std::pair{"HIGH", high}}) {
+        SecuritySpec security;
+        security.symbol = symbol;
+        security.name = std::string(symbol) + " PRICES";
+        security.bars = BarsWithCloses(closes);
+        writer.AddSecurity(security);
+    }
     TempDir quotes;
     writer.Write(quotes.path());
     Start(Q(quotes.File("MASTER")));
@@ -315,11 +323,11 @@ TEST_F(MainWindowTest, TheReadOutFollowsEveryChangeOfTheChart) {
     QTest::mouseMove(&view, QPoint(view.width() / 2, view.height() / 3));
     QTest::mouseMove(&view, QPoint(view.width() / 8, view.height() / 3));
     const QString first = shown();
-    ASSERT_TRUE(first.contains("Close")) << first.toStdString();
+    ASSERT_TRUE(first.contains("  C ")) << first.toStdString();
 
     QTest::keyClick(&view, Qt::Key_Right);
     view.repaint();
-    EXPECT_TRUE(shown().contains("Close 10")) << shown().toStdString();
+    EXPECT_TRUE(shown().contains("C 10")) << shown().toStdString();
     QTest::keyClick(&view, Qt::Key_Left);
     view.repaint();
     EXPECT_EQ(shown(), first);
@@ -514,6 +522,96 @@ TEST_F(MainWindowTest, EveryDialogControlHasItsWhatsThis) {
     }
 }
 
+// The longest read-out (an intraday bar with five-digit prices, a nine-digit volume and both
+// averages) fits the status bar of a window placed on a 1024x768 screen.
+TEST_F(MainWindowTest, TheWholeReadOutFitsTheStatusBarAtTheDefaultSize) {
+    SecuritySpec security;
+    security.symbol = "FDAX";
+    security.name = "DAX FUTURE";
+    security.period = kPeriodIntraday;
+    security.fields = {kDateField, kTimeField,  kOpenField,  kHighField,
+                       kLowField,  kCloseField, kVolumeField};
+    for (int i = 0; i < 60; ++i) {
+        QuoteBar bar;
+        bar.year = 2026;
+        bar.month = 12;
+        bar.day = 11;
+        bar.time = 90000 + i * 100;
+        bar.open = bar.close = 19725.55f;
+        bar.high = 19787.64f;
+        bar.low = 19663.95f;
+        bar.volume = 123456789.0f;
+        security.bars.push_back(bar);
+    }
+    QuoteDirectoryWriter writer;
+    writer.AddSecurity(security);
+    TempDir quotes;
+    writer.Write(quotes.path());
+    Start(Q(quotes.File("MASTER")));
+    CMainFrame& frame = m_app->Frame();
+    frame.setGeometry(CMainFrame::FrameRectForScreen({0, 0, 1024, 768}, {0, 0, 1024, 768}));
+    QApplication::processEvents();
+    CGraftonView& view = m_app->View();
+    QTest::mouseMove(&view, QPoint(view.width() / 2, view.height() / 2));
+    QTest::mouseMove(&view, QPoint(view.width() / 8, view.height() / 2));  // a bar near the 30th
+    QApplication::processEvents();
+    const QString readout = frame.statusBar()->currentMessage();
+    ASSERT_TRUE(readout.contains("MA2 19725.55")) << readout.toStdString();
+    const QWidget* pane = frame.findChild<QWidget*>("positionPane");
+    const int room =
+        pane->mapTo(&frame, QPoint(0, 0)).x() - 8;  // the message starts a few pixels in
+    EXPECT_LE(frame.statusBar()->fontMetrics().horizontalAdvance(readout), room)
+        << readout.toStdString();
+}
+
+// Every control of every dialog is reached by Tab and by a mnemonic (its own, or its label's),
+// and no dialog can be resized or offers a maximise button.
+TEST_F(MainWindowTest, EveryDialogControlHasAMnemonicAndNoDialogResizes) {
+    Start(Q(m_quotes.File("MASTER")));
+    CGoToDialog goTo(m_app->Settings());
+    goTo.m_pBars = &m_app->Document().Bars();
+    CViewOptionsDialog options(m_app->Document().Bars(), m_notifier);
+    CSlideShowDialog slideShow;
+    CAboutDialog about(m_app->emailLinkVisited, m_app->webLinkVisited);
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&goTo, &options, &slideShow, &about}) {
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        dialog->show();
+        QApplication::processEvents();
+        EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+        QSet<QWidget*> labelled;
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->buddy() != nullptr && label->text().contains('&')) {
+                labelled.insert(label->buddy());
+            }
+        }
+        for (QWidget* control : dialog->findChildren<QWidget*>()) {
+            const bool interactive =
+                control->isVisible() && control->focusPolicy() != Qt::NoFocus &&
+                qobject_cast<QAbstractScrollArea*>(control->parentWidget()) == nullptr &&
+                !control->objectName().startsWith("qt_");
+            if (!interactive) {
+                continue;
+            }
+            const std::string name = control->objectName().toStdString();
+            const auto* button = qobject_cast<QAbstractButton*>(control);
+            const bool mnemonic =
+                button != nullptr ? button->text().contains('&') : labelled.contains(control);
+            const bool link = qobject_cast<QLabel*>(control) != nullptr;  // reached by Tab
+            EXPECT_TRUE(mnemonic || link) << name;
+            // Go To's sort buttons are no tab stops (the list is): their mnemonics reach them.
+            EXPECT_TRUE((control->focusPolicy() & Qt::TabFocus) || mnemonic) << name;
+        }
+        dialog->hide();
+    }
+    goTo.show();
+    goTo.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&goTo));
+    QTest::keyClick(&goTo, Qt::Key_S, Qt::AltModifier);
+    QTest::qWait(300);  // a mnemonic clicks as the mouse would, with a short press
+    EXPECT_TRUE(goTo.findChild<QRadioButton*>("symbolRadio")->isChecked());
+}
+
 // Drags `path` over the window and, when the window accepts it, drops it there.
 bool DragAndDrop(QWidget& window, const std::string& path) {
     QMimeData data;
@@ -584,6 +682,19 @@ TEST_F(MainWindowTest, APromptGoesWhenTheDialogItsButtonOpenedCloses) {
     WhenModalAppears<QPrintPreviewDialog>([](QPrintPreviewDialog* dialog) { dialog->reject(); });
     m_app->Frame().Action(ID_FILE_PRINT_PREVIEW)->trigger();
     EXPECT_EQ(m_app->Frame().statusBar()->currentMessage(), "For Help, press F1");
+}
+
+// The window's chart is wider than tall: the preview shows it on landscape paper.
+TEST_F(MainWindowTest, ThePreviewOffersLandscapePaperForAWideChart) {
+    Start(Q(m_quotes.File("MASTER")));
+    m_app->Printer().setPageOrientation(QPageLayout::Portrait);
+    QPageLayout::Orientation previewed = QPageLayout::Portrait;
+    WhenModalAppears<QPrintPreviewDialog>([&](QPrintPreviewDialog* dialog) {
+        previewed = dialog->printer()->pageLayout().orientation();
+        dialog->reject();
+    });
+    m_app->Frame().Action(ID_FILE_PRINT_PREVIEW)->trigger();
+    EXPECT_EQ(previewed, QPageLayout::Landscape);
 }
 
 TEST_F(MainWindowTest, CancellingTheSlideShowDialogStartsNothing) {

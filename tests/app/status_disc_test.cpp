@@ -74,9 +74,30 @@ TEST(StatusDiscTest, PaintsTheDiscTheSliceAndItsArc) {
     }
 }
 
-TEST(MainFramePlacementTest, NinetyFivePercentCentred) {
-    EXPECT_EQ(CMainFrame::FrameRectForScreen(QSize(1024, 768)), QRect(26, 19, 972, 729));
-    EXPECT_EQ(CMainFrame::FrameRectForScreen(QSize(1280, 1024)), QRect(32, 26, 1216, 972));
+// The whole window, frame included, is 95 % of the screen and centred on it; desktop panels
+// shrink it to the free area and push it inside.
+TEST(MainFramePlacementTest, NinetyFivePercentCentredWithinTheFreeArea) {
+    struct Case {
+        QRect screen, available, expected;
+    };
+    const Case cases[] = {
+        {{0, 0, 1024, 768}, {0, 0, 1024, 768}, {26, 19, 972, 729}},
+        {{0, 0, 1280, 1024}, {0, 0, 1280, 1024}, {32, 26, 1216, 972}},
+        {{0, 0, 1600, 1000}, {0, 0, 1600, 1000}, {40, 25, 1520, 950}},
+        // A second screen right of the first.
+        {{1600, 0, 1600, 1000}, {1600, 0, 1600, 1000}, {1640, 25, 1520, 950}},
+        // A 48-pixel panel at the bottom: the window fits above it.
+        {{0, 0, 1600, 1000}, {0, 0, 1600, 952}, {40, 2, 1520, 950}},
+        // A taller panel on the left: narrower and pushed right.
+        {{0, 0, 1600, 1000}, {100, 0, 1500, 1000}, {100, 25, 1500, 950}},
+        // Panels at the top and the bottom.
+        {{0, 0, 1024, 768}, {0, 30, 1024, 690}, {26, 30, 972, 690}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CMainFrame::FrameRectForScreen(c.screen, c.available), c.expected)
+            << c.available.x() << "," << c.available.y() << " " << c.available.width() << "x"
+            << c.available.height();
+    }
 }
 
 QImage DiscImage(int side, int current, int count) {

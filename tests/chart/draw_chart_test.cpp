@@ -455,13 +455,12 @@ TEST(BarDescriptionTest, DateValuesTheFileHoldsAndCompleteAverages) {
         bars.push_back(MakeBar(2001, 3, day, 20, 10, 15, 1500));
     ChartFixture chart(bars);
     EXPECT_EQ(DescribeBar(chart.bars(), 0),
-              "2001-03-01   Open 15.00   High 20.00   Low 10.00   Close 15.00   Volume 1500");
+              "2001-03-01  O 15.00  H 20.00  L 10.00  C 15.00  Vol 1500");
     EXPECT_EQ(DescribeBar(chart.bars(), 24),
-              "2001-03-25   Open 15.00   High 20.00   Low 10.00   Close 15.00   Volume 1500"
-              "   MA1 15.00   MA2 15.00");
+              "2001-03-25  O 15.00  H 20.00  L 10.00  C 15.00  Vol 1500  MA1 15.00  MA2 15.00");
     EXPECT_EQ(DescribeBar(chart.bars(), 25), "");
     ChartFixture closesOnly(bars, "C", "CLOSES", 8);
-    EXPECT_EQ(DescribeBar(closesOnly.bars(), 3), "2001-03-04   Close 15.00");
+    EXPECT_EQ(DescribeBar(closesOnly.bars(), 3), "2001-03-04  C 15.00");
     // W = 800 with spacing 4 on a view of 1600 pixels: bar 0 at logical 9, device 18 and 19.
     EXPECT_EQ(BarIndexAtViewX(chart.bars(), 18, 1600, 800, 420), 0);
     EXPECT_EQ(BarIndexAtViewX(chart.bars(), 26, 1600, 800, 420), 1);
