@@ -192,6 +192,8 @@ void CMainFrame::CreateStatusBar() {
     connect(bar, &QStatusBar::messageChanged, this, [this](const QString& message) {
         if (message.isEmpty()) {
             statusBar()->showMessage(QLatin1String(kIdleStatusText));
+        } else {
+            WriteStatusFile();
         }
     });
     bar->showMessage(QLatin1String(kIdleStatusText));
@@ -314,18 +316,24 @@ void CMainFrame::UpdateStatusPanes() {
                      metrics.horizontalAdvance(widest)) +
             8);
         m_lastPositionText = text;
-        const QByteArray statusFile = qgetenv("GRAFTON_STATUS_FILE");
-        if (!statusFile.isEmpty()) {
-            // For automation: the position pane's text, kept up to date in a file.
-            QFile file(QString::fromLocal8Bit(statusFile));
-            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                file.write(text.toUtf8() + '\n');
-            }
-        }
+        WriteStatusFile();
     }
     if (m_discPending) {
         m_discPane->SetPosition(current, count);
         m_discPending = 0;
+    }
+}
+
+void CMainFrame::WriteStatusFile() const {
+    const QByteArray statusFile = qgetenv("GRAFTON_STATUS_FILE");
+    if (statusFile.isEmpty()) {
+        return;
+    }
+    // For automation: the position pane's text and the prompt, kept up to date in a file.
+    QFile file(QString::fromLocal8Bit(statusFile));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(m_positionPane->text().toUtf8() + '\n' + statusBar()->currentMessage().toUtf8() +
+                   '\n');
     }
 }
 

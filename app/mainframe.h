@@ -75,6 +75,8 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void CreateStatusBar();
+    // With GRAFTON_STATUS_FILE set, the position pane's text and the prompt on two lines there.
+    void WriteStatusFile() const;
 
     CGraftonDoc& m_document;
     QHash<int, QAction*> m_actions;
