@@ -221,6 +221,9 @@ void CGraftonApp::OnAppAbout() {
 }
 
 void CGraftonApp::OnViewSlideShow() {
+    if (m_view->slideShowActive) {
+        return;  // one show at a time (the command is disabled meanwhile)
+    }
     CSlideShowDialog dialog(m_frame.get());
     if (dialog.exec() != QDialog::Accepted) {
         return;

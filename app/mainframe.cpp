@@ -297,7 +297,9 @@ void CMainFrame::UpdateCommandUI() {
     }
     Action(ID_SELECT_GOTO)->setEnabled(loaded);
     Action(ID_VIEW_OPTIONS)->setEnabled(loaded);
-    Action(ID_VIEW_SLIDESHOW)->setEnabled(loaded);
+    // One slide show at a time: a second one would step the same table against the first.
+    const auto* view = qobject_cast<const CGraftonView*>(centralWidget());
+    Action(ID_VIEW_SLIDESHOW)->setEnabled(loaded && (view == nullptr || !view->slideShowActive));
     Action(ID_FILE_SAVE)->setEnabled(false);
 }
 

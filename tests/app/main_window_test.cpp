@@ -697,6 +697,26 @@ TEST_F(MainWindowTest, ThePreviewOffersLandscapePaperForAWideChart) {
     EXPECT_EQ(previewed, QPageLayout::Landscape);
 }
 
+// While a show runs, the command cannot start a second one on the same table.
+TEST_F(MainWindowTest, NoSecondSlideShowWhileOneRuns) {
+    Start(Q(m_quotes.File("MASTER")));
+    WhenModalAppears<CSlideShowDialog>([](CSlideShowDialog* dialog) { dialog->accept(); });
+    m_app->OnViewSlideShow();
+    ASSERT_EQ(m_app->View().slideShowActive, 1);
+    EXPECT_FALSE(Enabled(ID_VIEW_SLIDESHOW));
+    bool dialogCame = false;
+    QTimer::singleShot(100, [&dialogCame] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialogCame = true;
+            dialog->reject();
+        }
+    });
+    m_app->OnViewSlideShow();
+    QTest::qWait(150);
+    EXPECT_FALSE(dialogCame);
+    EXPECT_EQ(m_app->Frame().findChildren<CSlideShowWnd*>().size(), 1);
+}
+
 TEST_F(MainWindowTest, CancellingTheSlideShowDialogStartsNothing) {
     Start(Q(m_quotes.File("MASTER")));
     WhenModalAppears<CSlideShowDialog>([](CSlideShowDialog* dialog) { dialog->reject(); });

@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     Monkey::Options options;
-    options.seed = static_cast<std::uint64_t>(
-        std::chrono::system_clock::now().time_since_epoch().count());
+    options.seed =
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     for (int i = 1; i < argc; i += 2) {
         const char* value = i + 1 < argc ? argv[i + 1] : "";
         if (std::strcmp(argv[i], "--trace") == 0) {
@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--events") == 0) {
             options.maxEvents = std::strtoll(value, nullptr, 10);
         } else {
-            std::fprintf(stderr, "usage: gui_monkey [--seed N] [--seconds S] [--events N] [--trace]\n");
+            std::fprintf(stderr,
+                         "usage: gui_monkey [--seed N] [--seconds S] [--events N] [--trace]\n");
             return 2;
         }
     }

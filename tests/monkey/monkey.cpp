@@ -1,5 +1,7 @@
 #include "tests/monkey/monkey.h"
 
+#include <QtTest/qtestkeyboard.h>
+#include <QtTest/qtestmouse.h>
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
@@ -9,8 +11,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QThread>
-#include <QWheelEvent>
 #include <QWhatsThis>
+#include <QWheelEvent>
 
 #include "app/graftonapp.h"
 #include "app/graftondoc.h"
@@ -28,30 +30,30 @@ const struct {
     int key;
     Qt::KeyboardModifiers modifiers;
 } kWindowKeys[] = {
-    {Qt::Key_Right, Qt::NoModifier},     {Qt::Key_Left, Qt::NoModifier},
-    {Qt::Key_Home, Qt::NoModifier},      {Qt::Key_End, Qt::NoModifier},
-    {Qt::Key_PageUp, Qt::NoModifier},    {Qt::Key_PageDown, Qt::NoModifier},
-    {Qt::Key_O, Qt::ControlModifier},    {Qt::Key_P, Qt::ControlModifier},
-    {Qt::Key_G, Qt::ControlModifier},    {Qt::Key_Q, Qt::ControlModifier},
-    {Qt::Key_F1, Qt::NoModifier},        {Qt::Key_F1, Qt::ShiftModifier},
-    {Qt::Key_F, Qt::AltModifier},        {Qt::Key_V, Qt::AltModifier},
-    {Qt::Key_S, Qt::AltModifier},        {Qt::Key_H, Qt::AltModifier},
-    {Qt::Key_Escape, Qt::NoModifier},    {Qt::Key_Space, Qt::NoModifier},
-    {Qt::Key_Return, Qt::NoModifier},    {Qt::Key_Tab, Qt::NoModifier},
-    {Qt::Key_Up, Qt::NoModifier},        {Qt::Key_Down, Qt::NoModifier},
-    {Qt::Key_Right, Qt::ShiftModifier},  {Qt::Key_Plus, Qt::ControlModifier},
+    {Qt::Key_Right, Qt::NoModifier},      {Qt::Key_Left, Qt::NoModifier},
+    {Qt::Key_Home, Qt::NoModifier},       {Qt::Key_End, Qt::NoModifier},
+    {Qt::Key_PageUp, Qt::NoModifier},     {Qt::Key_PageDown, Qt::NoModifier},
+    {Qt::Key_O, Qt::ControlModifier},     {Qt::Key_P, Qt::ControlModifier},
+    {Qt::Key_G, Qt::ControlModifier},     {Qt::Key_Q, Qt::ControlModifier},
+    {Qt::Key_F1, Qt::NoModifier},         {Qt::Key_F1, Qt::ShiftModifier},
+    {Qt::Key_F, Qt::AltModifier},         {Qt::Key_V, Qt::AltModifier},
+    {Qt::Key_S, Qt::AltModifier},         {Qt::Key_H, Qt::AltModifier},
+    {Qt::Key_Escape, Qt::NoModifier},     {Qt::Key_Space, Qt::NoModifier},
+    {Qt::Key_Return, Qt::NoModifier},     {Qt::Key_Tab, Qt::NoModifier},
+    {Qt::Key_Up, Qt::NoModifier},         {Qt::Key_Down, Qt::NoModifier},
+    {Qt::Key_Right, Qt::ShiftModifier},   {Qt::Key_Plus, Qt::ControlModifier},
     {Qt::Key_Minus, Qt::ControlModifier}, {Qt::Key_0, Qt::ControlModifier},
 };
 
 // The keys of dialogs, menus and the slide show.
-const int kDialogKeys[] = {Qt::Key_Tab,   Qt::Key_Backtab, Qt::Key_Space,    Qt::Key_Return,
-                           Qt::Key_Escape, Qt::Key_Up,     Qt::Key_Down,     Qt::Key_Left,
-                           Qt::Key_Right, Qt::Key_Home,    Qt::Key_End,      Qt::Key_PageDown,
-                           Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_0,     Qt::Key_1,
-                           Qt::Key_5,     Qt::Key_9,       Qt::Key_A,        Qt::Key_C,
-                           Qt::Key_D,     Qt::Key_G,       Qt::Key_L,        Qt::Key_M,
-                           Qt::Key_N,     Qt::Key_O,       Qt::Key_P,        Qt::Key_S,
-                           Qt::Key_V,     Qt::Key_Minus,   Qt::Key_Period};
+const int kDialogKeys[] = {Qt::Key_Tab,       Qt::Key_Backtab, Qt::Key_Space, Qt::Key_Return,
+                           Qt::Key_Escape,    Qt::Key_Up,      Qt::Key_Down,  Qt::Key_Left,
+                           Qt::Key_Right,     Qt::Key_Home,    Qt::Key_End,   Qt::Key_PageDown,
+                           Qt::Key_Backspace, Qt::Key_Delete,  Qt::Key_0,     Qt::Key_1,
+                           Qt::Key_5,         Qt::Key_9,       Qt::Key_A,     Qt::Key_C,
+                           Qt::Key_D,         Qt::Key_G,       Qt::Key_L,     Qt::Key_M,
+                           Qt::Key_N,         Qt::Key_O,       Qt::Key_P,     Qt::Key_S,
+                           Qt::Key_V,         Qt::Key_Minus,   Qt::Key_Period};
 
 QString TextOf(int key, Qt::KeyboardModifiers modifiers) {
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier)) {
@@ -196,11 +198,11 @@ void Monkey::Step() {
     }
     CheckInvariants();
     const QList<HelpWindow*> helps = VisibleTopLevels<HelpWindow>();
-    QWidget* target = popup != nullptr                     ? popup
-                      : modal != nullptr                   ? modal
-                      : show != nullptr && Chance(90)      ? show
-                      : !helps.isEmpty() && Chance(15)     ? static_cast<QWidget*>(helps.first())
-                                                           : &m_app->Frame();
+    QWidget* target = popup != nullptr                 ? popup
+                      : modal != nullptr               ? modal
+                      : show != nullptr && Chance(90)  ? show
+                      : !helps.isEmpty() && Chance(15) ? static_cast<QWidget*>(helps.first())
+                                                       : &m_app->Frame();
     ++m_counts[std::string("in ") + target->metaObject()->className()];
     if (target == popup) {
         OnPopup(popup);
@@ -243,8 +245,10 @@ void Monkey::OnMainWindow() {
                 key.modifiers);
     } else if (choice < 55) {
         const int button = Pick(10);
-        PostClick(&frame, button < 7 ? Qt::LeftButton : button < 9 ? Qt::RightButton
-                                                                  : Qt::MiddleButton,
+        PostClick(&frame,
+                  button < 7   ? Qt::LeftButton
+                  : button < 9 ? Qt::RightButton
+                               : Qt::MiddleButton,
                   Chance(15));
     } else if (choice < 63) {
         PostWheel(&frame);
@@ -266,9 +270,7 @@ void Monkey::OnMainWindow() {
         QWidget* view = frame.centralWidget();
         const QPoint at(Pick(std::max(1, view->width())), Pick(std::max(1, view->height())));
         Note("move", std::to_string(at.x()) + "," + std::to_string(at.y()));
-        QCoreApplication::postEvent(view, new QMouseEvent(QEvent::MouseMove, at,
-                                                          view->mapToGlobal(at), Qt::NoButton,
-                                                          Qt::NoButton, Qt::NoModifier));
+        PostMove(view, at);
     }
 }
 
@@ -373,6 +375,21 @@ void Monkey::RandomKey(QWidget* target, bool dialog) {
             modifiers);
 }
 
+// Input goes in as the window system's would: into the window, to its focus widget, through
+// the shortcut map and past modal dialogs' blocking. Each event is its own queued call, so that
+// one that opens a dialog runs that dialog's loop outside the monkey's step.
+void Monkey::Deliver(QWidget* window, std::function<void(QWindow*)> event) {
+    QPointer<QWindow> handle = window->window()->windowHandle();
+    QMetaObject::invokeMethod(
+        this,
+        [handle, event] {
+            if (handle) {
+                event(handle);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 void Monkey::PostKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers) {
     QWidget* window = target->window();
     if (QApplication::activeWindow() != window && !(window->windowFlags() & Qt::Popup)) {
@@ -380,31 +397,44 @@ void Monkey::PostKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers) 
     }
     const QString text = TextOf(key, modifiers);
     Note("key", QKeySequence(key | modifiers).toString().toStdString() + " on " + NameOf(target));
-    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
-    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        Deliver(window,
+                [=](QWindow* handle) { qt_handleKeyEvent(handle, type, key, modifiers, text); });
+    }
 }
 
 void Monkey::PostClick(QWidget* window, Qt::MouseButton button, bool twice) {
     const QPoint at(Pick(std::max(1, window->width())), Pick(std::max(1, window->height())));
     QWidget* target = window->childAt(at);
-    if (target == nullptr) {
-        target = window;
-    }
-    const QPoint local = target->mapFrom(window, at);
+    Note(twice ? "double-click" : "click", NameOf(target != nullptr ? target : window) + " at " +
+                                               std::to_string(at.x()) + "," +
+                                               std::to_string(at.y()) +
+                                               (button == Qt::LeftButton    ? ""
+                                                : button == Qt::RightButton ? " right"
+                                                                            : " middle"));
+    const QPoint inWindow = window->mapTo(window->window(), at);
     const QPoint global = window->mapToGlobal(at);
-    Note(twice ? "double-click" : "click",
-         NameOf(target) + " at " + std::to_string(local.x()) + "," + std::to_string(local.y()) +
-             (button == Qt::LeftButton ? "" : button == Qt::RightButton ? " right" : " middle"));
-    auto post = [&](QEvent::Type type, Qt::MouseButtons held) {
-        QCoreApplication::postEvent(
-            target, new QMouseEvent(type, local, global, button, held, Qt::NoModifier));
-    };
-    post(QEvent::MouseButtonPress, button);
-    post(QEvent::MouseButtonRelease, Qt::NoButton);
-    if (twice) {
-        post(QEvent::MouseButtonDblClick, button);
-        post(QEvent::MouseButtonRelease, Qt::NoButton);
+    m_clock += 1000;  // far enough from the last click not to make a double-click of it
+    for (int click = 0; click < (twice ? 2 : 1); ++click) {
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const int time = m_clock += 10;
+            const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? button : Qt::NoButton;
+            Deliver(window, [=](QWindow* handle) {
+                qt_handleMouseEvent(handle, inWindow, global, held, button, type, Qt::NoModifier,
+                                    time);
+            });
+        }
     }
+}
+
+void Monkey::PostMove(QWidget* widget, QPoint at) {
+    const QPoint inWindow = widget->mapTo(widget->window(), at);
+    const QPoint global = widget->mapToGlobal(at);
+    const int time = m_clock += 10;
+    Deliver(widget, [=](QWindow* handle) {
+        qt_handleMouseEvent(handle, inWindow, global, Qt::NoButton, Qt::NoButton, QEvent::MouseMove,
+                            Qt::NoModifier, time);
+    });
 }
 
 void Monkey::PostWheel(QWidget* window) {
@@ -415,12 +445,27 @@ void Monkey::PostWheel(QWidget* window) {
     }
     const QPoint local = target->mapFrom(window, at);
     const int delta = (Pick(2) == 0 ? -120 : 120) * (1 + Pick(3));
-    const Qt::KeyboardModifiers modifiers =
-        Chance(20) ? Qt::ControlModifier : Chance(20) ? Qt::ShiftModifier : Qt::NoModifier;
+    const Qt::KeyboardModifiers modifiers = Chance(20)   ? Qt::ControlModifier
+                                            : Chance(20) ? Qt::ShiftModifier
+                                                         : Qt::NoModifier;
     Note("wheel", NameOf(target) + " " + std::to_string(delta));
-    QCoreApplication::postEvent(
-        target, new QWheelEvent(local, window->mapToGlobal(at), QPoint(), QPoint(0, delta),
-                                Qt::NoButton, modifiers, Qt::NoScrollPhase, false));
+    // Wheel turns have no public way in through the window system; posted to the widget under
+    // the mouse, they are dropped, as a blocked window's would be, when a dialog is open above.
+    QPointer<QWidget> receiver = target;
+    const QPoint global = window->mapToGlobal(at);
+    QMetaObject::invokeMethod(
+        this,
+        [receiver, local, global, delta, modifiers] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!receiver || (modal != nullptr && !modal->isAncestorOf(receiver) &&
+                              modal != receiver->window())) {
+                return;
+            }
+            QWheelEvent wheel(local, global, QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(receiver, &wheel);
+        },
+        Qt::QueuedConnection);
 }
 
 void Monkey::CheckInvariants() {

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -15,6 +16,7 @@
 
 class CGraftonApp;
 class QWidget;
+class QWindow;
 
 // A seeded random user of the whole program, offscreen: keys from the program's shortcuts and
 // the dialogs' keys, clicks and wheel turns at random places, every command (dialogs opened,
@@ -61,7 +63,9 @@ private:
     void OnHelpWindow(QWidget* help);
     void CloseSomething(QWidget* modal, QWidget* popup, QWidget* show);
 
+    void Deliver(QWidget* window, std::function<void(QWindow*)> event);
     void PostKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void PostMove(QWidget* widget, QPoint at);
     void PostClick(QWidget* window, Qt::MouseButton button, bool twice);
     void PostWheel(QWidget* window);
     void RandomKey(QWidget* target, bool dialog);
@@ -87,4 +91,5 @@ private:
     std::vector<std::string> m_failures;
     std::vector<std::string> m_recent;  // a ring of the last events
     std::size_t m_recentNext = 0;
+    int m_clock = 0;  // the input events' time stamps, in milliseconds
 };
