@@ -65,7 +65,22 @@ int RunList(const QString& masterPath) {
     return 0;
 }
 
-int RunDump(const QString& symbol, const QString& masterPath) {
+namespace {
+
+void PrintRow(DayNumber date, PackedTime time, const float (&values)[8]) {
+    int year, month, day, hours, minutes, seconds;
+    SplitDate(date, year, month, day);
+    SplitTime(time, hours, minutes, seconds);
+    std::printf("%04d-%02d-%02d,%02d:%02d:%02d,", year == 0 ? 0 : year + 1900, month, day, hours,
+                minutes, seconds);
+    for (int i = 0; i < 8; ++i) {
+        PrintValue(values[i], i < 7 ? "," : "\n");
+    }
+}
+
+}  // namespace
+
+int RunDump(const QString& symbol, const QString& masterPath, const HistoryRequest& request) {
     StderrNotifier notifier;
     CBars bars(&notifier);
     if (!OpenMasterFromCommandLine(bars, masterPath)) {
@@ -76,22 +91,30 @@ int RunDump(const QString& symbol, const QString& masterPath) {
     if (bars.SearchSetSymbolIndex(key.c_str()) != 0 || !bars.IsSeriesLoaded()) {
         return 1;
     }
-    const PriceSeries& series = bars.Series();
     std::printf("date,time,open,high,low,close,volume,openint,ma1,ma2\n");
+    if (request.Asked()) {
+        // Every bar of the whole file at the period, through the end date.
+        ChartHistory history;
+        ChartWindow window;
+        std::string problem;
+        if (!HistoryWindowFor(bars, request, history, window, problem)) {
+            std::fprintf(stderr, "grafton: %s\n", problem.c_str());
+            return 1;
+        }
+        for (int i = 0; i <= window.end; ++i) {
+            const PriceBar& bar = history.Bars()[static_cast<std::size_t>(i)];
+            PrintRow(bar.date, bar.time,
+                     {bar.open, bar.high, bar.low, bar.close, bar.volume, bar.openInterest,
+                      history.MA1()[static_cast<std::size_t>(i)],
+                      history.MA2()[static_cast<std::size_t>(i)]});
+        }
+        return 0;
+    }
+    const PriceSeries& series = bars.Series();
     for (int i = 0; i < series.rowCount; ++i) {
-        int year, month, day, hours, minutes, seconds;
-        SplitDate(series.date[i], year, month, day);
-        SplitTime(series.time[i], hours, minutes, seconds);
-        std::printf("%04d-%02d-%02d,%02d:%02d:%02d,", year == 0 ? 0 : year + 1900, month, day,
-                    hours, minutes, seconds);
-        PrintValue(series.open[i], ",");
-        PrintValue(series.high[i], ",");
-        PrintValue(series.low[i], ",");
-        PrintValue(series.close[i], ",");
-        PrintValue(series.volume[i], ",");
-        PrintValue(series.openInterest[i], ",");
-        PrintValue(bars.MA1()[i], ",");
-        PrintValue(bars.MA2()[i], "\n");
+        PrintRow(series.date[i], series.time[i],
+                 {series.open[i], series.high[i], series.low[i], series.close[i], series.volume[i],
+                  series.openInterest[i], bars.MA1()[i], bars.MA2()[i]});
     }
     return 0;
 }

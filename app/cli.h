@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "app/history_request.h"
+
 // The command line's modes that need no window. Each returns the process exit status and prints
 // its failures to standard error with the file name and the reason.
 
@@ -14,5 +16,7 @@ bool OpenMasterFromCommandLine(CBars& bars, const QString& masterPath);
 // The symbol table of a MASTER file, one "Symbol i of n" line per row.
 int RunList(const QString& masterPath);
 
-// The loaded series of one security as CSV, oldest row first.
-int RunDump(const QString& symbol, const QString& masterPath);
+// The loaded series of one security as CSV, oldest row first; with a period or an end date, every
+// bar of the whole file at that period through that date, with averages over all of them.
+int RunDump(const QString& symbol, const QString& masterPath,
+            const HistoryRequest& request = HistoryRequest());

@@ -74,16 +74,42 @@ struct Options {
                             QStringLiteral("WxH"), QStringLiteral("1024x768")};
     QCommandLineOption print{QStringLiteral("print"),
                              QStringLiteral("With --render: paper colours and the print font.")};
+    QCommandLineOption period{
+        QStringLiteral("period"),
+        QStringLiteral("With --dump or --render: stored (the records as the file holds them, the "
+                       "default), daily, weekly or monthly bars made from the whole file."),
+        QStringLiteral("PERIOD"), QStringLiteral("stored")};
+    QCommandLineOption end{
+        QStringLiteral("end"),
+        QStringLiteral("With --dump or --render: the newest bar is the last one on or before "
+                       "this date (YYYY-MM-DD)."),
+        QStringLiteral("DATE")};
     QCommandLineOption noSplash{QStringLiteral("no-splash"),
                                 QStringLiteral("Start the window without the splash picture.")};
 
     void AddTo(QCommandLineParser& parser) const {
-        for (const QCommandLineOption* option :
-             {&list, &dump, &render, &symbol, &all, &format, &size, &print, &noSplash}) {
+        for (const QCommandLineOption* option : {&list, &dump, &render, &symbol, &all, &format,
+                                                 &size, &print, &period, &end, &noSplash}) {
             parser.addOption(*option);
         }
     }
 };
+
+bool ReadHistoryRequest(const QCommandLineParser& parser, const Options& options,
+                        CommandLine& line) {
+    const bool asked = parser.isSet(options.period) || parser.isSet(options.end);
+    if (asked && line.mode != RunMode::kDump && line.mode != RunMode::kRender) {
+        return Refuse("--period and --end go with --dump or --render");
+    }
+    if (!ParsePeriod(parser.value(options.period).toStdString(), line.history.period)) {
+        return Refuse("--period is stored, daily, weekly or monthly");
+    }
+    if (parser.isSet(options.end) &&
+        !ParseEndDate(parser.value(options.end).toStdString(), line.history.end)) {
+        return Refuse("--end wants a date YYYY-MM-DD from 1961-01-01 to 2099-12-31");
+    }
+    return true;
+}
 
 bool ReadRenderRequest(const QCommandLineParser& parser, const Options& options,
                        CommandLine& line) {
@@ -94,6 +120,7 @@ bool ReadRenderRequest(const QCommandLineParser& parser, const Options& options,
     request.all = parser.isSet(options.all);
     request.format = parser.value(options.format).toLower();
     request.printing = parser.isSet(options.print);
+    request.history = line.history;
     if (!ParseSize(parser.value(options.size), request.size)) {
         return Refuse("--size wants WIDTHxHEIGHT, each 1 to 20000");
     }
@@ -153,6 +180,9 @@ bool ParseCommandLine(const QCoreApplication& app, CommandLine& line) {
     const QStringList positional = parser.positionalArguments();
     line.masterPath = positional.value(0);
     line.showSplash = !parser.isSet(options.noSplash);
+    if (!ReadHistoryRequest(parser, options, line)) {
+        return false;
+    }
     if (line.mode == RunMode::kWindow) {
         return positional.size() <= 1 || Refuse("give at most one MASTER file (see --help)");
     }

@@ -24,6 +24,7 @@ struct CommandLine {
     QString masterPath;  // empty: the window opens without a quote directory
     QString dumpSymbol;
     RenderRequest render;
+    HistoryRequest history;  // --period and --end, for --dump and --render
     bool showSplash = true;
 };
 

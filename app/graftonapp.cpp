@@ -104,6 +104,57 @@ void CGraftonApp::CreateWindows() {
     m_frame->PlaceOnScreen();
     m_frame->SetRecentFiles(m_recentFiles);
     ConnectCommands();
+    ConnectHistoryCommands();
+    RestoreChartView();
+}
+
+void CGraftonApp::ConnectHistoryCommands() {
+    CMainFrame& frame = *m_frame;
+    auto on = [&frame](int id, auto handler) {
+        QObject::connect(frame.Action(id), &QAction::triggered, &frame, handler);
+    };
+    const struct {
+        int id;
+        BarPeriod period;
+    } periods[] = {{ID_VIEW_PERIOD_STORED, BarPeriod::kAsStored},
+                   {ID_VIEW_PERIOD_DAILY, BarPeriod::kDaily},
+                   {ID_VIEW_PERIOD_WEEKLY, BarPeriod::kWeekly},
+                   {ID_VIEW_PERIOD_MONTHLY, BarPeriod::kMonthly}};
+    for (const auto& choice : periods) {
+        on(choice.id, [this, period = choice.period] {
+            m_view->SetPeriod(period);
+            m_settings->SetInt(QLatin1String(SettingsKeys::kChartView),
+                               QLatin1String(SettingsKeys::kPeriod), static_cast<int>(period));
+        });
+    }
+    QObject::connect(frame.Action(ID_VIEW_CROSSHAIR), &QAction::toggled, &frame,
+                     [this](bool shown) {
+                         m_view->ShowCrosshair(shown);
+                         m_settings->SetInt(QLatin1String(SettingsKeys::kChartView),
+                                            QLatin1String(SettingsKeys::kCrosshair), shown ? 1 : 0);
+                     });
+    on(ID_VIEW_ZOOM_IN, [this] { m_view->ZoomBy(+1); });
+    on(ID_VIEW_ZOOM_OUT, [this] { m_view->ZoomBy(-1); });
+    on(ID_VIEW_ZOOM_RESET, [this] { m_view->ResetZoom(); });
+    on(ID_VIEW_SCROLL_BACK, [this] { m_view->ScrollPages(+1); });
+    on(ID_VIEW_SCROLL_FORWARD, [this] { m_view->ScrollPages(-1); });
+    on(ID_VIEW_SCROLL_OLDEST, [this] { m_view->ScrollToOldest(); });
+    on(ID_VIEW_SCROLL_NEWEST, [this] { m_view->ScrollToNewest(); });
+}
+
+// The period and the crosshair of the last session; a stored period outside 0 to 3 is as stored.
+void CGraftonApp::RestoreChartView() {
+    const QString section = QLatin1String(SettingsKeys::kChartView);
+    int period = m_settings->GetInt(section, QLatin1String(SettingsKeys::kPeriod), 0);
+    if (period < 0 || period > static_cast<int>(BarPeriod::kMonthly)) {
+        period = 0;
+    }
+    m_view->SetPeriod(static_cast<BarPeriod>(period));
+    m_frame->SetPeriodChecked(static_cast<BarPeriod>(period));
+    const bool crosshair =
+        m_settings->GetInt(section, QLatin1String(SettingsKeys::kCrosshair), 0) != 0;
+    m_frame->Action(ID_VIEW_CROSSHAIR)->setChecked(crosshair);
+    m_view->ShowCrosshair(crosshair);
 }
 
 void CGraftonApp::ConnectCommands() {
@@ -229,6 +280,7 @@ void CGraftonApp::OnViewSlideShow() {
         return;
     }
     auto* show = new CSlideShowWnd(m_document->Bars(), m_frame.get());
+    show->ShowHistoryAs(m_view->Period(), m_view->ZoomSpacing());
     QObject::connect(show, &CSlideShowWnd::ChartDrawn, m_frame.get(), &CMainFrame::OnChartDrawn);
     QObject::connect(show, &CSlideShowWnd::ChartDrawn, m_document.get(),
                      &CGraftonDoc::FollowCurrentSecurity);

@@ -65,6 +65,8 @@ protected:
 private:
     void CreateWindows();
     void ConnectCommands();
+    void ConnectHistoryCommands();
+    void RestoreChartView();
     void LoadRecentFiles();
     void AddToRecentFiles(const QString& path);
     void RemoveFromRecentFiles(const QString& path);

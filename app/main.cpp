@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         case RunMode::kList:
             return RunList(line.masterPath);
         case RunMode::kDump:
-            return RunDump(line.dumpSymbol, line.masterPath);
+            return RunDump(line.dumpSymbol, line.masterPath, line.history);
         case RunMode::kRender:
             return RunRender(line.render);
         default:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -76,6 +77,7 @@ void CMainFrame::CreateActions() {
                    ID_SELECT_BACK_TEN,    ID_SELECT_FORWARD_TEN}) {
         CreateAction(id);
     }
+    CreateHistoryActions();
     // The accelerators of the main window.
     Action(ID_FILE_OPEN)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     Action(ID_FILE_PRINT)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -123,6 +125,43 @@ void CMainFrame::CreateActions() {
     m_noRecentFile->setEnabled(false);
 }
 
+void CMainFrame::CreateHistoryActions() {
+    auto* periods = new QActionGroup(this);
+    const int periodIds[] = {ID_VIEW_PERIOD_STORED, ID_VIEW_PERIOD_DAILY, ID_VIEW_PERIOD_WEEKLY,
+                             ID_VIEW_PERIOD_MONTHLY};
+    for (int i = 0; i < 4; ++i) {
+        QAction* period = CreateAction(periodIds[i]);
+        period->setCheckable(true);
+        period->setShortcut(QKeySequence(Qt::CTRL | (Qt::Key_1 + i)));
+        periods->addAction(period);
+    }
+    Action(ID_VIEW_PERIOD_STORED)->setChecked(true);
+    CreateAction(ID_VIEW_CROSSHAIR)->setCheckable(true);
+    // Ctrl+= too: on most keyboards + is the shifted =.
+    CreateAction(ID_VIEW_ZOOM_IN)
+        ->setShortcuts(
+            {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    CreateAction(ID_VIEW_ZOOM_OUT)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    CreateAction(ID_VIEW_ZOOM_RESET)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    const struct {
+        int id;
+        Qt::Key key;
+    } scrolls[] = {{ID_VIEW_SCROLL_BACK, Qt::Key_Left},
+                   {ID_VIEW_SCROLL_FORWARD, Qt::Key_Right},
+                   {ID_VIEW_SCROLL_OLDEST, Qt::Key_Home},
+                   {ID_VIEW_SCROLL_NEWEST, Qt::Key_End}};
+    for (const auto& scroll : scrolls) {
+        CreateAction(scroll.id)->setShortcut(QKeySequence(Qt::SHIFT | scroll.key));
+        addAction(Action(scroll.id));  // keys without a menu item
+    }
+}
+
+void CMainFrame::SetPeriodChecked(BarPeriod period) {
+    const int ids[] = {ID_VIEW_PERIOD_STORED, ID_VIEW_PERIOD_DAILY, ID_VIEW_PERIOD_WEEKLY,
+                       ID_VIEW_PERIOD_MONTHLY};
+    Action(ids[static_cast<int>(period)])->setChecked(true);
+}
+
 void CMainFrame::CreateMenus() {
     m_fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     m_fileMenu->addAction(Action(ID_FILE_OPEN));
@@ -140,6 +179,16 @@ void CMainFrame::CreateMenus() {
     QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
     viewMenu->addAction(Action(ID_VIEW_OPTIONS));
     viewMenu->addAction(Action(ID_VIEW_SLIDESHOW));
+    viewMenu->addSeparator();
+    QMenu* periodMenu = viewMenu->addMenu(QStringLiteral("&Period"));
+    for (int id : {ID_VIEW_PERIOD_STORED, ID_VIEW_PERIOD_DAILY, ID_VIEW_PERIOD_WEEKLY,
+                   ID_VIEW_PERIOD_MONTHLY}) {
+        periodMenu->addAction(Action(id));
+    }
+    viewMenu->addAction(Action(ID_VIEW_CROSSHAIR));
+    viewMenu->addAction(Action(ID_VIEW_ZOOM_IN));
+    viewMenu->addAction(Action(ID_VIEW_ZOOM_OUT));
+    viewMenu->addAction(Action(ID_VIEW_ZOOM_RESET));
     viewMenu->addSeparator();
     viewMenu->addAction(Action(ID_VIEW_TOOLBAR));
     viewMenu->addAction(Action(ID_VIEW_STATUS_BAR));

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "platform/gdi_types.h"
+#include "quotes/period_bars.h"
 
 class CGraftonDoc;
 class QAction;
@@ -35,6 +36,8 @@ public:
     static Rect& CenterRectOnScreen(Rect& rect);
 
     void SetRecentFiles(const QStringList& paths);
+    // Checks the Period menu's item of `period`.
+    void SetPeriodChecked(BarPeriod period);
 
     // Asks for the status panes and command states to be refreshed when the event loop is idle;
     // the view and the slide show set m_discPending after drawing the chart.
@@ -72,6 +75,7 @@ protected:
 private:
     QAction* CreateAction(int id);
     void CreateActions();
+    void CreateHistoryActions();
     void CreateMenus();
     void CreateToolBar();
     void CreateStatusBar();

@@ -58,8 +58,9 @@ bool IsPdf(const QString& path) {
     return path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
 }
 
-// Draws the current chart of `bars` into `path`.
-bool WriteChart(CBars& bars, const QString& path, const QSize& size, bool printing) {
+// Draws the current chart of `bars` into `path`, showing `window`.
+bool WriteChart(CBars& bars, const QString& path, const QSize& size, bool printing,
+                const ChartWindow& window) {
     if (IsPdf(path)) {
         QPdfWriter writer(path);
         writer.setPageSize(
@@ -70,14 +71,14 @@ bool WriteChart(CBars& bars, const QString& path, const QSize& size, bool printi
         if (!painter.begin(&writer)) {
             return false;
         }
-        PaintChart(painter, bars, size, QSize(writer.width(), writer.height()), printing);
+        PaintChart(painter, bars, size, QSize(writer.width(), writer.height()), printing, window);
         return painter.end();
     }
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        PaintChart(painter, bars, size, size, printing);
+        PaintChart(painter, bars, size, size, printing, window);
     }
     return image.save(path, "PNG");
 }
@@ -107,7 +108,14 @@ int RenderOne(const RenderRequest& request) {
     if (!bars.IsSeriesLoaded()) {
         return 1;
     }
-    if (!WriteChart(bars, request.output, request.size, request.printing)) {
+    ChartHistory history;
+    ChartWindow window;
+    std::string problem;
+    if (!HistoryWindowFor(bars, request.history, history, window, problem)) {
+        std::fprintf(stderr, "grafton: %s\n", problem.c_str());
+        return 1;
+    }
+    if (!WriteChart(bars, request.output, request.size, request.printing, window)) {
         ReportWriteFailure(request.output);
         return 1;
     }
@@ -135,6 +143,7 @@ int RenderAll(const RenderRequest& request) {
         FailureCollector& collector = collectors[static_cast<std::size_t>(worker)];
         threads.emplace_back(QThread::create([&request, &collector, worker, workers] {
             CBars bars(&collector);
+            ChartHistory history;
             if (!OpenMasterFromCommandLine(bars, request.masterPath)) {
                 return;
             }
@@ -149,7 +158,13 @@ int RenderAll(const RenderRequest& request) {
                     QDir(request.output)
                         .filePath(ChartFileName(row + 1, QString::fromStdString(symbol),
                                                 request.format, bars.GetSymbolCount()));
-                if (!WriteChart(bars, path, request.size, request.printing)) {
+                ChartWindow window;
+                std::string problem;
+                if (!HistoryWindowFor(bars, request.history, history, window, problem)) {
+                    collector.ShowMessage(problem, MessageIcon::kError);
+                    continue;
+                }
+                if (!WriteChart(bars, path, request.size, request.printing, window)) {
                     collector.ShowMessage("cannot write " + path.toStdString(),
                                           MessageIcon::kError);
                 }

@@ -3,6 +3,8 @@
 #include <QSize>
 #include <QString>
 
+#include "app/history_request.h"
+
 // Headless rendering: charts drawn by the same CBars::DrawChart as the window, through the
 // QPainter device context, into PNG or PDF files.
 struct RenderRequest {
@@ -12,7 +14,8 @@ struct RenderRequest {
     bool all = false;  // every security, one file each, named after its row and symbol
     QString format = QStringLiteral("png");  // with `all`: "png" or "pdf"
     QSize size{1024, 768};
-    bool printing = false;  // paper colours and the print font
+    bool printing = false;   // paper colours and the print font
+    HistoryRequest history;  // --period and --end
 };
 
 // Returns 0 when every chart was written, 1 when some failed (each reported on standard error).

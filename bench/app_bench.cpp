@@ -6,11 +6,13 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QWheelEvent>
 #include <string>
 #include <vector>
 
 #include "app/graftonapp.h"
 #include "app/graftondoc.h"
+#include "app/mainframe.h"
 #include "chart/bars.h"
 #include "dialogs/gotodlg.h"
 #include "platform/settings_keys.h"
@@ -109,6 +111,76 @@ void BM_OpenGoToWith3000Rows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenGoToWith3000Rows)->Unit(benchmark::kMillisecond);
+
+// The program on one security of 65,534 intraday records (the most a file holds), its chart
+// 1920x1080 pixels, the whole file read by a first step back.
+class FullHistoryWindow {
+public:
+    explicit FullHistoryWindow(benchmark::State& state)
+        : m_app(QString::fromStdString(m_config.path())) {
+        QuoteDirectoryWriter writer;
+        writer.AddSecurity(IntradaySecurity(65534));
+        writer.Write(m_quotes.path());
+        CGraftonApp::StartOptions options;
+        options.file = QString::fromStdString(m_quotes.File("MASTER"));
+        options.showSplash = false;
+        if (!m_app.InitInstance(options)) {
+            state.SkipWithError("start-up failed");
+            return;
+        }
+        QApplication::processEvents();
+        CMainFrame& frame = m_app.Frame();
+        CGraftonView& view = m_app.View();
+        frame.resize(frame.width() + 1920 - view.width(), frame.height() + 1080 - view.height());
+        QApplication::processEvents();
+        if (view.size() != QSize(1920, 1080)) {
+            state.SkipWithError("the chart is not 1920x1080");
+            return;
+        }
+        view.ScrollPages(1);
+        view.repaint();
+        ready = true;
+    }
+    CGraftonView& View() { return m_app.View(); }
+    bool ready = false;
+
+private:
+    TempDir m_config, m_quotes;
+    CGraftonApp m_app;
+};
+
+// A wheel notch back in time or forward again (a tenth of the bars shown), with the repaint.
+void BM_ScrollStepWithRepaint65535At1920x1080(benchmark::State& state) {
+    FullHistoryWindow window(state);
+    if (!window.ready)
+        return;
+    CGraftonView& view = window.View();
+    const QPointF at(view.width() / 2.0, view.height() / 2.0);
+    int direction = 120;
+    for (auto _ : state) {
+        QWheelEvent wheel(at, view.mapToGlobal(at), QPoint(), QPoint(0, direction), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &wheel);
+        view.repaint();
+        direction = -direction;
+    }
+}
+BENCHMARK(BM_ScrollStepWithRepaint65535At1920x1080)->Unit(benchmark::kMicrosecond);
+
+// Ctrl+Plus and Ctrl+Minus in turn, with the repaint.
+void BM_ZoomStepWithRepaint65535At1920x1080(benchmark::State& state) {
+    FullHistoryWindow window(state);
+    if (!window.ready)
+        return;
+    CGraftonView& view = window.View();
+    int steps = 1;
+    for (auto _ : state) {
+        view.ZoomBy(steps);
+        view.repaint();
+        steps = -steps;
+    }
+}
+BENCHMARK(BM_ZoomStepWithRepaint65535At1920x1080)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

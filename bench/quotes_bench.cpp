@@ -11,6 +11,7 @@
 
 #include "chart/bars.h"
 #include "quotes/master_lookup.h"
+#include "quotes/period_bars.h"
 #include "quotes/price_series.h"
 #include "quotes/series_reader.h"
 #include "tests/support/bars_fixture.h"
@@ -170,6 +171,48 @@ void BM_ReadLast800Of64885Intraday(benchmark::State& state) {
     FreePriceSeries(series);
 }
 BENCHMARK(BM_ReadLast800Of64885Intraday)->Unit(benchmark::kMicrosecond);
+
+// One security of 65,534 intraday records of 28 bytes: with the header, the 65,535 records a
+// data file holds at most.
+const TempDir& FullDirectory() {
+    static const std::unique_ptr<TempDir> dir = [] {
+        QuoteDirectoryWriter writer;
+        writer.AddSecurity(IntradaySecurity(65534));
+        return WrittenDirectory(writer);
+    }();
+    return *dir;
+}
+
+// The whole file, as scrolling back in time reads it.
+void BM_ReadWhole65535RecordFile(benchmark::State& state) {
+    for (auto _ : state) {
+        SecurityHistory history;
+        if (ReadSecurityHistory(history, FullDirectory().path(), "FUT") != kQuoteOk ||
+            history.records.size() != 65534) {
+            state.SkipWithError("read failed");
+        }
+        benchmark::DoNotOptimize(history.records.back());
+    }
+}
+BENCHMARK(BM_ReadWhole65535RecordFile)->Unit(benchmark::kMicrosecond);
+
+// Weekly and monthly bars of BIG's 16,000 daily records.
+void BM_WeeklyAndMonthlyBarsOf16000(benchmark::State& state) {
+    SecurityHistory history;
+    if (ReadSecurityHistory(history, Directory().path(), "BIG") != kQuoteOk) {
+        state.SkipWithError("read failed");
+        return;
+    }
+    for (auto _ : state) {
+        const std::vector<PriceBar> weeks =
+            MakePeriodBars(history.records, BarPeriod::kWeekly, false, true);
+        const std::vector<PriceBar> months =
+            MakePeriodBars(history.records, BarPeriod::kMonthly, false, true);
+        benchmark::DoNotOptimize(weeks.back());
+        benchmark::DoNotOptimize(months.back());
+    }
+}
+BENCHMARK(BM_WeeklyAndMonthlyBarsOf16000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -32,17 +32,22 @@ std::string PriceReadout(float value) {
     return buffer;
 }
 
-std::string DescribeBar(const CBars& bars, int index) {
-    const PriceSeries& series = bars.Series();
-    if (!bars.IsSeriesLoaded() || index < 0 || index >= series.rowCount) {
+std::string DescribeBar(const ChartPicture& picture, int index) {
+    const PriceSeries* shown = picture.series;
+    if (shown == nullptr || index < 0 || index >= shown->rowCount) {
         return {};
     }
+    const PriceSeries& series = *shown;
     int year, month, day;
     SplitDate(series.date[index], year, month, day);
     char date[32];
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", year == 0 ? 0 : year + 1900, month, day);
-    std::string text = date;
-    if (SeriesPeriod(series) == kPeriodIntraday) {
+    std::string text;
+    if (*picture.periodName != '\0') {
+        text = std::string(picture.periodName) + "  ";  // "Weekly  2026-12-11 ..."
+    }
+    text += date;
+    if (picture.intraday) {
         int hours, minutes, seconds;
         SplitTime(series.time[index], hours, minutes, seconds);
         char time[16];
@@ -67,24 +72,38 @@ std::string DescribeBar(const CBars& bars, int index) {
         std::snprintf(volume, sizeof volume, "%.0f", static_cast<double>(series.volume[index]));
         Append(text, "Vol", volume);
     }
-    if (bars.GetShowMA1() && index >= bars.GetMA1Length() - 1) {
-        Append(text, "MA1", PriceReadout(bars.MA1()[index]));
+    // An average is complete from history row length - 1 on.
+    const ViewOptions& options = picture.options;
+    const int row = picture.firstRow + index;
+    if (options.showMA1 && picture.ma1 != nullptr && row >= options.ma1Length - 1) {
+        Append(text, "MA1", PriceReadout((*picture.ma1)[index]));
     }
-    if (bars.GetShowMA2() && index >= bars.GetMA2Length() - 1) {
-        Append(text, "MA2", PriceReadout(bars.MA2()[index]));
+    if (options.showMA2 && picture.ma2 != nullptr && row >= options.ma2Length - 1) {
+        Append(text, "MA2", PriceReadout((*picture.ma2)[index]));
     }
     return text;
 }
 
-int BarIndexAtViewX(const CBars& bars, int viewX, int viewWidth, int layoutWidth,
+std::string DescribeBar(const CBars& bars, int index) {
+    return bars.IsSeriesLoaded() ? DescribeBar(bars.Picture(false), index) : std::string();
+}
+
+int BarIndexAtViewX(const ChartPicture& picture, int viewX, int viewWidth, int layoutWidth,
                     int layoutHeight) {
-    if (!bars.IsSeriesLoaded() || viewWidth <= 0 || layoutWidth <= 0) {
+    if (picture.series == nullptr || viewWidth <= 0 || layoutWidth <= 0) {
         return -1;
     }
     const ChartLayout layout =
-        ComputeChartLayout(layoutWidth, layoutHeight, bars.GetBarSpace(), bars.Series().rowCount,
-                           bars.GetShowVolume() != 0);
+        ComputeChartLayout(layoutWidth, layoutHeight, picture.options.barSpace,
+                           picture.series->rowCount, picture.options.showVolume != 0);
     // Device x = logical x * viewWidth / layoutWidth, so back again; +0.5 for the pixel's centre.
     const double logicalX = (viewX + 0.5) * layoutWidth / viewWidth;
     return BarIndexAt(layout, logicalX);
+}
+
+int BarIndexAtViewX(const CBars& bars, int viewX, int viewWidth, int layoutWidth,
+                    int layoutHeight) {
+    return bars.IsSeriesLoaded()
+               ? BarIndexAtViewX(bars.Picture(false), viewX, viewWidth, layoutWidth, layoutHeight)
+               : -1;
 }

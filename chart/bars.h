@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "chart/chart_colors.h"
+#include "chart/chart_drawing.h"
 #include "chart/view_options.h"
 #include "platform/gdi_types.h"
 #include "quotes/master_table.h"
@@ -116,6 +117,12 @@ public:
     // `printing`. Leaves WorkingColorSet equal to ScreenColorSet. Returns 0.
     int DrawChart(DeviceContext& dc, const Rect& target, bool printing);
     int DrawChart(DeviceContext& dc, const Rect& target, bool printing, Size layout);
+    // What DrawChart draws: the current security's series as loaded, its averages, the options,
+    // the title and the colours for screen or paper.
+    ChartPicture Picture(bool printing) const;
+    // Draws `picture` (Picture's, or one showing other bars of the security) as DrawChart does.
+    int DrawPicture(DeviceContext& dc, const Rect& target, Size layout,
+                    const ChartPicture& picture);
 
     // The loaded series and its averages; valid while IsSeriesLoaded().
     const PriceSeries& Series() const { return m_series; }

@@ -8,6 +8,10 @@ int CBars::DrawChart(DeviceContext& dc, const Rect& target, bool printing) {
 }
 
 int CBars::DrawChart(DeviceContext& dc, const Rect& target, bool printing, Size layout) {
+    return DrawPicture(dc, target, layout, Picture(printing));
+}
+
+ChartPicture CBars::Picture(bool printing) const {
     ChartPicture picture;
     if (m_seriesLoaded) {
         picture.series = &m_series;
@@ -25,6 +29,11 @@ int CBars::DrawChart(DeviceContext& dc, const Rect& target, bool printing, Size 
     picture.name = name != nullptr ? name : "";
     picture.colors = printing ? m_printColorSet : m_screenColorSet;
     picture.printing = printing;
+    return picture;
+}
+
+int CBars::DrawPicture(DeviceContext& dc, const Rect& target, Size layout,
+                       const ChartPicture& picture) {
     DrawChartPicture(dc, target, layout, picture);
     // A colour pick that was not committed is discarded by the next paint.
     m_workingColorSet = m_screenColorSet;

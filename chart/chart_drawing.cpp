@@ -166,7 +166,7 @@ void ChartDrawing::DrawBars() {
 // below 1 has no average; guarding it keeps the segment from reaching before row 0.
 void ChartDrawing::DrawAverage(const Pen& pen, const SeriesColumn<float>& average, int length,
                                int bar, int x) {
-    if (bar <= length || bar < 1) {
+    if (bar + m_picture.firstRow <= length || bar < 1) {
         return;
     }
     m_dc.SelectObject(&pen);
@@ -174,15 +174,17 @@ void ChartDrawing::DrawAverage(const Pen& pen, const SeriesColumn<float>& averag
     m_dc.LineTo(x - m_layout.spacing, Level(average[bar - 1]));
 }
 
-// A tick under each bar that starts a new month (a new day for intraday bars); the first bar drawn
-// is compared with the bar before it, which is not drawn.
+// A tick under each bar that starts a new month (a new day for intraday bars, a new year for
+// monthly bars); the first bar drawn is compared with the bar before it, which is not drawn.
 void ChartDrawing::DrawPeriodTick(int bar, int x) {
     const PriceSeries& series = *m_picture.series;
     if (bar == 0) {
         return;
     }
-    const bool newPeriod = m_picture.intraday ? series.date[bar] != series.date[bar - 1]
-                                              : !SameMonth(series.date[bar], series.date[bar - 1]);
+    const DayNumber date = series.date[bar], before = series.date[bar - 1];
+    const bool newPeriod = m_picture.intraday    ? date != before
+                           : m_picture.yearTicks ? !SameYear(date, before)
+                                                 : !SameMonth(date, before);
     if (newPeriod) {
         m_dc.SelectObject(&m_tools.monthTick);
         m_dc.MoveTo(x, 0);
@@ -246,12 +248,21 @@ void ChartDrawing::DrawLabels() {
 void ChartDrawing::DrawTitle() {
     const int top = m_layout.height - kTextTop;
     const int middle = m_layout.xLast / 2;
+    // A chosen period follows the title: "ACME INDUSTRIES (Weekly)", after the name's padding.
+    const bool period = *m_picture.periodName != '\0';
+    auto withPeriod = [&](std::string text) {
+        if (period) {
+            text.erase(text.find_last_not_of(' ') + 1);
+            text += std::string(" (") + m_picture.periodName + ")";
+        }
+        return text;
+    };
     if (m_layout.xLast > kTitleWithName) {
         Text(m_tools.titleText, TA_RIGHT | TA_TOP, middle - kTitleGap, top, m_picture.symbol);
         m_dc.SetTextAlign(TA_LEFT | TA_TOP);
-        m_dc.TextOut(middle, top, m_picture.name);
+        m_dc.TextOut(middle, top, withPeriod(m_picture.name));
     } else {
-        Text(m_tools.titleText, TA_CENTER | TA_TOP, middle, top, m_picture.symbol);
+        Text(m_tools.titleText, TA_CENTER | TA_TOP, middle, top, withPeriod(m_picture.symbol));
     }
 }
 

@@ -17,9 +17,15 @@ struct ChartPicture {
     // Intraday bars: the dates along the top edge carry the time, and the ticks below the bars
     // mark the days instead of the months.
     bool intraday = false;
+    // Monthly bars: the ticks below the bars mark the years.
+    bool yearTicks = false;
+    // Where the series' row 0 lies in the history its averages were computed over: an average is
+    // complete from history row length - 1 on.
+    int firstRow = 0;
     ViewOptions options;
     const char* symbol = "";  // the title
     const char* name = "";
+    const char* periodName = "";             // "Weekly": the title says so after the name
     ColorSet colors = kDefaultScreenColors;  // a palette index per element
     bool printing = false;                   // the print font on paper
 };

@@ -204,6 +204,13 @@ std::string VolumeLabel(float maxVolume) {
     return text;
 }
 
+bool SameYear(DayNumber a, DayNumber b) {
+    int yearA, yearB, month, day;
+    SplitDate(a, yearA, month, day);
+    SplitDate(b, yearB, month, day);
+    return yearA == yearB;
+}
+
 bool SameMonth(DayNumber a, DayNumber b) {
     // The first two characters of the type 9 date are the month, printed with two digits ("00"
     // for day 0): comparing them is comparing the months.

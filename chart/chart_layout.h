@@ -116,6 +116,7 @@ std::string VolumeLabel(float maxVolume);  // thousands as "%3dK", else "%3d"
 
 // Day numbers of the same month, by the first two characters of the type 9 date.
 bool SameMonth(DayNumber a, DayNumber b);
+bool SameYear(DayNumber a, DayNumber b);
 
 // The bar under logical x: the shown bar whose x is nearest, within half a spacing; -1 when x is
 // outside the bars.

@@ -35,17 +35,27 @@ QFont ChartScreenFont(const QFont& font, double margin, const QPaintDevice* devi
     return fitted;
 }
 
-void PaintChart(QPainter& painter, CBars& bars, QSize layout, QSize target, bool printing) {
+QFont ChartScreenFont(const QPainter& painter, QSize layout, QSize target) {
+    if (layout.width() <= 0) {
+        return painter.font();
+    }
+    const double margin = (ChartGeometry::kRightMargin - ChartGeometry::kLabelGap) *
+                          static_cast<double>(target.width()) / layout.width();
+    return ChartScreenFont(painter.font(), margin - 1.0, painter.device());
+}
+
+void PaintChart(QPainter& painter, CBars& bars, QSize layout, QSize target, bool printing,
+                const ChartWindow& window) {
     painter.save();
-    if (!printing && layout.width() > 0) {
-        const double margin = (ChartGeometry::kRightMargin - ChartGeometry::kLabelGap) *
-                              static_cast<double>(target.width()) / layout.width();
-        painter.setFont(ChartScreenFont(painter.font(), margin - 1.0, painter.device()));
+    if (!printing) {
+        painter.setFont(ChartScreenFont(painter, layout, target));
     }
     {
         PainterDeviceContext dc(painter);
-        bars.DrawChart(dc, {0, 0, target.width(), target.height()}, printing,
-                       Size{layout.width(), layout.height()});
+        ChartPicture picture = bars.Picture(printing);
+        window.ApplyTo(picture);
+        bars.DrawPicture(dc, {0, 0, target.width(), target.height()},
+                         Size{layout.width(), layout.height()}, picture);
     }
     painter.restore();
 }

@@ -102,11 +102,22 @@ bool CSlideShowWnd::Create(int seconds) {
     return m_timerId != 0;
 }
 
+void CSlideShowWnd::ShowHistoryAs(BarPeriod period, int spacing) {
+    m_chartPeriod = period;
+    m_chartSpacing = spacing;
+}
+
 void CSlideShowWnd::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QSize layout =
         parentWidget() != nullptr ? ChartLayoutSizeOf(*parentWidget()->window()) : size();
-    PaintChart(painter, m_bars, layout, size(), false);
+    ChartWindow window;
+    if (m_chartPeriod != BarPeriod::kAsStored || m_chartSpacing != 0) {
+        if (m_history.Update(m_bars, m_chartPeriod)) {
+            window = {&m_history, m_history.BarCount() - 1, m_chartSpacing};
+        }
+    }
+    PaintChart(painter, m_bars, layout, size(), false, window);
     if (!m_message.isEmpty()) {
         DrawMessage(painter);
     }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "chart/chart_history.h"
 #include "platform/notifier.h"
 
 class CBars;
@@ -47,6 +48,9 @@ public:
     // Covers the screen, rewinds to the first security and starts the timer. False when there is
     // no screen to cover: then nothing runs.
     bool Create(int seconds);
+    // Draws every chart at `period` and, when not 0, at a bar spacing of `spacing` (what the view
+    // shows), always with the newest bars.
+    void ShowHistoryAs(BarPeriod period, int spacing);
 
     // One period has passed (the timer's work; tests call it directly).
     void OnTimer();
@@ -90,6 +94,9 @@ private:
     void DrawMessage(QPainter& painter);
 
     CBars& m_bars;
+    ChartHistory m_history;
+    BarPeriod m_chartPeriod = BarPeriod::kAsStored;
+    int m_chartSpacing = 0;
     ShowNotifier m_notifier{*this};
     Notifier* m_engineNotifier = nullptr;
     QString m_message;

@@ -20,6 +20,12 @@ inline constexpr const char* kMA1Length = "MA1Length";
 inline constexpr const char* kMA2Length = "MA2Length";
 inline constexpr const char* kColors = "Colors";
 
+// How the window shows the history: the period (0 as stored, 1 daily, 2 weekly, 3 monthly) and
+// the crosshair (0 or 1).
+inline constexpr const char* kChartView = "ChartView";
+inline constexpr const char* kPeriod = "Period";
+inline constexpr const char* kCrosshair = "Crosshair";
+
 inline constexpr const char* kGoToDialog = "GoToDialog";
 inline constexpr const char* kSorting = "Sorting";
 

@@ -11,22 +11,6 @@ constexpr int kExponentShift = 2;
 
 }  // namespace
 
-void MbfToIeee(const void* source, void* target) {
-    unsigned char bytes[4];
-    std::memcpy(bytes, source, 4);
-    std::uint32_t bits = 0;
-    if (bytes[3] > kExponentShift) {
-        const std::uint32_t exponent = static_cast<std::uint32_t>(bytes[3] - kExponentShift);
-        const std::uint32_t sign = bytes[2] >> 7;
-        const std::uint32_t fraction = (static_cast<std::uint32_t>(bytes[2] & 0x7F) << 16) |
-                                       (static_cast<std::uint32_t>(bytes[1]) << 8) | bytes[0];
-        bits = (sign << 31) | (exponent << 23) | fraction;
-    }
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    std::memcpy(target, &value, sizeof value);
-}
-
 float MbfBytesToFloat(const unsigned char* bytes) {
     float value;
     MbfToIeee(bytes, &value);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "quotes/price_series.h"
 #include "quotes/status.h"
 
@@ -11,3 +13,8 @@
 // Returns kQuoteOk.
 QuoteStatus MovingAverage(const SeriesColumn<float>& source, const SeriesColumn<float>& target,
                           int length, int start);
+
+// The same average over plain arrays of any length (a whole history): target[i] is 0 while the
+// window is not full, then the mean of the `length` values ending at source[i]. `target` is as
+// long as `source`.
+void MovingAverage(std::span<const float> source, std::span<float> target, int length);

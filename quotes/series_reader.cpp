@@ -40,19 +40,31 @@ public:
         }
     }
 
-    void Decode(const unsigned char* record, PriceSeries& series, int row) {
+    PriceBar Decode(const unsigned char* record) {
         for (int k = 1; k <= m_usableFields; ++k) {
             MbfToIeee(record + kFieldSize * (k - 1), &m_slot[k]);
         }
         auto field = [this](FieldRole role) { return m_slot[m_slots[role]]; };
-        series.date[row] = m_slots[kDateField] != 0 ? DateFromFloat(field(kDateField)) : 0;
-        series.time[row] = TimeFromFloat(field(kTimeField));
-        series.open[row] = field(kOpenField);
-        series.high[row] = field(kHighField);
-        series.low[row] = field(kLowField);
-        series.close[row] = field(kCloseField);
-        series.volume[row] = field(kVolumeField);
-        series.openInterest[row] = field(kOpenInterestField);
+        PriceBar bar;
+        // Intraday records repeat their date many times over: it is converted once.
+        if (m_slots[kDateField] != 0) {
+            const float stored = field(kDateField);
+            if (std::memcmp(&stored, &m_lastStoredDate, sizeof stored) != 0) {
+                m_lastStoredDate = stored;
+                m_lastDate = DateFromFloat(stored);
+            }
+            bar.date = m_lastDate;
+        } else {
+            bar.date = 0;
+        }
+        bar.time = m_slots[kTimeField] != 0 ? TimeFromFloat(field(kTimeField)) : 0;
+        bar.open = field(kOpenField);
+        bar.high = field(kHighField);
+        bar.low = field(kLowField);
+        bar.close = field(kCloseField);
+        bar.volume = field(kVolumeField);
+        bar.openInterest = field(kOpenInterestField);
+        return bar;
     }
 
     int RecordLength() const { return m_recordLength; }
@@ -61,6 +73,8 @@ private:
     int m_recordLength;
     int m_usableFields;
     std::array<int, kFieldRoleCount> m_slots{};
+    float m_lastStoredDate = kMissingField;  // never a stored date: the first record converts
+    DayNumber m_lastDate = 0;
     // Slot 0 and the slots past the record's fields stay "no such field".
     std::array<float, kMaxFieldCount + 1> m_slot = MissingFields();
 
@@ -114,9 +128,10 @@ bool EnsureDescription(PriceSeries& series) {
     }
 }
 
-// Reads up to `wanted` records from the file's position into rows 0.., a block at a time; a short
-// last record ends the read quietly. Returns the rows read.
-int ReadRecords(std::FILE* file, RecordDecoder& decoder, long wanted, PriceSeries& series) {
+// Reads up to `wanted` records from the file's position and hands each to `store(row, bar)` for
+// rows 0.., a block at a time; a short last record ends the read quietly. Returns the rows read.
+template <typename Store>
+int ReadRecords(std::FILE* file, RecordDecoder& decoder, long wanted, Store store) {
     std::array<unsigned char, kChunkRecords * kMaxRecordLength> chunk;
     const auto length = static_cast<std::size_t>(decoder.RecordLength());
     int rows = 0;
@@ -124,7 +139,7 @@ int ReadRecords(std::FILE* file, RecordDecoder& decoder, long wanted, PriceSerie
         const auto want = static_cast<std::size_t>(std::min<long>(kChunkRecords, wanted - rows));
         const std::size_t got = std::fread(chunk.data(), length, want, file);
         for (std::size_t r = 0; r < got; ++r, ++rows) {
-            decoder.Decode(chunk.data() + r * length, series, rows);
+            store(rows, decoder.Decode(chunk.data() + r * length));
         }
         if (got < want) {
             break;
@@ -133,8 +148,9 @@ int ReadRecords(std::FILE* file, RecordDecoder& decoder, long wanted, PriceSerie
     return rows;
 }
 
-void FillDescription(PriceSeries& series, const MasterRecord& record, const FieldLayout& layout) {
-    unsigned char* block = series.description.data();
+void FillDescription(std::vector<unsigned char>& description, const MasterRecord& record,
+                     const FieldLayout& layout) {
+    unsigned char* block = description.data();
     std::memcpy(block, record.bytes.data(), kMasterRecordSize);
     for (int role = 0; role < kFieldRoleCount; ++role) {
         const FieldLayout::Entry& entry = layout.entries[static_cast<std::size_t>(role)];
@@ -203,6 +219,31 @@ QuoteStatus ShapeOf(const SecurityLocation& found, DataFileShape& shape, std::st
     return kQuoteOk;
 }
 
+// A security's data file, open, with its shape and its number of data records.
+struct OpenedData {
+    SecurityLocation found;
+    DataFileShape shape;
+    QuoteFile file;
+    long dataRecords = 0;
+};
+
+QuoteStatus OpenSecurityData(const std::string& directory, const std::string& key, OpenedData& data,
+                             std::string* problem) {
+    if (const QuoteStatus status = FindSecurity(directory, key, data.found)) {
+        return Fail(status, problem, NotFoundProblem(status, DirectoryPrefix(directory), key));
+    }
+    if (const QuoteStatus status = ShapeOf(data.found, data.shape, problem)) {
+        return status;
+    }
+    const std::string& dataPath = data.shape.path;
+    data.file = OpenQuoteFile(dataPath);
+    if (!data.file) {
+        return Fail(kQuoteFileOpen, problem, dataPath + ": " + OpenFailureReason(dataPath));
+    }
+    data.dataRecords = DataRecordCount(data.file.get(), data.shape.recordLength);
+    return kQuoteOk;
+}
+
 }  // namespace
 
 std::string NoSuchSecurityProblem(const std::string& directory, const std::string& key) {
@@ -220,21 +261,13 @@ std::string NoSuchSecurityProblem(const std::string& directory, const std::strin
 
 QuoteStatus ReadPriceSeries(PriceSeries& series, const std::string& directory,
                             const std::string& key, int start, int count, std::string* problem) {
-    SecurityLocation found;
-    if (const QuoteStatus status = FindSecurity(directory, key, found)) {
-        return Fail(status, problem, NotFoundProblem(status, DirectoryPrefix(directory), key));
-    }
-    DataFileShape shape;
-    if (const QuoteStatus status = ShapeOf(found, shape, problem)) {
+    OpenedData data;
+    if (const QuoteStatus status = OpenSecurityData(directory, key, data, problem)) {
         return status;
     }
-    const std::string& dataPath = shape.path;
-    const int recordLength = shape.recordLength;
-    QuoteFile file = OpenQuoteFile(dataPath);
-    if (!file) {
-        return Fail(kQuoteFileOpen, problem, dataPath + ": " + OpenFailureReason(dataPath));
-    }
-    const long dataRecords = DataRecordCount(file.get(), recordLength);
+    const std::string& dataPath = data.shape.path;
+    const int recordLength = data.shape.recordLength;
+    const long dataRecords = data.dataRecords;
     if (count < 0) {
         count = static_cast<int>(std::min<long>(dataRecords, kMaxRecordsPerRead));
         if (start > 0) {
@@ -246,10 +279,10 @@ QuoteStatus ReadPriceSeries(PriceSeries& series, const std::string& directory,
     }
     series.formatTag = kFormatTagMetaStock;
     series.total = static_cast<std::int32_t>(dataRecords);
-    series.directory = found.directory;
+    series.directory = data.found.directory;
     series.key = key;
     series.dataFile = dataPath;
-    FillDescription(series, found.master, shape.layout);
+    FillDescription(series.description, data.found.master, data.shape.layout);
     if (count == 0) {
         return kQuoteOk;
     }
@@ -259,15 +292,58 @@ QuoteStatus ReadPriceSeries(PriceSeries& series, const std::string& directory,
         start = static_cast<int>(std::max<long>(0, dataRecords - count));
     }
     if (start > dataRecords - 1 ||
-        std::fseek(file.get(), static_cast<long>(recordLength) * (start + 1), SEEK_SET) != 0) {
+        std::fseek(data.file.get(), static_cast<long>(recordLength) * (start + 1), SEEK_SET) != 0) {
         return Fail(kQuoteRecordNotFound, problem,
                     dataRecords <= 0 ? dataPath + " holds no quotes"
                                      : dataPath + " holds no record " + std::to_string(start + 1));
     }
-    RecordDecoder decoder(shape.layout, recordLength, shape.fieldCount);
+    RecordDecoder decoder(data.shape.layout, recordLength, data.shape.fieldCount);
     const int rows =
-        ReadRecords(file.get(), decoder, std::min<long>(count, dataRecords - start), series);
-    file.reset();
+        ReadRecords(data.file.get(), decoder, std::min<long>(count, dataRecords - start),
+                    [&series](int row, const PriceBar& bar) {
+                        series.date[row] = bar.date;
+                        series.time[row] = bar.time;
+                        series.open[row] = bar.open;
+                        series.high[row] = bar.high;
+                        series.low[row] = bar.low;
+                        series.close[row] = bar.close;
+                        series.volume[row] = bar.volume;
+                        series.openInterest[row] = bar.openInterest;
+                    });
+    data.file.reset();
     SetPriceSeriesCount(series, rows);
+    return kQuoteOk;
+}
+
+QuoteStatus ReadSecurityHistory(SecurityHistory& history, const std::string& directory,
+                                const std::string& key, std::string* problem) {
+    history = SecurityHistory();
+    OpenedData data;
+    if (const QuoteStatus status = OpenSecurityData(directory, key, data, problem)) {
+        return status;
+    }
+    const std::string& dataPath = data.shape.path;
+    history.directory = data.found.directory;
+    history.key = key;
+    history.dataFile = dataPath;
+    const long count = std::max(0L, data.dataRecords);
+    try {
+        history.description.assign(kDescriptionSize, 0);
+        history.records.resize(static_cast<std::size_t>(count));
+    } catch (const std::bad_alloc&) {
+        history = SecurityHistory();
+        return Fail(kQuoteMalloc, problem, "out of memory reading " + dataPath);
+    }
+    FillDescription(history.description, data.found.master, data.shape.layout);
+    if (count == 0 || std::fseek(data.file.get(), data.shape.recordLength, SEEK_SET) != 0) {
+        history.records.clear();
+        return kQuoteOk;
+    }
+    RecordDecoder decoder(data.shape.layout, data.shape.recordLength, data.shape.fieldCount);
+    const int rows =
+        ReadRecords(data.file.get(), decoder, count, [&history](int row, const PriceBar& bar) {
+            history.records[static_cast<std::size_t>(row)] = bar;
+        });
+    history.records.resize(static_cast<std::size_t>(rows));
     return kQuoteOk;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "quotes/field_layout.h"
 #include "quotes/price_series.h"
@@ -33,6 +34,22 @@ inline constexpr int kMaxRecordsPerRead = 16000;
 QuoteStatus ReadPriceSeries(PriceSeries& series, const std::string& directory,
                             const std::string& key, int start, int count,
                             std::string* problem = nullptr);
+
+// The whole history of a security: every data record of its file (a file holds at most 65,534),
+// oldest first, a field the record lacks reading -1.0.
+struct SecurityHistory {
+    std::vector<PriceBar> records;
+    // As a series read leaves it: the MASTER entry, the field layout and the period.
+    std::vector<unsigned char> description;
+    std::string directory;  // where the lookup found the security's MASTER entry
+    std::string key;
+    std::string dataFile;
+};
+
+// Reads the whole data file of the security `key` below `directory`, with the lookups, layouts
+// and failures of ReadPriceSeries (a file without data records gives no records and kQuoteOk).
+QuoteStatus ReadSecurityHistory(SecurityHistory& history, const std::string& directory,
+                                const std::string& key, std::string* problem = nullptr);
 
 // "no security KEY in DIR/MASTER", naming an XMASTER of the directory that could not be used.
 std::string NoSuchSecurityProblem(const std::string& directory, const std::string& key);

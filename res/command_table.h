@@ -21,7 +21,8 @@ inline constexpr const char* kNoSymbolsText = "No Symbols Read";
 inline constexpr const char* kChartHelp =
     "The chart of the security on show: a high-low bar and a close tick a day, the two moving "
     "averages and the volume, with the highest, lowest and last prices on the right and the "
-    "first and last dates at the top. The status bar reads out the day under the mouse.";
+    "first and last dates at the top. The status bar reads out the day under the mouse. The "
+    "wheel, dragging and Shift+Left or Shift+Right go back and forth in time; Ctrl+wheel zooms.";
 inline constexpr const char* kPositionPaneHelp =
     "Which security of the table is on show, and how many the table holds.";
 inline constexpr const char* kDiscPaneHelp =

@@ -14,14 +14,19 @@
 #include "chart/bars.h"
 #include "chart/chart_painting.h"
 #include "res/command_table.h"
+#include "view/chart_navigator.h"
+#include "view/crosshair.h"
 
-CGraftonView::CGraftonView(CBars& bars, QWidget* parent) : QWidget(parent), m_bars(bars) {
+CGraftonView::CGraftonView(CBars& bars, QWidget* parent)
+    : QWidget(parent), m_bars(bars), m_navigator(std::make_unique<ChartNavigator>(bars)) {
     // The chart paints its own background: no erasing before a repaint.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setWhatsThis(QLatin1String(kChartHelp));
 }
+
+CGraftonView::~CGraftonView() = default;
 
 QSize ChartLayoutSizeOf(const QWidget& window) {
     const auto* mainWindow = qobject_cast<const QMainWindow*>(&window);
@@ -36,7 +41,13 @@ QSize CGraftonView::LayoutSize() const {
 
 void CGraftonView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    PaintChart(painter, m_bars, LayoutSize(), size(), false);
+    const QSize layout = LayoutSize();
+    PaintChart(painter, m_bars, layout, size(), false, m_navigator->Window(layout));
+    if (m_crosshair && m_mouse.x() >= 0) {
+        const ChartPicture picture = ShownPicture();
+        painter.setFont(ChartScreenFont(painter, layout, size()));
+        PaintCrosshair(painter, LocateCrosshair(picture, layout, size(), m_mouse), picture);
+    }
     UpdateReadout();
     emit ChartDrawn();
 }
@@ -75,6 +86,9 @@ void CGraftonView::OnSlideShowEnded() {
 void CGraftonView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton && !slideShowActive) {
         ShowContextMenu(event->globalPosition().toPoint());
+    } else if (event->button() == Qt::LeftButton && m_bars.IsSeriesLoaded()) {
+        m_dragStartX = static_cast<int>(event->position().x());
+        m_dragStartBack = m_navigator->Viewport().back;
     }
     QWidget::mousePressEvent(event);
 }
@@ -96,13 +110,22 @@ void CGraftonView::ShowContextMenu(const QPoint& position) {
 }
 
 void CGraftonView::mouseMoveEvent(QMouseEvent* event) {
-    m_mouseX = static_cast<int>(event->position().x());
-    UpdateReadout();
+    m_mouse = event->position().toPoint();
+    if (m_dragStartX >= 0 && (event->buttons() & Qt::LeftButton)) {
+        DragTo(m_mouse.x());
+    } else if (m_crosshair) {
+        update();  // the crosshair follows; the read-out comes with the paint
+    } else {
+        UpdateReadout();
+    }
     QWidget::mouseMoveEvent(event);
 }
 
 void CGraftonView::leaveEvent(QEvent* event) {
-    m_mouseX = -1;
+    m_mouse = QPoint(-1, -1);
+    if (m_crosshair) {
+        update();
+    }
     UpdateReadout();
     QWidget::leaveEvent(event);
 }
@@ -111,10 +134,12 @@ void CGraftonView::leaveEvent(QEvent* event) {
 // size), the bar under the mouse is looked up again at every paint.
 void CGraftonView::UpdateReadout() {
     QString text;
-    if (m_mouseX >= 0) {
+    if (m_mouse.x() >= 0) {
         const QSize layout = LayoutSize();
-        const int bar = BarIndexAtViewX(m_bars, m_mouseX, width(), layout.width(), layout.height());
-        text = QString::fromStdString(DescribeBar(m_bars, bar));
+        const ChartPicture picture = ShownPicture();
+        const int bar =
+            BarIndexAtViewX(picture, m_mouse.x(), width(), layout.width(), layout.height());
+        text = QString::fromStdString(DescribeBar(picture, bar));
     }
     if (text != m_readout) {
         m_readout = text;
@@ -128,7 +153,8 @@ bool CGraftonView::PrintChart(QPrinter& printer) {
         return false;
     }
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    PaintChart(painter, m_bars, LayoutSize(), page.size(), true);
+    const QSize layout = LayoutSize();
+    PaintChart(painter, m_bars, layout, page.size(), true, m_navigator->Window(layout));
     return painter.end();
 }
 

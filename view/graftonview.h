@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
+
+#include "chart/chart_drawing.h"
+#include "quotes/period_bars.h"
 
 class CBars;
+class ChartNavigator;
 class QPrinter;
 
 // The chart on screen, on paper and in print preview, with the Next and Previous commands and
@@ -14,6 +19,7 @@ class CGraftonView : public QWidget {
 
 public:
     explicit CGraftonView(CBars& bars, QWidget* parent = nullptr);
+    ~CGraftonView() override;
 
     void OnSelectNext();
     void OnSelectPrevious();
@@ -31,6 +37,24 @@ public:
 
     // The size the chart is laid out on.
     QSize LayoutSize() const;
+
+    // The history of the security on show (the mouse wheel and dragging reach it too): a period,
+    // a page or all the way back in time and forward again, a wider or narrower bar spacing for
+    // the session; Ctrl+0 (ResetZoom) returns to the stored spacing and the newest bars.
+    BarPeriod Period() const;
+    void SetPeriod(BarPeriod period);
+    void ScrollPages(int pages);  // positive: back in time
+    void ScrollToOldest();
+    void ScrollToNewest();
+    void ZoomBy(int steps);  // positive: wider bars
+    void ResetZoom();
+    int ZoomSpacing() const;  // the session's bar spacing; 0 while it is the stored one
+    // What the chart shows now, as drawn on screen.
+    ChartPicture ShownPicture();
+
+    // The crosshair over the chart, off at first.
+    bool CrosshairShown() const { return m_crosshair; }
+    void ShowCrosshair(bool shown);
 
     // A slide-show window is open: the right-button menu stays away.
     int slideShowActive = 0;
@@ -50,15 +74,27 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
     void ShowContextMenu(const QPoint& position);
     void UpdateReadout();
+    // The history moved: drawn again, and the read-out follows.
+    void HistoryMoved();
+    // A drag with the left button reached view x `x`: the bars follow the mouse.
+    void DragTo(int x);
 
     CBars& m_bars;
-    int m_mouseX = -1;  // where the mouse is over the view, -1 when it is not
-    QString m_readout;  // the read-out the status bar shows
+    std::unique_ptr<ChartNavigator> m_navigator;
+    QPoint m_mouse{-1, -1};  // where the mouse is over the view, (-1, -1) when it is not
+    QString m_readout;       // the read-out the status bar shows
+    bool m_crosshair = false;
+    int m_wheelTurn = 0;  // wheel angle not yet worth a step (fine-grained wheels and pads)
+    // A drag with the left button: where it started and how far back the chart was then.
+    int m_dragStartX = -1;
+    int m_dragStartBack = 0;
 };
 
 // The size a chart is laid out on for a window: the client area of a main window below its menu

@@ -102,8 +102,14 @@ TEST_F(MainWindowTest, TitleMenusAndToolbar) {
     EXPECT_EQ(MenuTexts(menus[0]->menu()),
               (QStringList{"&Open a MASTER file...\tCtrl+O", "Close", "-", "&Print...\tCtrl+P",
                            "Print Pre&view", "P&rint Setup...", "-", "Recent File", "-", "E&xit"}));
+    // The View menu as it always was, with the history's items between its two groups.
     EXPECT_EQ(MenuTexts(menus[1]->menu()),
-              (QStringList{"&Options...", "S&lide Show...", "-", "&Toolbar", "&Status Bar"}));
+              (QStringList{"&Options...", "S&lide Show...", "-", "&Period", "&Crosshair",
+                           "Zoom &In\tCtrl++", "Zoom O&ut\tCtrl+-", "&Reset Zoom\tCtrl+0", "-",
+                           "&Toolbar", "&Status Bar"}));
+    EXPECT_EQ(MenuTexts(menus[1]->menu()->actions()[3]->menu()),
+              (QStringList{"As &Stored\tCtrl+1", "&Daily\tCtrl+2", "&Weekly\tCtrl+3",
+                           "&Monthly\tCtrl+4"}));
     EXPECT_EQ(MenuTexts(menus[2]->menu()),
               (QStringList{"&Next\t->", "&Previous\t<-", "&Go To..."}));
     EXPECT_EQ(MenuTexts(menus[3]->menu()), (QStringList{"&Help Topics", "-", "&About Grafton..."}));

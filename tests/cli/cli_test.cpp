@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -330,6 +331,105 @@ TEST_F(CommandLineTest, RenderRefusesBadArguments) {
          {"--render x.png --size 0x10 ", "--render x.png --size big ",
           "--render x.png --all --symbol ACME ", "--render x.png --all --format gif "}) {
         const ProcessResult run = RunGrafton(arguments + Master());
+        EXPECT_EQ(run.status, 2) << arguments << run.out;
+    }
+}
+
+std::vector<std::string> Cells(const std::string& line) {
+    std::vector<std::string> cells;
+    std::stringstream stream(line);
+    std::string cell;
+    while (std::getline(stream, cell, ','))
+        cells.push_back(cell);
+    return cells;
+}
+
+// --period weekly --end: every week of the whole file through the date, against weeks the test
+// groups with the standard calendar, and averages over all of them.
+TEST_F(CommandLineTest, DumpAtAPeriodThroughAnEndDate) {
+    using namespace std::chrono;
+    const std::vector<SampleSecurity> samples = SampleSecurities();
+    const SampleSecurity& acme = samples.front();
+    ASSERT_EQ(acme.tableSymbol, "ACME");
+    // An end date a year before the newest record, on whatever weekday that falls.
+    const QuoteBar& endBar = acme.security.bars[acme.security.bars.size() - 250];
+    const sys_days end = year{endBar.year} / endBar.month / endBar.day;
+    char endText[16];
+    std::snprintf(endText, sizeof endText, "%04d-%02d-%02d", endBar.year, endBar.month, endBar.day);
+    struct Week {
+        sys_days last;
+        float open, high, low, close, volume;
+    };
+    std::vector<Week> weeks;
+    sys_days monday{};
+    for (const QuoteBar& bar : acme.security.bars) {
+        const sys_days day = year{bar.year} / bar.month / bar.day;
+        const sys_days barMonday = day - (weekday(day) - Monday);
+        if (weeks.empty() || barMonday != monday) {
+            monday = barMonday;
+            weeks.push_back({day, bar.open, bar.high, bar.low, bar.close, 0.0f});
+        }
+        Week& week = weeks.back();
+        week.last = day;
+        week.high = std::max(week.high, bar.high);
+        week.low = std::min(week.low, bar.low);
+        week.close = bar.close;
+        week.volume += bar.volume;
+    }
+    while (!weeks.empty() && weeks.back().last > end)
+        weeks.pop_back();
+    ASSERT_GT(weeks.size(), 500u);  // the whole file: the engine's 800 days hold 160 weeks
+
+    const ProcessResult run =
+        RunGrafton("--dump ACME --period weekly --end " + std::string(endText) + " " + Master());
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), weeks.size() + 1);
+    double sum10 = 0.0;
+    for (std::size_t i = 0; i < weeks.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Week& week = weeks[i];
+        const std::vector<std::string> cells = Cells(lines[i + 1]);
+        ASSERT_EQ(cells.size(), 10u);
+        const year_month_day date(week.last);
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                      unsigned(date.month()), unsigned(date.day()));
+        EXPECT_EQ(cells[0], text);
+        ExpectValue(cells[2], week.open, "open", static_cast<int>(i));
+        ExpectValue(cells[3], week.high, "high", static_cast<int>(i));
+        ExpectValue(cells[4], week.low, "low", static_cast<int>(i));
+        ExpectValue(cells[5], week.close, "close", static_cast<int>(i));
+        EXPECT_NEAR(std::strtod(cells[6].c_str(), nullptr), week.volume, week.volume * 1e-6);
+        // The first average, of ten weeks, once ten weeks are there.
+        sum10 += week.close;
+        if (i >= 10)
+            sum10 -= weeks[i - 10].close;
+        const double ma1 = i >= 9 ? sum10 / 10.0 : 0.0;
+        EXPECT_NEAR(std::strtod(cells[8].c_str(), nullptr), ma1, 1e-3 * std::max(1.0, ma1));
+    }
+}
+
+TEST_F(CommandLineTest, RenderAtAPeriodAndRefusals) {
+    TempDir out;
+    ProcessResult run = RunGrafton("--render " + out.File("monthly.png") +
+                                   " --period monthly --end 2010-12-31 " + Master());
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(PngSize(out.File("monthly.png")), std::make_pair(1024, 768));
+    run = RunGrafton("--render " + out.File("all") + " --all --size 200x100 --period weekly " +
+                     Master());
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(std::filesystem::exists(out.File("all/001_ACME.png")));
+    // An end before every record: the header alone.
+    run = RunGrafton("--dump ACME --end 1970-01-01 " + Master());
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(Lines(run.out).size(), 1u);
+
+    for (const std::string arguments :
+         {"--dump ACME --period yearly ", "--dump ACME --end 2020-02-30 ",
+          "--dump ACME --end 1960-12-31 ", "--dump ACME --end 20200101 ",
+          "--list --period weekly "}) {
+        run = RunGrafton(arguments + Master());
         EXPECT_EQ(run.status, 2) << arguments << run.out;
     }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "chart/bars.h"
+#include "quotes/period_bars.h"
+#include "quotes/series_reader.h"
 #include "tests/support/recording_notifier.h"
 #include "tests/support/temp_dir.h"
 
@@ -147,6 +150,66 @@ TEST(RealDataTest, GoldFuturesReadExactlyFromMasterAndXmaster) {
 // One-minute bars of an index future: 32-byte records with TIME, period 'I', 64885 records.
 TEST(RealDataTest, IntradayBarsReadExactly) {
     CheckDirectory("intraday", "MASTER");
+}
+
+// The whole intraday file read at once (as scrolling back reads it) holds every record, and its
+// daily bars are the records grouped by date here: first open, extremes, last close, summed
+// volume, last open interest.
+TEST(RealDataTest, IntradayWholeHistoryAndItsDailyBars) {
+    const std::string source = RealDataDirectory() + "/intraday";
+    if (!std::filesystem::exists(source + "/MASTER")) {
+        GTEST_SKIP() << "real quote directories not found at " << RealDataDirectory();
+    }
+    TempDir copy;
+    std::filesystem::copy(source, copy.path(), std::filesystem::copy_options::recursive);
+    for (const auto& entry : std::filesystem::directory_iterator(copy.path())) {
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+    }
+    SecurityHistory history;
+    ASSERT_EQ(ReadSecurityHistory(history, copy.path(), "FIB30"), kQuoteOk);
+    const std::vector<std::string> values =
+        ReadGzipLines(RealDataDirectory() + "/expected/intraday/FIB30.csv.gz");
+    ASSERT_EQ(history.records.size() + 1, values.size());
+
+    struct Day {
+        std::string date;
+        double open, high, low, close, volume, openInterest;
+    };
+    std::vector<Day> days;
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        const std::vector<std::string> cells = SplitCsv(values[i]);
+        const double open = std::stod(cells[2]), high = std::stod(cells[3]),
+                     low = std::stod(cells[4]), close = std::stod(cells[5]),
+                     volume = std::stod(cells[6]), openInterest = std::stod(cells[7]);
+        if (days.empty() || days.back().date != cells[0]) {
+            days.push_back({cells[0], open, high, low, close, 0.0, 0.0});
+        }
+        Day& day = days.back();
+        day.high = std::max(day.high, high);
+        day.low = std::min(day.low, low);
+        day.close = close;
+        day.volume += volume;
+        day.openInterest = openInterest;
+    }
+    const std::vector<PriceBar> daily =
+        MakePeriodBars(history.records, BarPeriod::kDaily, true, true);
+    ASSERT_EQ(daily.size(), days.size());
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        SCOPED_TRACE(days[i].date);
+        int year, month, day;
+        SplitDate(daily[i].date, year, month, day);
+        char date[40];
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d", year + 1900, month, day);
+        ASSERT_EQ(date, days[i].date);
+        EXPECT_EQ(daily[i].time, 0);
+        EXPECT_FLOAT_EQ(daily[i].open, static_cast<float>(days[i].open));
+        EXPECT_FLOAT_EQ(daily[i].high, static_cast<float>(days[i].high));
+        EXPECT_FLOAT_EQ(daily[i].low, static_cast<float>(days[i].low));
+        EXPECT_FLOAT_EQ(daily[i].close, static_cast<float>(days[i].close));
+        EXPECT_NEAR(daily[i].volume, days[i].volume, 1e-6 * days[i].volume + 0.5);
+        EXPECT_FLOAT_EQ(daily[i].openInterest, static_cast<float>(days[i].openInterest));
+    }
 }
 
 }  // namespace

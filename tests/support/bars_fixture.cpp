@@ -36,6 +36,27 @@ std::vector<QuoteBar> SimpleBars(int count) {
     return BarsWithCloses(closes);
 }
 
+SecuritySpec IntradaySecurity(int count) {
+    SecuritySpec security;
+    security.symbol = "FUT";
+    security.name = "INDEX FUTURE";
+    security.period = kPeriodIntraday;
+    security.fields = {kDateField, kTimeField,  kOpenField,  kHighField,
+                       kLowField,  kCloseField, kVolumeField};
+    const std::vector<QuoteBar> days = SimpleBars(count / 108 + 1);
+    for (int i = 0; i < count; ++i) {
+        QuoteBar bar = days[static_cast<std::size_t>(i / 108)];
+        const int slot = i % 108;
+        bar.time = (9 + slot / 12) * 10000 + slot % 12 * 500;
+        bar.close = bar.open = static_cast<float>(i + 1);
+        bar.high = bar.close + 1;
+        bar.low = bar.close - 1;
+        bar.volume = 10;
+        security.bars.push_back(bar);
+    }
+    return security;
+}
+
 SecuritySpec SimpleSecurity(const std::string& symbol, const std::string& name, int rows,
                             int recordLength) {
     SecuritySpec security;

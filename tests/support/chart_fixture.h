@@ -18,6 +18,8 @@ public:
     explicit ChartFixture(const SecuritySpec& security);
 
     CBars& bars() { return m_bars; }
+    // A file of the quote directory.
+    std::string File(const std::string& name) const { return m_dir.File(name); }
     RecordingNotifier& notifier() { return m_notifier; }
 
 private:

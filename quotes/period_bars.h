@@ -1,0 +1,24 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "quotes/price_series.h"
+
+// The periods a chart can be drawn at: the records as the file stores them (daily or intraday),
+// or bars of a day, a week (Monday to Sunday) or a calendar month made from them.
+enum class BarPeriod { kAsStored = 0, kDaily = 1, kWeekly = 2, kMonthly = 3 };
+
+// "Daily", "Weekly", "Monthly"; "" as stored.
+const char* PeriodName(BarPeriod period);
+// "stored", "daily", "weekly" or "monthly" (any case) into `period`; false for anything else.
+bool ParsePeriod(std::string_view text, BarPeriod& period);
+
+// The bars of `period` made from `records` (oldest first). Consecutive records of the same day,
+// week or month make one bar: the first open, the highest high, the lowest low, the last close,
+// the sum of the volumes and the last open interest, dated with the date of its last record and
+// no time. A field the records lack (-1) stays missing: `hasVolume` false keeps volumes from
+// being summed. As stored, and daily for records that are not intraday, the bars are the records.
+std::vector<PriceBar> MakePeriodBars(std::span<const PriceBar> records, BarPeriod period,
+                                     bool intraday, bool hasVolume);

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "app/graftonapp.h"
+#include "app/graftondoc.h"
+#include "app/mainframe.h"
+#include "chart/bars.h"
+#include "quotes/dates.h"
+#include "res/command_ids.h"
+#include "tests/support/bars_fixture.h"
+#include "tests/support/recording_notifier.h"
+#include "tests/support/temp_dir.h"
+#include "tools/quote_writer.h"
+#include "view/graftonview.h"
+
+namespace {
+
+// The whole program on two securities of 3,000 days each: far more than the 800 the chart holds
+// when it opens.
+class HistoryViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QuoteDirectoryWriter writer;
+        writer.AddSecurity(SimpleSecurity("LONG", "LONG HISTORY", 3000));
+        writer.AddSecurity(SimpleSecurity("NEXT", "NEXT HISTORY", 2000));
+        writer.Write(m_quotes.path());
+    }
+    void TearDown() override { m_app.reset(); }
+    void Start() {
+        m_app.reset();
+        m_app = std::make_unique<CGraftonApp>(QString::fromStdString(m_config.path()), &m_notifier);
+        CGraftonApp::StartOptions options;
+        options.file = QString::fromStdString(m_quotes.File("MASTER"));
+        options.showSplash = false;
+        ASSERT_TRUE(m_app->InitInstance(options));
+        QApplication::processEvents();
+        m_app->Frame().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_app->Frame()));
+    }
+    CGraftonView& View() { return m_app->View(); }
+    QImage Shown() { return View().grab().toImage(); }
+    // The newest and the oldest date the chart shows, as day numbers.
+    std::pair<DayNumber, DayNumber> ShownDates() {
+        const ChartPicture picture = View().ShownPicture();
+        if (picture.series == nullptr || picture.series->rowCount == 0)
+            return {0, 0};
+        return {picture.series->date[picture.series->rowCount - 1], picture.series->date[0]};
+    }
+    void Wheel(int angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        const QPointF at(View().width() / 2.0, View().height() / 2.0);
+        QWheelEvent event(at, View().mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&View(), &event);
+    }
+    void Trigger(int id) {
+        m_app->Frame().UpdateCommandUI();
+        QAction* action = m_app->Frame().Action(id);
+        ASSERT_TRUE(action->isEnabled()) << id;
+        action->trigger();
+        QApplication::processEvents();
+    }
+
+    TempDir m_config;
+    TempDir m_quotes;
+    RecordingNotifier m_notifier;
+    std::unique_ptr<CGraftonApp> m_app;
+};
+
+// The wheel, the page keys and Shift+Home reach back through the whole file; Ctrl+0 brings back
+// the very chart the window opened with, pixel for pixel.
+TEST_F(HistoryViewTest, ScrollingReachesTheWholeFileAndCtrl0ReturnsToTheOpeningChart) {
+    Start();
+    const QImage opening = Shown();
+    const DayNumber newest = ShownDates().first;
+
+    // A page: the bars shown less one, so that one bar stays in view.
+    Trigger(ID_VIEW_SCROLL_BACK);
+    const int page = newest - ShownDates().first;
+    EXPECT_GT(page, 100);
+    EXPECT_NE(Shown(), opening);
+    Trigger(ID_VIEW_SCROLL_NEWEST);
+    EXPECT_EQ(ShownDates().first, newest);
+
+    // A notch away from the user: back by a tenth of the bars shown; towards the user: forward.
+    Wheel(120);
+    EXPECT_EQ(newest - ShownDates().first, (page + 1) / 10);
+    Wheel(-120);
+    EXPECT_EQ(ShownDates().first, newest);
+
+    // The oldest record of the file at the left edge, then a page forward.
+    Trigger(ID_VIEW_SCROLL_OLDEST);
+    const DayNumber oldestView = ShownDates().first;
+    EXPECT_EQ(oldestView - PackDate(2001, 1, 2), page);
+    Trigger(ID_VIEW_SCROLL_FORWARD);
+    EXPECT_EQ(ShownDates().first, oldestView + page);
+
+    // Wider bars, fewer of them.
+    Wheel(3 * 120, Qt::ControlModifier);
+    const int stored = m_app->Document().Bars().GetBarSpace();
+    EXPECT_EQ(View().ZoomSpacing(), stored + 3);
+    EXPECT_EQ(View().ShownPicture().options.barSpace, stored + 3);
+
+    Trigger(ID_VIEW_ZOOM_RESET);
+    EXPECT_EQ(View().ZoomSpacing(), 0);
+    EXPECT_EQ(ShownDates().first, newest);
+    EXPECT_EQ(Shown(), opening);
+}
+
+// Dragged to the right, the chart brings older bars into view; released, it stays there.
+TEST_F(HistoryViewTest, DraggingPansThroughTime) {
+    Start();
+    const DayNumber newest = ShownDates().first;
+    const QPoint from(View().width() / 2, View().height() / 2);
+    QTest::mousePress(&View(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int x = 20; x <= 200; x += 20) {  // the button held down all the way
+        const QPointF at = from + QPoint(x, 0);
+        QMouseEvent move(QEvent::MouseMove, at, View().mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&View(), &move);
+    }
+    QTest::mouseRelease(&View(), Qt::LeftButton, Qt::NoModifier, from + QPoint(200, 0));
+    const DayNumber dragged = ShownDates().first;
+    EXPECT_LT(dragged, newest);
+    // The bars follow the mouse: the spacing in layout units, stretched onto the view.
+    const double pixelsPerBar = m_app->Document().Bars().GetBarSpace() * View().width() /
+                                static_cast<double>(View().LayoutSize().width());
+    EXPECT_NEAR(static_cast<double>(newest - dragged), 200.0 / pixelsPerBar, 2.0);
+    QTest::mouseMove(&View(), from);
+    EXPECT_EQ(ShownDates().first, dragged);
+}
+
+// Weekly bars and a zoom stay when the user moves to the next security, which shows its newest
+// bars; the period and the crosshair come back with the next start of the program.
+TEST_F(HistoryViewTest, PeriodAndZoomFollowTheUserAndPersist) {
+    Start();
+    Trigger(ID_VIEW_PERIOD_WEEKLY);
+    EXPECT_EQ(View().Period(), BarPeriod::kWeekly);
+    EXPECT_STREQ(View().ShownPicture().periodName, "Weekly");
+    const auto [weekEnd, weekStart] = ShownDates();
+    EXPECT_GT(weekEnd - weekStart, 7 * 100);  // hundreds of weeks, not 800 days
+    Trigger(ID_VIEW_ZOOM_IN);
+    const int zoom = View().ZoomSpacing();
+    EXPECT_GT(zoom, 0);
+    Trigger(ID_VIEW_SCROLL_BACK);
+
+    QTest::keyClick(&View(), Qt::Key_Right);
+    EXPECT_EQ(View().Period(), BarPeriod::kWeekly);
+    EXPECT_EQ(View().ZoomSpacing(), zoom);
+    // NEXT's newest day is its 2000th: its newest week ends there.
+    EXPECT_EQ(ShownDates().first, PackDate(2001, 1, 2) + 1999);
+
+    Trigger(ID_VIEW_CROSSHAIR);
+    EXPECT_TRUE(View().CrosshairShown());
+    Start();
+    EXPECT_EQ(View().Period(), BarPeriod::kWeekly);
+    EXPECT_TRUE(View().CrosshairShown());
+    EXPECT_TRUE(m_app->Frame().Action(ID_VIEW_PERIOD_WEEKLY)->isChecked());
+    EXPECT_TRUE(m_app->Frame().Action(ID_VIEW_CROSSHAIR)->isChecked());
+    EXPECT_EQ(View().ZoomSpacing(), 0);  // the zoom is the session's
+
+    Trigger(ID_VIEW_PERIOD_STORED);
+    EXPECT_EQ(View().ShownPicture().periodName, std::string());
+}
+
+// With the crosshair on, the column under the mouse and the row at the mouse carry lines the
+// chart without it does not have; the rest of the chart is unchanged.
+TEST_F(HistoryViewTest, TheCrosshairDrawsTwoLinesThroughTheMouse) {
+    Start();
+    const QPoint mouse(View().width() / 2, View().height() / 2);
+    QTest::mouseMove(&View(), mouse);
+    const QImage plain = Shown();
+    Trigger(ID_VIEW_CROSSHAIR);
+    QTest::mouseMove(&View(), mouse + QPoint(1, 0));
+    QTest::mouseMove(&View(), mouse);
+    const QImage crossed = Shown();
+    ASSERT_EQ(plain.size(), crossed.size());
+    int changedInRow = 0, changedElsewhere = 0;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            if (plain.pixel(x, y) == crossed.pixel(x, y))
+                continue;
+            if (y == mouse.y())
+                ++changedInRow;
+            else if (std::abs(x - mouse.x()) > 4 && std::abs(y - mouse.y()) > 12 &&
+                     y < plain.height() * 9 / 10 && x < plain.width() * 8 / 10)
+                ++changedElsewhere;
+        }
+    }
+    EXPECT_GT(changedInRow, plain.width() / 3);  // the dashed horizontal line
+    EXPECT_EQ(changedElsewhere, 0);
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+#include "chart/chart_drawing.h"
+
+class QPainter;
+
+// The crosshair over a chart on screen: a vertical line through the bar under the mouse and a
+// horizontal one at the mouse, the price at the mouse beside the price axis and the bar's full
+// date (and time) below the bars.
+struct Crosshair {
+    int barX = -1;  // view pixels; -1 when no bar is under the mouse
+    int y = -1;     // view pixels; -1 when the mouse is outside the chart's height
+    int top = 0, bottom = 0, left = 0, right = 0;  // the plot the lines span, view pixels
+    int labelX = 0;                                // where the price label starts
+    QString price;                                 // empty outside the price area
+    QString date;                                  // empty without a bar
+};
+
+// The crosshair for the mouse at `mouse` (view pixels) over `picture` laid out on `layout` and
+// shown on a view of `target` pixels.
+Crosshair LocateCrosshair(const ChartPicture& picture, QSize layout, QSize target, QPoint mouse);
+
+// Draws it in the frame (axes) colour of `picture`, the labels in boxes of that colour.
+void PaintCrosshair(QPainter& painter, const Crosshair& crosshair, const ChartPicture& picture);

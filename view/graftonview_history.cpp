@@ -1,0 +1,119 @@
+// The view's ways through the history of the security on show: period, scrolling, zoom, dragging
+// and the crosshair.
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "chart/bars.h"
+#include "view/chart_navigator.h"
+#include "view/graftonview.h"
+
+namespace {
+
+constexpr int kWheelNotch = 120;        // the angle of one notch of a mouse wheel, in 1/8 degrees
+constexpr int kWheelStepsPerPage = 10;  // a notch scrolls a tenth of the bars shown
+
+}  // namespace
+
+BarPeriod CGraftonView::Period() const {
+    return m_navigator->Period();
+}
+
+void CGraftonView::SetPeriod(BarPeriod period) {
+    m_navigator->SetPeriod(period, LayoutSize());
+    HistoryMoved();
+}
+
+void CGraftonView::ScrollPages(int pages) {
+    m_navigator->ScrollPages(pages, LayoutSize());
+    HistoryMoved();
+}
+
+void CGraftonView::ScrollToOldest() {
+    m_navigator->ScrollToOldest(LayoutSize());
+    HistoryMoved();
+}
+
+void CGraftonView::ScrollToNewest() {
+    m_navigator->ScrollToNewest();
+    HistoryMoved();
+}
+
+void CGraftonView::ZoomBy(int steps) {
+    m_navigator->ZoomBy(steps, LayoutSize());
+    HistoryMoved();
+}
+
+int CGraftonView::ZoomSpacing() const {
+    return m_navigator->Viewport().zoomSpacing;
+}
+
+void CGraftonView::ResetZoom() {
+    m_navigator->ResetZoom();
+    HistoryMoved();
+}
+
+void CGraftonView::ShowCrosshair(bool shown) {
+    m_crosshair = shown;
+    update();
+}
+
+ChartPicture CGraftonView::ShownPicture() {
+    ChartPicture picture = m_bars.Picture(false);
+    m_navigator->Window(LayoutSize()).ApplyTo(picture);
+    return picture;
+}
+
+void CGraftonView::HistoryMoved() {
+    update();
+    emit StateChanged();
+}
+
+void CGraftonView::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    if (!m_bars.IsSeriesLoaded()) {
+        return;
+    }
+    const QPoint angle = event->angleDelta();
+    m_wheelTurn += angle.y() != 0 ? angle.y() : angle.x();
+    const int steps = m_wheelTurn / kWheelNotch;
+    m_wheelTurn -= steps * kWheelNotch;
+    if (steps == 0) {
+        return;
+    }
+    const QSize layout = LayoutSize();
+    if (event->modifiers() & Qt::ControlModifier) {
+        m_navigator->ZoomBy(steps, layout);
+    } else {
+        // Turned away from the user, the wheel goes back in time.
+        const int step = std::max(1, m_navigator->VisibleBars(layout) / kWheelStepsPerPage);
+        m_navigator->ScrollBy(steps * step, layout);
+    }
+    HistoryMoved();
+}
+
+void CGraftonView::DragTo(int x) {
+    const QSize layout = LayoutSize();
+    const double spacing = m_navigator->Viewport().Spacing(m_bars.GetBarSpace());
+    const double pixelsPerBar = spacing * width() / std::max(1, layout.width());
+    if (pixelsPerBar <= 0.0 || std::abs(x - m_dragStartX) < QApplication::startDragDistance()) {
+        return;
+    }
+    // Dragged to the right, the chart shows what lies to the left: older bars.
+    const int bars = static_cast<int>(std::lround((x - m_dragStartX) / pixelsPerBar));
+    setCursor(Qt::ClosedHandCursor);
+    if (m_dragStartBack + bars != m_navigator->Viewport().back) {
+        m_navigator->ScrollTo(m_dragStartBack + bars, layout);
+        HistoryMoved();
+    }
+}
+
+void CGraftonView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        m_dragStartX = -1;
+        unsetCursor();
+    }
+    QWidget::mouseReleaseEvent(event);
+}
