@@ -7,19 +7,12 @@
 #include "app/stderr_notifier.h"
 #include "app/view_option_settings.h"
 #include "chart/bars.h"
+#include "chart/series_csv.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
 #include "quotes/quote_file.h"
 #include "quotes/status.h"
 #include "quotes/text_encoding.h"
-
-namespace {
-
-void PrintValue(float value, const char* separator) {
-    std::printf("%.9g%s", value, separator);
-}
-
-}  // namespace
 
 bool OpenMasterFromCommandLine(CBars& bars, const QString& masterPath) {
     // The viewing options the window would use, read without creating a settings file.
@@ -65,21 +58,6 @@ int RunList(const QString& masterPath) {
     return 0;
 }
 
-namespace {
-
-void PrintRow(DayNumber date, PackedTime time, const float (&values)[8]) {
-    int year, month, day, hours, minutes, seconds;
-    SplitDate(date, year, month, day);
-    SplitTime(time, hours, minutes, seconds);
-    std::printf("%04d-%02d-%02d,%02d:%02d:%02d,", year == 0 ? 0 : year + 1900, month, day, hours,
-                minutes, seconds);
-    for (int i = 0; i < 8; ++i) {
-        PrintValue(values[i], i < 7 ? "," : "\n");
-    }
-}
-
-}  // namespace
-
 int RunDump(const QString& symbol, const QString& masterPath, const HistoryRequest& request) {
     StderrNotifier notifier;
     CBars bars(&notifier);
@@ -91,7 +69,7 @@ int RunDump(const QString& symbol, const QString& masterPath, const HistoryReque
     if (bars.SearchSetSymbolIndex(key.c_str()) != 0 || !bars.IsSeriesLoaded()) {
         return 1;
     }
-    std::printf("date,time,open,high,low,close,volume,openint,ma1,ma2\n");
+    std::string csv;
     if (request.Asked()) {
         // Every bar of the whole file at the period, through the end date.
         ChartHistory history;
@@ -101,20 +79,17 @@ int RunDump(const QString& symbol, const QString& masterPath, const HistoryReque
             std::fprintf(stderr, "grafton: %s\n", problem.c_str());
             return 1;
         }
+        csv = kSeriesCsvHeader;
         for (int i = 0; i <= window.end; ++i) {
-            const PriceBar& bar = history.Bars()[static_cast<std::size_t>(i)];
-            PrintRow(bar.date, bar.time,
-                     {bar.open, bar.high, bar.low, bar.close, bar.volume, bar.openInterest,
-                      history.MA1()[static_cast<std::size_t>(i)],
-                      history.MA2()[static_cast<std::size_t>(i)]});
+            const auto row = static_cast<std::size_t>(i);
+            const PriceBar& bar = history.Bars()[row];
+            AppendCsvLine(csv,
+                          {bar.date, bar.time, bar.open, bar.high, bar.low, bar.close, bar.volume,
+                           bar.openInterest, history.MA1()[row], history.MA2()[row]});
         }
-        return 0;
+    } else {
+        csv = LoadedSeriesCsv(bars);
     }
-    const PriceSeries& series = bars.Series();
-    for (int i = 0; i < series.rowCount; ++i) {
-        PrintRow(series.date[i], series.time[i],
-                 {series.open[i], series.high[i], series.low[i], series.close[i], series.volume[i],
-                  series.openInterest[i], bars.MA1()[i], bars.MA2()[i]});
-    }
+    std::fwrite(csv.data(), 1, csv.size(), stdout);
     return 0;
 }

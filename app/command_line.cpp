@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/chart_export.h"
+
 namespace {
 
 // The options that choose a mode, with the mode they choose; the help and version options are
@@ -59,16 +61,18 @@ struct Options {
                             QStringLiteral("SYMBOL")};
     QCommandLineOption render{
         QStringLiteral("render"),
-        QStringLiteral("Draw the chart into OUT (PNG, or PDF when OUT ends in .pdf); with --all, "
-                       "OUT is a directory that receives one file per security."),
+        QStringLiteral("Draw the chart into OUT, in the format its name ends in: .png, .pdf, "
+                       ".svg, .jpg (.jpeg) or .bmp; with --all, OUT is a directory that receives "
+                       "one file per security."),
         QStringLiteral("OUT")};
     QCommandLineOption symbol{QStringLiteral("symbol"),
                               QStringLiteral("With --render: the security to draw."),
                               QStringLiteral("SYMBOL")};
     QCommandLineOption all{QStringLiteral("all"), QStringLiteral("With --render: every security.")};
-    QCommandLineOption format{QStringLiteral("format"),
-                              QStringLiteral("With --render --all: png (default) or pdf."),
-                              QStringLiteral("FORMAT"), QStringLiteral("png")};
+    QCommandLineOption format{
+        QStringLiteral("format"),
+        QStringLiteral("With --render --all: png (default), pdf, svg, jpg or bmp."),
+        QStringLiteral("FORMAT"), QStringLiteral("png")};
     QCommandLineOption size{QStringLiteral("size"),
                             QStringLiteral("With --render: the picture's size (default 1024x768)."),
                             QStringLiteral("WxH"), QStringLiteral("1024x768")};
@@ -127,8 +131,14 @@ bool ReadRenderRequest(const QCommandLineParser& parser, const Options& options,
     if (request.all && !request.symbol.isEmpty()) {
         return Refuse("--symbol and --all do not go together");
     }
-    if (request.format != QLatin1String("png") && request.format != QLatin1String("pdf")) {
-        return Refuse("--format is png or pdf");
+    if (!ChartFormatNamed(request.format)) {
+        return Refuse("--format is png, pdf, svg, jpg or bmp");
+    }
+    if (!request.all && !ChartFormatOfPath(request.output)) {
+        const QByteArray message = QStringLiteral("cannot write %1: the file name must end in %2")
+                                       .arg(request.output, QLatin1String(kChartFormatChoices))
+                                       .toLocal8Bit();
+        return Refuse(message.constData());
     }
     return true;
 }

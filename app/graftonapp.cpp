@@ -101,6 +101,8 @@ void CGraftonApp::CreateWindows() {
     }
     m_view->setFocus();
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    m_export = std::make_unique<ExportCommands>(*m_view, m_document->Bars(), *m_settings,
+                                                *m_notifier, m_frame.get());
     m_frame->PlaceOnScreen();
     m_frame->SetRecentFiles(m_recentFiles);
     ConnectCommands();
@@ -185,6 +187,9 @@ void CGraftonApp::ConnectCommands() {
         m_view->OnFilePrintPreview(*m_printer);
     });
     onDialog(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
+    onDialog(ID_FILE_EXPORT_CHART, [this] { m_export->OnExportChart(); });
+    onDialog(ID_FILE_EXPORT_DATA, [this] { m_export->OnExportData(); });
+    on(ID_EDIT_COPY, [this] { m_export->OnEditCopy(); });
     on(ID_SELECT_NEXT, [this] { m_view->OnSelectNext(); });
     on(ID_SELECT_PREVIOUS, [this] { m_view->OnSelectPrevious(); });
     on(ID_SELECT_FIRST, [this] { m_view->OnSelectFirst(); });

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "app/export_commands.h"
 #include "app/print_orientation.h"
 
 class CGraftonDoc;
@@ -52,6 +53,7 @@ public:
     CGraftonView& View() { return *m_view; }
     SettingsStore& Settings() { return *m_settings; }
     QPrinter& Printer() { return *m_printer; }
+    ExportCommands& Export() { return *m_export; }
     QStringList RecentFiles() const { return m_recentFiles; }
     bool SplashShowing() const { return !m_splash.isNull(); }
 
@@ -82,6 +84,7 @@ private:
     CGraftonView* m_view = nullptr;  // owned by the frame
     std::unique_ptr<QPrinter> m_printer;
     PrintOrientation m_printOrientation;
+    std::unique_ptr<ExportCommands> m_export;
     QStringList m_recentFiles;
     QPointer<CSplashWnd> m_splash;
     QPointer<HelpWindow> m_help;

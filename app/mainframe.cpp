@@ -67,20 +67,22 @@ QAction* CMainFrame::CreateAction(int id) {
 }
 
 void CMainFrame::CreateActions() {
-    for (int id : {ID_FILE_OPEN,          ID_FILE_CLOSE,        ID_FILE_PRINT,
-                   ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP,  ID_APP_EXIT,
-                   ID_VIEW_OPTIONS,       ID_VIEW_SLIDESHOW,    ID_VIEW_TOOLBAR,
-                   ID_VIEW_STATUS_BAR,    ID_SELECT_NEXT,       ID_SELECT_PREVIOUS,
-                   ID_SELECT_GOTO,        ID_HELP_INDEX,        ID_APP_ABOUT,
-                   ID_FILE_NEW,           ID_FILE_SAVE,         ID_HELP,
-                   ID_CONTEXT_HELP,       ID_SELECT_FIRST,      ID_SELECT_LAST,
-                   ID_SELECT_BACK_TEN,    ID_SELECT_FORWARD_TEN}) {
+    for (int id : {ID_FILE_OPEN,          ID_FILE_CLOSE,         ID_FILE_PRINT,
+                   ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP,   ID_APP_EXIT,
+                   ID_VIEW_OPTIONS,       ID_VIEW_SLIDESHOW,     ID_VIEW_TOOLBAR,
+                   ID_VIEW_STATUS_BAR,    ID_SELECT_NEXT,        ID_SELECT_PREVIOUS,
+                   ID_SELECT_GOTO,        ID_HELP_INDEX,         ID_APP_ABOUT,
+                   ID_FILE_NEW,           ID_FILE_SAVE,          ID_HELP,
+                   ID_CONTEXT_HELP,       ID_SELECT_FIRST,       ID_SELECT_LAST,
+                   ID_SELECT_BACK_TEN,    ID_SELECT_FORWARD_TEN, ID_FILE_EXPORT_CHART,
+                   ID_FILE_EXPORT_DATA,   ID_EDIT_COPY}) {
         CreateAction(id);
     }
     CreateHistoryActions();
     // The accelerators of the main window.
     Action(ID_FILE_OPEN)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     Action(ID_FILE_PRINT)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    Action(ID_EDIT_COPY)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     Action(ID_FILE_NEW)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     Action(ID_FILE_SAVE)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     Action(ID_SELECT_PREVIOUS)->setShortcut(QKeySequence(Qt::Key_Left));
@@ -167,6 +169,9 @@ void CMainFrame::CreateMenus() {
     m_fileMenu->addAction(Action(ID_FILE_OPEN));
     m_fileMenu->addAction(Action(ID_FILE_CLOSE));
     m_fileMenu->addSeparator();
+    m_fileMenu->addAction(Action(ID_FILE_EXPORT_CHART));
+    m_fileMenu->addAction(Action(ID_FILE_EXPORT_DATA));
+    m_fileMenu->addSeparator();
     m_fileMenu->addAction(Action(ID_FILE_PRINT));
     m_fileMenu->addAction(Action(ID_FILE_PRINT_PREVIEW));
     m_fileMenu->addAction(Action(ID_FILE_PRINT_SETUP));
@@ -175,6 +180,9 @@ void CMainFrame::CreateMenus() {
     m_fileMenu->addActions(m_recentFileActions);
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(Action(ID_APP_EXIT));
+
+    QMenu* editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    editMenu->addAction(Action(ID_EDIT_COPY));
 
     QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
     viewMenu->addAction(Action(ID_VIEW_OPTIONS));
@@ -203,7 +211,7 @@ void CMainFrame::CreateMenus() {
     helpMenu->addSeparator();
     helpMenu->addAction(Action(ID_APP_ABOUT));
 
-    for (QMenu* menu : {m_fileMenu, viewMenu, selectMenu, helpMenu}) {
+    for (QMenu* menu : {m_fileMenu, editMenu, viewMenu, selectMenu, helpMenu}) {
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
     }
     SetRecentFiles({});
@@ -346,6 +354,9 @@ void CMainFrame::UpdateCommandUI() {
     }
     Action(ID_SELECT_GOTO)->setEnabled(loaded);
     Action(ID_VIEW_OPTIONS)->setEnabled(loaded);
+    for (int id : {ID_FILE_EXPORT_CHART, ID_FILE_EXPORT_DATA, ID_EDIT_COPY}) {
+        Action(id)->setEnabled(loaded);
+    }
     // One slide show at a time: a second one would step the same table against the first.
     const auto* view = qobject_cast<const CGraftonView*>(centralWidget());
     Action(ID_VIEW_SLIDESHOW)->setEnabled(loaded && (view == nullptr || !view->slideShowActive));

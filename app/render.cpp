@@ -1,16 +1,20 @@
 #include "app/render.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include <unistd.h>
+
+#include "app/chart_export.h"
 #include "app/cli.h"
 #include "app/stderr_notifier.h"
 #include "chart/bars.h"
@@ -54,34 +58,39 @@ void PrintInRowOrder(std::vector<FailureCollector::Failure> failures) {
     }
 }
 
-bool IsPdf(const QString& path) {
-    return path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+// Draws the current chart of `bars` into `path` as `format`, showing `window`.
+bool WriteChart(CBars& bars, const QString& path, ChartFormat format, const QSize& size,
+                bool printing, const ChartWindow& window) {
+    return WriteChartFile(path, format, size, [&](QPainter& painter, QSize target) {
+        PaintChart(painter, bars, size, target, printing, window);
+    });
 }
 
-// Draws the current chart of `bars` into `path`, showing `window`.
-bool WriteChart(CBars& bars, const QString& path, const QSize& size, bool printing,
-                const ChartWindow& window) {
-    if (IsPdf(path)) {
-        QPdfWriter writer(path);
-        writer.setPageSize(
-            QPageSize(QSizeF(size), QPageSize::Point, QString(), QPageSize::ExactMatch));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setCreator(QStringLiteral("Grafton"));
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            return false;
+// "Rendering 120 of 532" on standard error while a batch runs, when that is a terminal: written
+// over itself, and cleared at the end so that what follows starts on a clean line.
+class ProgressLine {
+public:
+    ProgressLine() : m_shown(::isatty(STDERR_FILENO) == 1) {}
+    void Show(int done, int total) {
+        if (m_shown && total > 0) {
+            m_length =
+                std::fprintf(stderr, "\rRendering %d of %d", std::min(done + 1, total), total);
+            std::fflush(stderr);
         }
-        PaintChart(painter, bars, size, QSize(writer.width(), writer.height()), printing, window);
-        return painter.end();
     }
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        PaintChart(painter, bars, size, size, printing, window);
+    void Clear() {
+        if (m_shown && m_length > 0) {
+            std::fprintf(stderr, "\r%*s\r", m_length, "");
+            std::fflush(stderr);
+        }
     }
-    return image.save(path, "PNG");
-}
+
+private:
+    bool m_shown;
+    int m_length = 0;
+};
+
+constexpr int kProgressIntervalMs = 100;
 
 void ReportWriteFailure(const QString& path) {
     std::fprintf(stderr, "grafton: cannot write %s\n", qPrintable(QDir::toNativeSeparators(path)));
@@ -115,7 +124,9 @@ int RenderOne(const RenderRequest& request) {
         std::fprintf(stderr, "grafton: %s\n", problem.c_str());
         return 1;
     }
-    if (!WriteChart(bars, request.output, request.size, request.printing, window)) {
+    const std::optional<ChartFormat> format = ChartFormatOfPath(request.output);
+    if (!format ||
+        !WriteChart(bars, request.output, *format, request.size, request.printing, window)) {
         ReportWriteFailure(request.output);
         return 1;
     }
@@ -136,18 +147,24 @@ int RenderAll(const RenderRequest& request) {
             return 1;
         }
     }
+    const std::optional<ChartFormat> named = ChartFormatNamed(request.format);
+    const ChartFormat format = named.value_or(ChartFormat::kPng);
+    const QString extension = ChartFormatExtension(format);
     const int workers = std::max(1, std::min(QThread::idealThreadCount(), 2));
+    std::atomic<int> done{0};
+    std::atomic<int> total{0};
     std::vector<FailureCollector> collectors(static_cast<std::size_t>(workers));
     std::vector<std::unique_ptr<QThread>> threads;
     for (int worker = 0; worker < workers; ++worker) {
         FailureCollector& collector = collectors[static_cast<std::size_t>(worker)];
-        threads.emplace_back(QThread::create([&request, &collector, worker, workers] {
+        threads.emplace_back(QThread::create([&, worker] {
             CBars bars(&collector);
             ChartHistory history;
             if (!OpenMasterFromCommandLine(bars, request.masterPath)) {
                 return;
             }
-            for (int row = worker; row < bars.GetSymbolCount(); row += workers) {
+            total = bars.GetSymbolCount();
+            for (int row = worker; row < bars.GetSymbolCount(); row += workers, ++done) {
                 const std::string symbol = Windows1252ToUtf8(bars.GetSymbol(row));
                 collector.SetRow(row, symbol);
                 bars.MoveSymbolIndex(row - bars.GetCurrentIndex());
@@ -156,15 +173,15 @@ int RenderAll(const RenderRequest& request) {
                 }
                 const QString path =
                     QDir(request.output)
-                        .filePath(ChartFileName(row + 1, QString::fromStdString(symbol),
-                                                request.format, bars.GetSymbolCount()));
+                        .filePath(ChartFileName(row + 1, QString::fromStdString(symbol), extension,
+                                                bars.GetSymbolCount()));
                 ChartWindow window;
                 std::string problem;
                 if (!HistoryWindowFor(bars, request.history, history, window, problem)) {
                     collector.ShowMessage(problem, MessageIcon::kError);
                     continue;
                 }
-                if (!WriteChart(bars, path, request.size, request.printing, window)) {
+                if (!WriteChart(bars, path, format, request.size, request.printing, window)) {
                     collector.ShowMessage("cannot write " + path.toStdString(),
                                           MessageIcon::kError);
                 }
@@ -172,9 +189,15 @@ int RenderAll(const RenderRequest& request) {
         }));
         threads.back()->start();
     }
+    ProgressLine progress;
+    for (const auto& thread : threads) {
+        while (!thread->wait(QDeadlineTimer(kProgressIntervalMs))) {
+            progress.Show(done, total);
+        }
+    }
+    progress.Clear();
     std::vector<FailureCollector::Failure> failures;
     for (int worker = 0; worker < workers; ++worker) {
-        threads[static_cast<std::size_t>(worker)]->wait();
         const auto& found = collectors[static_cast<std::size_t>(worker)].failures;
         failures.insert(failures.end(), found.begin(), found.end());
     }

@@ -6,13 +6,14 @@
 #include "app/history_request.h"
 
 // Headless rendering: charts drawn by the same CBars::DrawChart as the window, through the
-// QPainter device context, into PNG or PDF files.
+// QPainter device context, into PNG, PDF, SVG, JPEG or BMP files. A batch runs on two threads and
+// shows its progress on standard error when that is a terminal.
 struct RenderRequest {
     QString masterPath;
-    QString output;    // a file, or with `all` a directory
+    QString output;    // a file named with its format's extension, or with `all` a directory
     QString symbol;    // empty: the first security
     bool all = false;  // every security, one file each, named after its row and symbol
-    QString format = QStringLiteral("png");  // with `all`: "png" or "pdf"
+    QString format = QStringLiteral("png");  // with `all`: a ChartFormatNamed word
     QSize size{1024, 768};
     bool printing = false;   // paper colours and the print font
     HistoryRequest history;  // --period and --end

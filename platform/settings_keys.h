@@ -26,6 +26,11 @@ inline constexpr const char* kChartView = "ChartView";
 inline constexpr const char* kPeriod = "Period";
 inline constexpr const char* kCrosshair = "Crosshair";
 
+// Where Export Chart and Export Data last saved, and the picture format last chosen.
+inline constexpr const char* kExport = "Export";
+inline constexpr const char* kExportFolder = "Folder";
+inline constexpr const char* kExportFormat = "Format";
+
 inline constexpr const char* kGoToDialog = "GoToDialog";
 inline constexpr const char* kSorting = "Sorting";
 

@@ -2,5 +2,5 @@
 
 #include <QIcon>
 
-// The program's icon: a small bar chart, drawn rather than shipped as an image file.
+// The program's icon: a small bar chart, from the scalable drawing res/grafton.svg.
 QIcon AppIcon();

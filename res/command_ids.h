@@ -25,6 +25,9 @@ enum CommandId : int {
     ID_VIEW_SCROLL_FORWARD = 32793,
     ID_VIEW_SCROLL_OLDEST = 32794,
     ID_VIEW_SCROLL_NEWEST = 32795,
+    // The chart and its rows as files and on the clipboard.
+    ID_FILE_EXPORT_CHART = 32796,
+    ID_FILE_EXPORT_DATA = 32797,
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
     ID_FILE_CLOSE = 57602,
@@ -34,6 +37,7 @@ enum CommandId : int {
     ID_FILE_PRINT_DIRECT = 57608,
     ID_FILE_PRINT_PREVIEW = 57609,
     ID_FILE_MRU_FILE1 = 57616,
+    ID_EDIT_COPY = 57634,
     ID_FILE_MRU_FILE4 = 57619,
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,

@@ -67,6 +67,15 @@ constexpr CommandInfo kCommands[] = {
      "Shows the oldest bars of the security (Shift+Home)."},
     {ID_VIEW_SCROLL_NEWEST, "Newest Bars", "Forward to the newest bars",
      "Shows the newest bars of the security (Shift+End)."},
+    {ID_FILE_EXPORT_CHART, "&Export Chart...",
+     "Save the chart as a picture or a document\nExport Chart",
+     "Saves the chart as it is shown, at the window's size, as a PNG or JPEG picture, a PDF "
+     "document or an SVG drawing."},
+    {ID_FILE_EXPORT_DATA, "Export &Data...", "Save the chart's rows as CSV\nExport Data",
+     "Saves the rows loaded for the chart (date, time, open, high, low, close, volume, open "
+     "interest and both moving averages) as a CSV file."},
+    {ID_EDIT_COPY, "&Copy\tCtrl+C", "Copy the chart to the clipboard\nCopy",
+     "Puts the chart, as it is shown, on the clipboard as a picture."},
     {ID_HELP_INDEX, "&Help Topics", "List Help topics", "Opens Grafton's help."},
     {ID_APP_ABOUT, "&About Grafton...", "Discloses my dark secret\nAbout Grafton",
      "Shows Grafton's version and its maker."},

@@ -52,6 +52,11 @@ void CGraftonView::paintEvent(QPaintEvent*) {
     emit ChartDrawn();
 }
 
+void CGraftonView::PaintShownChart(QPainter& painter, QSize target) {
+    const QSize layout = LayoutSize();
+    PaintChart(painter, m_bars, layout, target, false, m_navigator->Window(layout));
+}
+
 void CGraftonView::OnSelectNext() {
     MoveBy(+1);
 }

@@ -8,6 +8,7 @@
 
 class CBars;
 class ChartNavigator;
+class QPainter;
 class QPrinter;
 
 // The chart on screen, on paper and in print preview, with the Next and Previous commands and
@@ -51,6 +52,9 @@ public:
     int ZoomSpacing() const;  // the session's bar spacing; 0 while it is the stored one
     // What the chart shows now, as drawn on screen.
     ChartPicture ShownPicture();
+    // Paints the chart as the view shows it (period, scrolling, zoom; no crosshair) onto a target
+    // of `target` pixels: Export Chart and Copy.
+    void PaintShownChart(QPainter& painter, QSize target);
 
     // The crosshair over the chart, off at first.
     bool CrosshairShown() const { return m_crosshair; }

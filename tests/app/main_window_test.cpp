@@ -96,12 +96,22 @@ TEST_F(MainWindowTest, TitleMenusAndToolbar) {
     Start();
     CMainFrame& frame = m_app->Frame();
     EXPECT_EQ(frame.windowTitle(), "Grafton");
-    const QList<QAction*> menus = frame.menuBar()->actions();
-    ASSERT_EQ(menus.size(), 4);
+    // The icon, drawn from the program's scalable picture: a green bar on black.
+    const QImage icon = frame.windowIcon().pixmap(32, 32).toImage();
+    ASSERT_EQ(icon.size(), QSize(32, 32));
+    EXPECT_EQ(icon.pixelColor(4, 16), QColor(0, 230, 0));
+    EXPECT_EQ(icon.pixelColor(1, 1), QColor(Qt::black));
+    QList<QAction*> menus = frame.menuBar()->actions();
+    // The menus as they always were, with the exports in File and an Edit menu for Copy.
+    ASSERT_EQ(menus.size(), 5);
     EXPECT_EQ(menus[0]->text(), "&File");
     EXPECT_EQ(MenuTexts(menus[0]->menu()),
-              (QStringList{"&Open a MASTER file...\tCtrl+O", "Close", "-", "&Print...\tCtrl+P",
-                           "Print Pre&view", "P&rint Setup...", "-", "Recent File", "-", "E&xit"}));
+              (QStringList{"&Open a MASTER file...\tCtrl+O", "Close", "-", "&Export Chart...",
+                           "Export &Data...", "-", "&Print...\tCtrl+P", "Print Pre&view",
+                           "P&rint Setup...", "-", "Recent File", "-", "E&xit"}));
+    EXPECT_EQ(menus[1]->text(), "&Edit");
+    EXPECT_EQ(MenuTexts(menus[1]->menu()), (QStringList{"&Copy\tCtrl+C"}));
+    menus.removeAt(1);
     // The View menu as it always was, with the history's items between its two groups.
     EXPECT_EQ(MenuTexts(menus[1]->menu()),
               (QStringList{"&Options...", "S&lide Show...", "-", "&Period", "&Crosshair",
@@ -132,15 +142,17 @@ TEST_F(MainWindowTest, TitleMenusAndToolbar) {
 
 TEST_F(MainWindowTest, EnableStatesBeforeAndAfterOpening) {
     Start();
-    for (int id : {ID_SELECT_NEXT, ID_SELECT_PREVIOUS, ID_SELECT_GOTO, ID_VIEW_OPTIONS,
-                   ID_VIEW_SLIDESHOW, ID_FILE_SAVE}) {
+    for (int id :
+         {ID_SELECT_NEXT, ID_SELECT_PREVIOUS, ID_SELECT_GOTO, ID_VIEW_OPTIONS, ID_VIEW_SLIDESHOW,
+          ID_FILE_SAVE, ID_FILE_EXPORT_CHART, ID_FILE_EXPORT_DATA, ID_EDIT_COPY}) {
         EXPECT_FALSE(Enabled(id)) << id;
     }
     EXPECT_EQ(Position(), "No Symbols Read");
     ASSERT_TRUE(m_app->OpenDocumentFile(Q(m_quotes.File("MASTER"))));
     EXPECT_TRUE(Enabled(ID_SELECT_NEXT));
     EXPECT_FALSE(Enabled(ID_SELECT_PREVIOUS));
-    for (int id : {ID_SELECT_GOTO, ID_VIEW_OPTIONS, ID_VIEW_SLIDESHOW})
+    for (int id : {ID_SELECT_GOTO, ID_VIEW_OPTIONS, ID_VIEW_SLIDESHOW, ID_FILE_EXPORT_CHART,
+                   ID_FILE_EXPORT_DATA, ID_EDIT_COPY})
         EXPECT_TRUE(Enabled(id)) << id;
     EXPECT_FALSE(Enabled(ID_FILE_SAVE));
     EXPECT_EQ(Position(), "Symbol 1 of 3");

@@ -9,10 +9,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <QImage>
+#include <QImageReader>
 
 #include "app/render.h"
 #include "quotes/moving_average.h"
@@ -326,12 +331,64 @@ TEST_F(CommandLineTest, RenderAllWritesOneFilePerSecurityAndReportsFailuresInRow
     EXPECT_FALSE(std::filesystem::exists(out.File("charts/002_BRNW.png")));
 }
 
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The format comes from the file name: pictures decode at the size asked for, the SVG keeps the
+// title as text, the PDF page is the size in points.
+TEST_F(CommandLineTest, RenderWritesTheFormatTheFileNameAsksFor) {
+    TempDir out;
+    for (const char* name : {"chart.png", "chart.JPG", "chart.jpeg", "chart.bmp"}) {
+        const ProcessResult run =
+            RunGrafton("--render " + out.File(name) + " --size 400x300 " + Master());
+        ASSERT_EQ(run.status, 0) << name << run.out;
+        const QImage image(QString::fromStdString(out.File(name)));
+        EXPECT_EQ(image.size(), QSize(400, 300)) << name;
+    }
+    EXPECT_EQ(QImageReader(QString::fromStdString(out.File("chart.JPG"))).format(), "jpeg");
+    EXPECT_EQ(QImageReader(QString::fromStdString(out.File("chart.bmp"))).format(), "bmp");
+
+    ProcessResult run = RunGrafton("--render " + out.File("chart.svg") + " " + Master());
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string svg = FileText(out.File("chart.svg"));
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_NE(svg.find("viewBox=\"0 0 1024 768\""), std::string::npos);
+    EXPECT_NE(svg.find("ACME"), std::string::npos);  // the title, as text
+
+    run = RunGrafton("--render " + out.File("chart.pdf") + " --size 500x350 " + Master());
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(FileText(out.File("chart.pdf")).find("/MediaBox [0 0 500.000000 350.000000]"),
+              std::string::npos);
+
+    // --all in each format: the files carry its extension.
+    for (const char* format : {"svg", "jpg", "pdf", "bmp"}) {
+        run = RunGrafton("--render " + out.File(std::string("all_") + format) + " --all --size " +
+                         "200x150 --format " + format + " " + Master());
+        ASSERT_EQ(run.status, 0) << format << run.out;
+        EXPECT_TRUE(
+            std::filesystem::exists(out.File(std::string("all_") + format + "/001_ACME." + format)))
+            << format;
+    }
+}
+
 TEST_F(CommandLineTest, RenderRefusesBadArguments) {
     for (const std::string arguments :
          {"--render x.png --size 0x10 ", "--render x.png --size big ",
           "--render x.png --all --symbol ACME ", "--render x.png --all --format gif "}) {
         const ProcessResult run = RunGrafton(arguments + Master());
         EXPECT_EQ(run.status, 2) << arguments << run.out;
+    }
+    // A name of no format we write is refused before anything is drawn.
+    TempDir out;
+    for (const char* name : {"chart.gif", "chart", "chart.png.txt"}) {
+        const ProcessResult run = RunGrafton("--render " + out.File(name) + " " + Master());
+        EXPECT_EQ(run.status, 2) << name;
+        EXPECT_NE(run.out.find("the file name must end in .png, .pdf, .svg, .jpg, .jpeg or .bmp"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_FALSE(std::filesystem::exists(out.File(name))) << name;
     }
 }
 

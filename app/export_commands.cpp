@@ -1,0 +1,174 @@
+#include "app/export_commands.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPainter>
+#include <QSaveFile>
+#include <array>
+#include <optional>
+
+#include "app/chart_export.h"
+#include "chart/bars.h"
+#include "chart/series_csv.h"
+#include "platform/notifier.h"
+#include "platform/settings_keys.h"
+#include "platform/settings_store.h"
+#include "quotes/text_encoding.h"
+#include "view/graftonview.h"
+
+namespace {
+
+struct PictureFilter {
+    const char* filter;
+    ChartFormat format;
+};
+
+// The formats Export Chart offers, in the order of its list.
+constexpr std::array<PictureFilter, 4> kPictureFilters = {{
+    {"PNG picture (*.png)", ChartFormat::kPng},
+    {"PDF document (*.pdf)", ChartFormat::kPdf},
+    {"SVG drawing (*.svg)", ChartFormat::kSvg},
+    {"JPEG picture (*.jpg *.jpeg)", ChartFormat::kJpeg},
+}};
+
+QString Section() {
+    return QLatin1String(SettingsKeys::kExport);
+}
+
+}  // namespace
+
+QString ExportCommands::ProposedPath(const QString& extension) const {
+    QString folder =
+        m_settings.GetString(Section(), QLatin1String(SettingsKeys::kExportFolder), QString());
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        folder = QDir::homePath();
+    }
+    QString name =
+        QString::fromStdString(Windows1252ToUtf8(m_bars.GetSymbol(m_bars.GetCurrentIndex())));
+    for (QChar& c : name) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char('.') && c != QLatin1Char('-')) {
+            c = QLatin1Char('_');
+        }
+    }
+    if (name.isEmpty()) {
+        name = QStringLiteral("chart");
+    }
+    return QDir(folder).filePath(name + QLatin1Char('.') + extension);
+}
+
+void ExportCommands::RememberFolder(const QString& path) {
+    m_settings.SetString(Section(), QLatin1String(SettingsKeys::kExportFolder),
+                         QFileInfo(path).absolutePath());
+}
+
+void ExportCommands::ReportFailure(const QString& path) {
+    m_notifier.ShowDetailedMessage("Export failed", MessageIcon::kError,
+                                   "Cannot write " + QDir::toNativeSeparators(path).toStdString());
+}
+
+void ExportCommands::OnExportChart() {
+    if (!m_bars.IsSeriesLoaded()) {
+        return;
+    }
+    QStringList filters;
+    for (const PictureFilter& filter : kPictureFilters) {
+        filters << QLatin1String(filter.filter);
+    }
+    const QString lastFormat =
+        m_settings.GetString(Section(), QLatin1String(SettingsKeys::kExportFormat), QString());
+    const ChartFormat format = ChartFormatNamed(lastFormat).value_or(ChartFormat::kPng);
+    QFileDialog dialog(m_parent, QStringLiteral("Export Chart"),
+                       ProposedPath(ChartFormatExtension(format)));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    for (const PictureFilter& filter : kPictureFilters) {
+        if (filter.format == format) {
+            dialog.selectNameFilter(QLatin1String(filter.filter));
+        }
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return;
+    }
+    QString path = dialog.selectedFiles().front();
+    // A name without one of the extensions gets the chosen filter's.
+    if (!ChartFormatOfPath(path)) {
+        for (const PictureFilter& filter : kPictureFilters) {
+            if (dialog.selectedNameFilter() == QLatin1String(filter.filter)) {
+                path += QLatin1Char('.') + ChartFormatExtension(filter.format);
+            }
+        }
+    }
+    ExportChartTo(path);
+}
+
+bool ExportCommands::ExportChartTo(const QString& path) {
+    const std::optional<ChartFormat> format = ChartFormatOfPath(path);
+    if (!format) {
+        m_notifier.ShowDetailedMessage(
+            "Export failed", MessageIcon::kError,
+            QStringLiteral("%1: the file name must end in %2")
+                .arg(QDir::toNativeSeparators(path), QLatin1String(kChartFormatChoices))
+                .toStdString());
+        return false;
+    }
+    const bool written = WriteChartFile(
+        path, *format, m_view.size(),
+        [this](QPainter& painter, QSize target) { m_view.PaintShownChart(painter, target); });
+    if (!written) {
+        ReportFailure(path);
+        return false;
+    }
+    RememberFolder(path);
+    m_settings.SetString(Section(), QLatin1String(SettingsKeys::kExportFormat),
+                         ChartFormatExtension(*format));
+    return true;
+}
+
+void ExportCommands::OnExportData() {
+    if (!m_bars.IsSeriesLoaded()) {
+        return;
+    }
+    QFileDialog dialog(m_parent, QStringLiteral("Export Data"),
+                       ProposedPath(QStringLiteral("csv")));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({QStringLiteral("CSV file (*.csv)"), QStringLiteral("All files (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        ExportDataTo(dialog.selectedFiles().front());
+    }
+}
+
+bool ExportCommands::ExportDataTo(const QString& path) {
+    const std::string csv = LoadedSeriesCsv(m_bars);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(csv.data(), static_cast<qint64>(csv.size())) !=
+            static_cast<qint64>(csv.size()) ||
+        !file.commit()) {
+        ReportFailure(path);
+        return false;
+    }
+    RememberFolder(path);
+    return true;
+}
+
+QImage ExportCommands::ChartImage() {
+    QImage image(m_view.size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        m_view.PaintShownChart(painter, image.size());
+    }
+    return image;
+}
+
+void ExportCommands::OnEditCopy() {
+    if (m_bars.IsSeriesLoaded()) {
+        QApplication::clipboard()->setImage(ChartImage());
+    }
+}

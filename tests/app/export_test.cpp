@@ -1,0 +1,190 @@
+// The chart and its rows leaving the program: Export Chart, Copy, Export Data, and the batch
+// rendering of the command line, each checked against the chart as drawn on a picture.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <cstdio>
+#include <memory>
+
+#include "app/cli.h"
+#include "app/export_commands.h"
+#include "app/graftonapp.h"
+#include "app/graftondoc.h"
+#include "app/mainframe.h"
+#include "app/render.h"
+#include "chart/bars.h"
+#include "chart/chart_painting.h"
+#include "platform/settings_keys.h"
+#include "platform/settings_store.h"
+#include "res/command_ids.h"
+#include "tests/support/bars_fixture.h"
+#include "tests/support/recording_notifier.h"
+#include "tests/support/temp_dir.h"
+#include "tools/quote_writer.h"
+#include "tools/sample_quotes.h"
+#include "view/graftonview.h"
+
+namespace {
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QByteArray Contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The number of pixels where two pictures of one size differ.
+int DifferentPixels(const QImage& a, const QImage& b) {
+    const QImage left = a.convertToFormat(QImage::Format_RGB32);
+    const QImage right = b.convertToFormat(QImage::Format_RGB32);
+    if (left.size() != right.size())
+        return -1;
+    int differ = 0;
+    for (int y = 0; y < left.height(); ++y)
+        for (int x = 0; x < left.width(); ++x)
+            differ += (left.pixel(x, y) & 0xFFFFFF) != (right.pixel(x, y) & 0xFFFFFF);
+    return differ;
+}
+
+class ExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QuoteDirectoryWriter writer;
+        writer.AddSecurity(SimpleSecurity("AAA", "FIRST SECURITY", 300));
+        writer.AddSecurity(SimpleSecurity("BBB", "SECOND SECURITY", 300));
+        writer.Write(m_quotes.path());
+        m_app = std::make_unique<CGraftonApp>(Q(m_config.path()), &m_notifier);
+        CGraftonApp::StartOptions options;
+        options.file = Q(m_quotes.File("MASTER"));
+        options.showSplash = false;
+        ASSERT_TRUE(m_app->InitInstance(options));
+        QApplication::processEvents();
+    }
+    ExportCommands& Export() { return m_app->Export(); }
+
+    TempDir m_config, m_quotes, m_out;
+    RecordingNotifier m_notifier;
+    std::unique_ptr<CGraftonApp> m_app;
+};
+
+// Each format the dialog offers, at the view's size: PNG holds exactly the chart on screen, JPEG
+// decodes at that size, the SVG keeps the title as text, the PDF page is the size in points. The
+// folder is remembered for the next export.
+TEST_F(ExportTest, ExportChartWritesEachFormatAtTheWindowsSize) {
+    CGraftonView& view = m_app->View();
+    const QImage shown = Export().ChartImage();
+    ASSERT_EQ(shown.size(), view.size());
+
+    ASSERT_TRUE(Export().ExportChartTo(Q(m_out.File("chart.png"))));
+    EXPECT_EQ(DifferentPixels(QImage(Q(m_out.File("chart.png"))), shown), 0);
+    EXPECT_EQ(DifferentPixels(QImage(Q(m_out.File("chart.png"))), view.grab().toImage()), 0);
+
+    ASSERT_TRUE(Export().ExportChartTo(Q(m_out.File("chart.jpg"))));
+    QImageReader jpeg(Q(m_out.File("chart.jpg")));
+    EXPECT_EQ(jpeg.format(), "jpeg");
+    EXPECT_EQ(jpeg.read().size(), view.size());
+
+    ASSERT_TRUE(Export().ExportChartTo(Q(m_out.File("chart.svg"))));
+    QSvgRenderer svg(Q(m_out.File("chart.svg")));
+    EXPECT_TRUE(svg.isValid());
+    EXPECT_EQ(svg.viewBox(), QRect(QPoint(0, 0), view.size()));
+    EXPECT_TRUE(Contents(Q(m_out.File("chart.svg"))).contains("FIRST SECURITY"));
+
+    ASSERT_TRUE(Export().ExportChartTo(Q(m_out.File("chart.pdf"))));
+    const QByteArray box = QStringLiteral("/MediaBox [0 0 %1.000000 %2.000000]")
+                               .arg(view.width())
+                               .arg(view.height())
+                               .toLatin1();
+    EXPECT_TRUE(Contents(Q(m_out.File("chart.pdf"))).contains(box));
+
+    EXPECT_EQ(m_app->Settings().GetString(QLatin1String(SettingsKeys::kExport),
+                                          QLatin1String(SettingsKeys::kExportFolder), QString()),
+              Q(m_out.path()));
+    EXPECT_TRUE(m_notifier.messages.empty());
+}
+
+// A name of no format, and a folder that cannot be written, are told to the user and leave no
+// file behind; an existing file stays as it was when the export fails.
+TEST_F(ExportTest, ExportChartRefusesWhatItCannotWrite) {
+    EXPECT_FALSE(Export().ExportChartTo(Q(m_out.File("chart.gif"))));
+    EXPECT_FALSE(QFile::exists(Q(m_out.File("chart.gif"))));
+    ASSERT_EQ(m_notifier.messages.size(), 1u);
+    EXPECT_EQ(m_notifier.messages.back().text, "Export failed");
+    EXPECT_NE(m_notifier.messages.back().detail.find("chart.gif"), std::string::npos);
+
+    EXPECT_FALSE(Export().ExportChartTo(Q(m_out.File("no/such/folder/chart.png"))));
+    EXPECT_EQ(m_notifier.messages.size(), 2u);
+    EXPECT_FALSE(Export().ExportDataTo(Q(m_out.File("no/such/folder/rows.csv"))));
+    EXPECT_EQ(m_notifier.messages.size(), 3u);
+}
+
+// Ctrl+C: the chart as shown, scrolled back in time, on the clipboard.
+TEST_F(ExportTest, CopyPutsTheShownChartOnTheClipboard) {
+    m_app->View().ScrollPages(1);
+    m_app->Frame().UpdateCommandUI();
+    m_app->Frame().Action(ID_EDIT_COPY)->trigger();
+    const QImage copied = QApplication::clipboard()->image();
+    EXPECT_EQ(DifferentPixels(copied, Export().ChartImage()), 0);
+    EXPECT_EQ(copied.size(), m_app->View().size());
+}
+
+// Export Data writes what --dump prints for the security on show, byte for byte.
+TEST_F(ExportTest, ExportDataIsWhatDumpPrints) {
+    m_app->View().OnSelectNext();
+    ASSERT_TRUE(Export().ExportDataTo(Q(m_out.File("rows.csv"))));
+    const std::string command = "XDG_CONFIG_HOME='" + m_config.path() + "' " +
+                                std::string(GRAFTON_BINARY) + " --dump BBB " +
+                                m_quotes.File("MASTER");
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    QByteArray dumped;
+    char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        dumped.append(buffer, static_cast<qsizetype>(got));
+    EXPECT_EQ(::pclose(pipe), 0);
+    EXPECT_GT(dumped.count('\n'), 300);
+    EXPECT_EQ(Contents(Q(m_out.File("rows.csv"))), dumped);
+}
+
+// A batch-rendered PNG decodes to the very pixels of the same chart drawn on a picture.
+TEST(BatchRenderTest, APngOfTheBatchIsTheChartDrawnOnAPicture) {
+    TempDir quotes, out;
+    WriteSampleQuoteDirectory(quotes.path());
+    RenderRequest request;
+    request.masterPath = Q(quotes.File("MASTER"));
+    request.output = Q(out.File("charts"));
+    request.all = true;
+    request.size = QSize(1000, 700);
+    ASSERT_EQ(RunRender(request), 0);
+
+    for (int row : {0, 1, 17}) {
+        CBars bars;
+        ASSERT_TRUE(OpenMasterFromCommandLine(bars, request.masterPath));
+        bars.MoveSymbolIndex(row);
+        ASSERT_TRUE(bars.IsSeriesLoaded());
+        QImage drawn(request.size, QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        {
+            QPainter painter(&drawn);
+            PaintChart(painter, bars, request.size, request.size, false);
+        }
+        const QString name = ChartFileName(row + 1, Q(bars.GetSymbol(row)), QStringLiteral("png"),
+                                           bars.GetSymbolCount());
+        const QImage written(Q(out.File("charts/")) + name);
+        ASSERT_FALSE(written.isNull()) << name.toStdString();
+        EXPECT_EQ(DifferentPixels(written, drawn), 0) << name.toStdString();
+    }
+}
+
+}  // namespace
