@@ -9,12 +9,15 @@ JOBS           ?= $(shell nproc)
 
 PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-svg-dev libdeflate-dev libgtest-dev libbenchmark-dev fonts-liberation2 \
             xvfb xauth xdotool x11-utils imagemagick poppler-utils gzip \
-            clang libclang-rt-14-dev clang-format
+            clang libclang-rt-14-dev clang-format \
+            desktop-file-utils appstream dpkg-dev file
 
 # Warnings are errors in CI.
 CMAKE_FLAGS := -G Ninja -DGRAFTON_WERROR=$(if $(CI),ON,OFF)
 
-.PHONY: all deps build run test test-sanitize bench fuzz format format-check clean
+PREFIX         ?= /usr/local
+
+.PHONY: all deps build run test test-sanitize bench fuzz format format-check clean install package
 
 all: build
 
@@ -57,6 +60,15 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The program, its menu entry, icons, AppStream metadata and manual page under PREFIX; DESTDIR
+# stages the whole tree elsewhere (make install DESTDIR=/tmp/stage PREFIX=/usr).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# A Debian package of the same tree under /usr: $(BUILD_DIR)/grafton_<version>_<arch>.deb.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 # The whole suite under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer.
 test-sanitize: deps
