@@ -69,19 +69,23 @@ std::string ExpectedRowOf(const PriceSeries& series, int i) {
            "," + Fixed5(series.openInterest[i]);
 }
 
+// Opening may rewrite MASTER, so only ever a writable copy is opened.
+void CopyInto(const std::string& source, const TempDir& copy) {
+    std::filesystem::copy(source, copy.path(), std::filesystem::copy_options::recursive);
+    for (const auto& entry : std::filesystem::directory_iterator(copy.path())) {
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+    }
+}
+
 void CheckDirectory(const std::string& folder, const std::string& masterName) {
     const std::string source = RealDataDirectory() + "/" + folder;
     const std::string expected = RealDataDirectory() + "/expected/" + folder;
     if (!std::filesystem::exists(source + "/" + masterName)) {
         GTEST_SKIP() << "real quote directories not found at " << RealDataDirectory();
     }
-    // Opening may rewrite MASTER, so only ever a copy is opened.
     TempDir copy;
-    std::filesystem::copy(source, copy.path(), std::filesystem::copy_options::recursive);
-    for (const auto& entry : std::filesystem::directory_iterator(copy.path())) {
-        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::add);
-    }
+    CopyInto(source, copy);
 
     std::vector<std::string> indexLines;
     {
@@ -161,11 +165,7 @@ TEST(RealDataTest, IntradayWholeHistoryAndItsDailyBars) {
         GTEST_SKIP() << "real quote directories not found at " << RealDataDirectory();
     }
     TempDir copy;
-    std::filesystem::copy(source, copy.path(), std::filesystem::copy_options::recursive);
-    for (const auto& entry : std::filesystem::directory_iterator(copy.path())) {
-        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::add);
-    }
+    CopyInto(source, copy);
     SecurityHistory history;
     ASSERT_EQ(ReadSecurityHistory(history, copy.path(), "FIB30"), kQuoteOk);
     const std::vector<std::string> values =
