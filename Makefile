@@ -7,7 +7,7 @@ FUZZ_DIR       ?= build-fuzz
 FUZZ_SECONDS   ?= 60
 JOBS           ?= $(shell nproc)
 
-PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-svg-dev libdeflate-dev libgtest-dev libbenchmark-dev fonts-liberation2 \
+PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-svg-dev libdeflate-dev zlib1g-dev libgtest-dev libbenchmark-dev fonts-liberation2 \
             xvfb xauth xdotool x11-utils imagemagick poppler-utils gzip \
             clang libclang-rt-14-dev clang-format \
             desktop-file-utils appstream dpkg-dev file

@@ -1,6 +1,7 @@
 // Data files with any record shape: byte 0 is the record length and byte 1 the field count of
 // the MASTER entry (both signed), byte 2 picks the window to read and whether a .DOP file (the
-// input's last 64 bytes) goes with it; the rest is F1.DAT.
+// input's last 64 bytes) goes with it; the rest is F1.DAT. The whole file is read too, as
+// scrolling back in time reads it, and made into daily, weekly and monthly bars.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 
 #include "fuzz/fuzz_support.h"
+#include "quotes/period_bars.h"
 #include "quotes/series_reader.h"
 #include "tools/quote_writer.h"
 
@@ -46,5 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (status == kQuoteMalloc)
         std::abort();
+
+    SecurityHistory history;
+    if (ReadSecurityHistory(history, directory, "X") == kQuoteOk) {
+        for (const BarPeriod period :
+             {BarPeriod::kDaily, BarPeriod::kWeekly, BarPeriod::kMonthly}) {
+            const std::vector<PriceBar> bars =
+                MakePeriodBars(history.records, period, (mode & 0x40) != 0, (mode & 0x80) != 0);
+            if (bars.size() > history.records.size())
+                std::abort();
+        }
+    }
     return 0;
 }

@@ -46,7 +46,7 @@ mkdir -p "$out/fuzz_emaster/seeds"
 [ -f "$sample/EMASTER" ] && { byte 5; cat "$sample/EMASTER"; } >"$out/fuzz_emaster/seeds/sample"
 
 for target in fuzz_master_table fuzz_master_lookup fuzz_field_layout fuzz_series_reader fuzz_settings \
-              fuzz_xmaster fuzz_emaster; do
+              fuzz_xmaster fuzz_emaster fuzz_run_length_deflate; do
     binary=$build/fuzz/$target
     [ -x "$binary" ] || { echo "missing $binary"; status=1; continue; }
     mkdir -p "$out/$target/corpus" "$out/$target/crashes"

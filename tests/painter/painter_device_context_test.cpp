@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -7,6 +8,8 @@
 #include <tuple>
 
 #include "chart/bars.h"
+#include "chart/chart_layout.h"
+#include "chart/chart_painting.h"
 #include "platform/painter_device_context.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/chart_fixture.h"
@@ -183,6 +186,53 @@ TEST(PainterDeviceContextTest, LinesAreEquallyWideAtEveryScale) {
             EXPECT_LE(runs.rbegin()->first, pixels + 1);
             EXPECT_GT(runs.at(pixels), rows / 2);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Prices of 10,000 and more and volumes of 100,000K and more keep their last characters: on a
+// window of the default size, a small one and with large window fonts, the labels' ink
+// ends before the image's right edge, and eight digits fit the margin (on a small window too).
+TEST(ChartScreenFontTest, WideLabelsFitTheMarginAtTheRightEdge) {
+    std::vector<QuoteBar> bars;
+    for (int i = 0; i < 60; ++i) {
+        bars.push_back(MakeBar(2001, 1 + i / 28, 1 + i % 28, 19725.0f + i, 19700.0f + i,
+                               19710.0f + i, 150000000.0f + i));
+    }
+    ChartFixture chart(bars);
+    struct Case {
+        QSize layout, target;
+        int fontPixels;
+    };
+    for (const Case& test :
+         {Case{{1024, 700}, {1024, 700}, 0}, Case{{640, 400}, {640, 400}, 0},
+          Case{{800, 600}, {800, 600}, 20}, Case{{1024, 700}, {1024, 700}, 28}}) {
+        SCOPED_TRACE(test.target.width());
+        SCOPED_TRACE(test.fontPixels);
+        QImage image = Blank(test.target.width(), test.target.height());
+        {
+            QPainter painter(&image);
+            if (test.fontPixels > 0) {
+                QFont font = painter.font();
+                font.setPixelSize(test.fontPixels);
+                painter.setFont(font);
+            }
+            const QFont fitted = ChartScreenFont(painter, test.layout, test.target);
+            const double margin = (ChartGeometry::kRightMargin - ChartGeometry::kLabelGap) *
+                                  test.target.width() / static_cast<double>(test.layout.width());
+            EXPECT_LE(QFontMetricsF(fitted, &image).horizontalAdvance(QStringLiteral("19725.00")),
+                      margin);
+            EXPECT_LE(QFontMetricsF(fitted, &image).horizontalAdvance(QStringLiteral("150000K")),
+                      margin);
+            PaintChart(painter, chart.bars(), test.layout, test.target, false);
+        }
+        int inkAtTheEdge = 0;
+        for (int y = 0; y < image.height(); ++y)
+            inkAtTheEdge += image.pixel(image.width() - 1, y) != kBlack;
+        EXPECT_EQ(inkAtTheEdge, 0);
     }
 }
 
