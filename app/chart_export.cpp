@@ -51,7 +51,7 @@ QByteArray EncodePicture(ChartFormat format, QSize size, const ChartPainter& pai
 }
 
 // The vector formats paint straight into the file being saved.
-bool PaintPdf(QSaveFile& file, QSize size, const ChartPainter& paint) {
+bool PaintPdf(QFileDevice& file, QSize size, const ChartPainter& paint) {
     QPdfWriter writer(&file);
     writer.setPageSize(QPageSize(QSizeF(size), QPageSize::Point, QString(), QPageSize::ExactMatch));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -65,7 +65,7 @@ bool PaintPdf(QSaveFile& file, QSize size, const ChartPainter& paint) {
     return painter.end();
 }
 
-bool PaintSvg(QSaveFile& file, QSize size, const ChartPainter& paint) {
+bool PaintSvg(QFileDevice& file, QSize size, const ChartPainter& paint) {
     QSvgGenerator generator;
     generator.setOutputDevice(&file);
     // At 96 dots an inch the size in millimetres is `size` CSS pixels: a browser shows the
@@ -119,25 +119,40 @@ QString ChartFormatExtension(ChartFormat format) {
     return QString();
 }
 
-bool WriteChartFile(const QString& path, ChartFormat format, QSize size,
-                    const ChartPainter& paint) {
+// Draws the chart into an open file; false when it could not be drawn or written in full.
+bool WriteChartInto(QFileDevice& file, ChartFormat format, QSize size, const ChartPainter& paint) {
+    if (format == ChartFormat::kPdf) {
+        return PaintPdf(file, size, paint);
+    }
+    if (format == ChartFormat::kSvg) {
+        return PaintSvg(file, size, paint);
+    }
+    const QByteArray bytes = EncodePicture(format, size, paint);
+    return !bytes.isEmpty() && file.write(bytes) == bytes.size();
+}
+
+bool WriteChartFile(const QString& path, ChartFormat format, QSize size, const ChartPainter& paint,
+                    ChartFileWrite write) {
     if (size.isEmpty()) {
         return false;
+    }
+    if (write == ChartFileWrite::kInPlace) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            return false;
+        }
+        if (!WriteChartInto(file, format, size, paint) || !file.flush()) {
+            file.close();
+            file.remove();
+            return false;
+        }
+        return true;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }
-    bool painted = false;
-    if (format == ChartFormat::kPdf) {
-        painted = PaintPdf(file, size, paint);
-    } else if (format == ChartFormat::kSvg) {
-        painted = PaintSvg(file, size, paint);
-    } else {
-        const QByteArray bytes = EncodePicture(format, size, paint);
-        painted = !bytes.isEmpty() && file.write(bytes) == bytes.size();
-    }
-    if (!painted) {
+    if (!WriteChartInto(file, format, size, paint)) {
         file.cancelWriting();
         return false;
     }

@@ -24,8 +24,13 @@ inline constexpr const char* kChartFormatChoices = ".png, .pdf, .svg, .jpg, .jpe
 // Draws a chart onto a painter whose device is `target` pixels (or points) in size.
 using ChartPainter = std::function<void(QPainter& painter, QSize target)>;
 
+// How a chart file is written: replacing any earlier file only once the new one is complete (a
+// failed export leaves it as it was), or in place, one file operation less per chart (a batch
+// into its own folder; a failure removes the partial file).
+enum class ChartFileWrite { kReplaceWhenComplete, kInPlace };
+
 // Writes the chart `paint` draws, laid out on `size`, into `path` as `format`: pictures of `size`
 // pixels (PNG of exactly the colours drawn, JPEG at quality 90, BMP), an SVG of `size` whose text
-// stays text, a one-page PDF of `size` points. False when the file cannot be written; a file
-// that existed is then left as it was.
-bool WriteChartFile(const QString& path, ChartFormat format, QSize size, const ChartPainter& paint);
+// stays text, a one-page PDF of `size` points. False when the file cannot be written.
+bool WriteChartFile(const QString& path, ChartFormat format, QSize size, const ChartPainter& paint,
+                    ChartFileWrite write = ChartFileWrite::kReplaceWhenComplete);

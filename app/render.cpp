@@ -60,10 +60,14 @@ void PrintInRowOrder(std::vector<FailureCollector::Failure> failures) {
 
 // Draws the current chart of `bars` into `path` as `format`, showing `window`.
 bool WriteChart(CBars& bars, const QString& path, ChartFormat format, const QSize& size,
-                bool printing, const ChartWindow& window) {
-    return WriteChartFile(path, format, size, [&](QPainter& painter, QSize target) {
-        PaintChart(painter, bars, size, target, printing, window);
-    });
+                bool printing, const ChartWindow& window,
+                ChartFileWrite write = ChartFileWrite::kReplaceWhenComplete) {
+    return WriteChartFile(
+        path, format, size,
+        [&](QPainter& painter, QSize target) {
+            PaintChart(painter, bars, size, target, printing, window);
+        },
+        write);
 }
 
 // "Rendering 120 of 532" on standard error while a batch runs, when that is a terminal: written
@@ -181,7 +185,8 @@ int RenderAll(const RenderRequest& request) {
                     collector.ShowMessage(problem, MessageIcon::kError);
                     continue;
                 }
-                if (!WriteChart(bars, path, format, request.size, request.printing, window)) {
+                if (!WriteChart(bars, path, format, request.size, request.printing, window,
+                                ChartFileWrite::kInPlace)) {
                     collector.ShowMessage("cannot write " + path.toStdString(),
                                           MessageIcon::kError);
                 }

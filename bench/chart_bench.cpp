@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include "app/render.h"
 #include "chart/bars.h"
 #include "platform/painter_device_context.h"
+#include "platform/png_encoder.h"
 #include "platform/recording_device_context.h"
 #include "tests/support/temp_dir.h"
 #include "tools/quote_writer.h"
@@ -96,6 +98,32 @@ void BM_NextStepThenDraw(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_NextStepThenDraw)->Unit(benchmark::kMicrosecond);
+
+// Encoding one 1000x700 chart as the batch writes it, against Qt's own PNG writer.
+void BM_EncodeChartPng1000x700(benchmark::State& state) {
+    std::unique_ptr<CBars> bars = OpenBars();
+    QImage image(1000, 700, QImage::Format_RGB32);
+    Paint(*bars, image);
+    for (auto _ : state) {
+        const QByteArray png = EncodeChartPng(image);
+        benchmark::DoNotOptimize(png.constData());
+    }
+}
+BENCHMARK(BM_EncodeChartPng1000x700)->Unit(benchmark::kMicrosecond);
+
+void BM_QImageSavePng1000x700(benchmark::State& state) {
+    std::unique_ptr<CBars> bars = OpenBars();
+    QImage image(1000, 700, QImage::Format_RGB32);
+    Paint(*bars, image);
+    for (auto _ : state) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        benchmark::DoNotOptimize(png.constData());
+    }
+}
+BENCHMARK(BM_QImageSavePng1000x700)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderAll255At1000x700(benchmark::State& state) {
     RenderRequest request;
