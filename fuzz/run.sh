@@ -45,6 +45,12 @@ seed fuzz_xmaster "$sample/XMASTER"
 mkdir -p "$out/fuzz_emaster/seeds"
 [ -f "$sample/EMASTER" ] && { byte 5; cat "$sample/EMASTER"; } >"$out/fuzz_emaster/seeds/sample"
 
+# The PNG compressor: RGB rows of 8 pixels (25 bytes with the filter byte), black runs and a few
+# colours, as a chart's rows are.
+mkdir -p "$out/fuzz_run_length_deflate/seeds"
+{ byte 2; byte 0; byte 25; for row in 1 2 3 4; do byte 0; head -c 12 /dev/zero; printf '\x00\xe6\x00'; head -c 9 /dev/zero; done; } \
+    >"$out/fuzz_run_length_deflate/seeds/rows"
+
 for target in fuzz_master_table fuzz_master_lookup fuzz_field_layout fuzz_series_reader fuzz_settings \
               fuzz_xmaster fuzz_emaster fuzz_run_length_deflate; do
     binary=$build/fuzz/$target
