@@ -43,6 +43,11 @@ const struct {
     {Qt::Key_Up, Qt::NoModifier},         {Qt::Key_Down, Qt::NoModifier},
     {Qt::Key_Right, Qt::ShiftModifier},   {Qt::Key_Plus, Qt::ControlModifier},
     {Qt::Key_Minus, Qt::ControlModifier}, {Qt::Key_0, Qt::ControlModifier},
+    {Qt::Key_Left, Qt::ShiftModifier},    {Qt::Key_Home, Qt::ShiftModifier},
+    {Qt::Key_End, Qt::ShiftModifier},     {Qt::Key_1, Qt::ControlModifier},
+    {Qt::Key_2, Qt::ControlModifier},     {Qt::Key_3, Qt::ControlModifier},
+    {Qt::Key_4, Qt::ControlModifier},     {Qt::Key_C, Qt::ControlModifier},
+    {Qt::Key_E, Qt::AltModifier},
 };
 
 // The keys of dialogs, menus and the slide show.
