@@ -46,8 +46,11 @@ QString ExportCommands::ProposedPath(const QString& extension) const {
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         folder = QDir::homePath();
     }
+    // The series on show may outlive its row (a table re-read or a directory that failed to
+    // open): then the proposal has no symbol.
+    const char* symbol = m_bars.GetSymbol(m_bars.GetCurrentIndex());
     QString name =
-        QString::fromStdString(Windows1252ToUtf8(m_bars.GetSymbol(m_bars.GetCurrentIndex())));
+        symbol != nullptr ? QString::fromStdString(Windows1252ToUtf8(symbol)) : QString();
     for (QChar& c : name) {
         if (!c.isLetterOrNumber() && c != QLatin1Char('.') && c != QLatin1Char('-')) {
             c = QLatin1Char('_');

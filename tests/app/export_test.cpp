@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -26,6 +27,7 @@
 #include "platform/settings_store.h"
 #include "res/command_ids.h"
 #include "tests/support/bars_fixture.h"
+#include "tests/support/modal.h"
 #include "tests/support/recording_notifier.h"
 #include "tests/support/temp_dir.h"
 #include "tools/quote_writer.h"
@@ -126,6 +128,25 @@ TEST_F(ExportTest, ExportChartRefusesWhatItCannotWrite) {
     EXPECT_EQ(m_notifier.messages.size(), 2u);
     EXPECT_FALSE(Export().ExportDataTo(Q(m_out.File("no/such/folder/rows.csv"))));
     EXPECT_EQ(m_notifier.messages.size(), 3u);
+}
+
+// A chart whose row has gone (the table re-read from a MASTER that reads no more) still exports;
+// the dialog proposes "chart" for a name. The monkey found this with a null symbol.
+TEST_F(ExportTest, AChartWithoutItsRowStillExports) {
+    TempDir broken;
+    WriteFileBytes(broken.File("MASTER"), std::string(1000, '\x5a'));
+    CBars& bars = m_app->Document().Bars();
+    ASSERT_TRUE(bars.SetMasterPath(broken.File("MASTER").c_str()));
+    EXPECT_NE(bars.ReadMaster(), 0);
+    ASSERT_TRUE(bars.IsSeriesLoaded());
+    ASSERT_EQ(bars.GetSymbol(bars.GetCurrentIndex()), nullptr);
+    WhenModalAppears<QFileDialog>([](QFileDialog* dialog) {
+        EXPECT_TRUE(dialog->selectedFiles().value(0).endsWith(QStringLiteral("/chart.png")))
+            << dialog->selectedFiles().value(0).toStdString();
+        dialog->reject();
+    });
+    Export().OnExportChart();
+    EXPECT_TRUE(Export().ExportChartTo(Q(m_out.File("chart.png"))));
 }
 
 // Ctrl+C: the chart as shown, scrolled back in time, on the clipboard.
