@@ -4,6 +4,7 @@
 // the last events. Run long under the sanitizers: the sanitizers find what the checks cannot.
 
 #include <QApplication>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,12 +17,22 @@
 namespace {
 
 // Aborts when the monkey's steps stop for `limit`: a modal loop that swallowed it, or a hang.
-void StartWatchdog(const Monkey& monkey, std::chrono::seconds limit) {
-    std::thread([&monkey, limit] {
+// Stopped and joined before the monkey goes, so it never reads a monkey that is gone.
+class Watchdog {
+public:
+    Watchdog(const Monkey& monkey, std::chrono::seconds limit)
+        : m_thread([this, &monkey, limit] { Watch(monkey, limit); }) {}
+    ~Watchdog() {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    void Watch(const Monkey& monkey, std::chrono::seconds limit) {
         long long last = -1;
         auto since = std::chrono::steady_clock::now();
-        for (;;) {
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+        while (!m_stop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
             const long long beat = monkey.Heartbeat().load();
             const auto now = std::chrono::steady_clock::now();
             if (beat != last) {
@@ -33,8 +44,11 @@ void StartWatchdog(const Monkey& monkey, std::chrono::seconds limit) {
                 std::abort();
             }
         }
-    }).detach();
-}
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
 
 // The offscreen platform's notes about what it cannot do (raise a window, grab the keyboard)
 // would bury the report.
@@ -79,9 +93,12 @@ int main(int argc, char** argv) {
                 static_cast<double>(options.duration.count()) / 1000.0);
     std::fflush(stdout);
     Monkey monkey(options);
-    StartWatchdog(monkey, std::chrono::seconds(60));
     const auto start = std::chrono::steady_clock::now();
-    const bool passed = monkey.Run();
+    bool passed = false;
+    {
+        const Watchdog watchdog(monkey, std::chrono::seconds(60));
+        passed = monkey.Run();
+    }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("monkey: %lld events in %.1f s (seed %llu)\n", monkey.Events(), seconds,
