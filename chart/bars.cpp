@@ -135,12 +135,16 @@ bool CBars::RefreshCurrentSymbol() {
     if (!m_seriesLoaded) {
         return LoadCurrentSymbol() == 0;
     }
+    // A chart whose row has gone has nothing to reload.
+    const char* symbol = GetSymbol(m_currentIndex);
+    if (symbol == nullptr) {
+        return false;
+    }
     PriceSeries fresh;
     if (AllocPriceSeries(fresh, kSeriesCapacity) != kQuoteOk) {
         return false;
     }
-    const bool read = ReadPriceSeries(fresh, m_directory, GetSymbol(m_currentIndex), -1,
-                                      kSeriesCapacity) == kQuoteOk;
+    const bool read = ReadPriceSeries(fresh, m_directory, symbol, -1, kSeriesCapacity) == kQuoteOk;
     if (read) {
         std::swap(m_series, fresh);
         ComputeAverages();

@@ -131,7 +131,8 @@ TEST_F(ExportTest, ExportChartRefusesWhatItCannotWrite) {
 }
 
 // A chart whose row has gone (the table re-read from a MASTER that reads no more) still exports;
-// the dialog proposes "chart" for a name. The monkey found this with a null symbol.
+// the dialog proposes "chart" for a name (the monkey found this with a null symbol), and a change
+// of the data files has no row to reload.
 TEST_F(ExportTest, AChartWithoutItsRowStillExports) {
     TempDir broken;
     WriteFileBytes(broken.File("MASTER"), std::string(1000, '\x5a'));
@@ -140,6 +141,7 @@ TEST_F(ExportTest, AChartWithoutItsRowStillExports) {
     EXPECT_NE(bars.ReadMaster(), 0);
     ASSERT_TRUE(bars.IsSeriesLoaded());
     ASSERT_EQ(bars.GetSymbol(bars.GetCurrentIndex()), nullptr);
+    EXPECT_FALSE(bars.RefreshCurrentSymbol());
     WhenModalAppears<QFileDialog>([](QFileDialog* dialog) {
         EXPECT_TRUE(dialog->selectedFiles().value(0).endsWith(QStringLiteral("/chart.png")))
             << dialog->selectedFiles().value(0).toStdString();
