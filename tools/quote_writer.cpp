@@ -177,17 +177,17 @@ std::string EncodeEmaster(const std::vector<MasterRecord>& entries,
     return out;
 }
 
-std::string EncodeXmasterRecord(const XmasterSpec& spec) {
+std::string EncodeXmasterRecord(const XmasterSpec& wanted) {
     std::string record(kXmasterRecordSize, '\0');
     record[0] = static_cast<char>(kXmasterRecordMark);
     record.replace(kXmasterSymbolOffset,
-                   std::min<std::size_t>(spec.symbol.size(), kXmasterSymbolSize),
-                   spec.symbol.substr(0, kXmasterSymbolSize));
-    record.replace(kXmasterNameOffset, std::min<std::size_t>(spec.name.size(), kXmasterNameSize),
-                   spec.name.substr(0, kXmasterNameSize));
-    record[kXmasterPeriodOffset] = spec.period;
-    PutUint16(record, kXmasterFileNumberOffset, spec.fileNumber);
-    record[kXmasterFieldSetOffset] = static_cast<char>(spec.fieldSet);
+                   std::min<std::size_t>(wanted.symbol.size(), kXmasterSymbolSize),
+                   wanted.symbol.substr(0, kXmasterSymbolSize));
+    record.replace(kXmasterNameOffset, std::min<std::size_t>(wanted.name.size(), kXmasterNameSize),
+                   wanted.name.substr(0, kXmasterNameSize));
+    record[kXmasterPeriodOffset] = wanted.period;
+    PutUint16(record, kXmasterFileNumberOffset, wanted.fileNumber);
+    record[kXmasterFieldSetOffset] = static_cast<char>(wanted.fieldSet);
     return record;
 }
 
