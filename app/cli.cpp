@@ -7,6 +7,7 @@
 #include "app/stderr_notifier.h"
 #include "app/view_option_settings.h"
 #include "chart/bars.h"
+#include "chart/chart_navigator.h"
 #include "chart/series_csv.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
@@ -70,23 +71,21 @@ int RunDump(const QString& symbol, const QString& masterPath, const HistoryReque
         return 1;
     }
     std::string csv;
-    if (request.Asked()) {
+    if (request.WantsWholeHistory()) {
         // Every bar of the whole file at the period, through the end date.
-        ChartHistory history;
-        ChartWindow window;
+        ChartNavigator navigator(bars);
         std::string problem;
-        if (!HistoryWindowFor(bars, request, history, window, problem)) {
+        const ChartHistory* history = nullptr;
+        if (!ApplyHistoryRequest(navigator, request, Size{}, problem) ||
+            (history = navigator.History(&problem)) == nullptr) {
             std::fprintf(stderr, "grafton: %s\n", problem.c_str());
             return 1;
         }
-        csv = kSeriesCsvHeader;
-        for (int i = 0; i <= window.end; ++i) {
-            const auto row = static_cast<std::size_t>(i);
-            const PriceBar& bar = history.Bars()[row];
-            AppendCsvLine(csv,
-                          {bar.date, bar.time, bar.open, bar.high, bar.low, bar.close, bar.volume,
-                           bar.openInterest, history.MA1()[row], history.MA2()[row]});
-        }
+        const ShownBars* shown = navigator.Shown(Size{});
+        const std::size_t count = shown != nullptr ? shown->rows.size() : 0;
+        csv = SeriesCsv(shown != nullptr ? shown->rows : std::span<const PriceBar>(),
+                        std::span(history->MA1()).first(count),
+                        std::span(history->MA2()).first(count));
     } else {
         csv = LoadedSeriesCsv(bars);
     }

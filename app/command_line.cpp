@@ -109,7 +109,7 @@ bool ReadHistoryRequest(const QCommandLineParser& parser, const Options& options
         return Refuse("--period is stored, daily, weekly or monthly");
     }
     if (parser.isSet(options.end) &&
-        !ParseEndDate(parser.value(options.end).toStdString(), line.history.end)) {
+        !ParseIsoDate(parser.value(options.end).toStdString(), line.history.end)) {
         return Refuse("--end wants a date YYYY-MM-DD from 1961-01-01 to 2099-12-31");
     }
     return true;

@@ -89,7 +89,7 @@ void CGraftonApp::CreateWindows() {
     m_frame = std::make_unique<CMainFrame>(*m_document);
     m_frame->setWindowIcon(AppIcon());
     m_messageBoxes->SetParent(m_frame.get());
-    m_view = new CGraftonView(m_document->Bars(), m_frame.get());
+    m_view = new CGraftonView(m_document->Bars(), m_document->Navigator(), m_frame.get());
     m_frame->setCentralWidget(m_view);
     // For measuring start-up: end the program once the first chart has been painted.
     if (qEnvironmentVariableIsSet("GRAFTON_EXIT_AFTER_FIRST_CHART")) {
@@ -209,8 +209,8 @@ void CGraftonApp::ConnectCommands() {
                      [this](const QString& path) { OpenDocumentFile(path); });
     QObject::connect(m_view, &CGraftonView::StateChanged, &frame, &CMainFrame::RequestIdleUpdate);
     QObject::connect(m_view, &CGraftonView::ChartDrawn, &frame, &CMainFrame::OnChartDrawn);
-    QObject::connect(m_view, &CGraftonView::ChartDrawn, m_document.get(),
-                     &CGraftonDoc::FollowCurrentSecurity);
+    QObject::connect(m_document.get(), &CGraftonDoc::CurrentSecurityChanged, &frame,
+                     &CMainFrame::RequestIdleUpdate);
     QObject::connect(m_view, &CGraftonView::PromptChanged, &frame, &CMainFrame::ShowPrompt);
     QObject::connect(m_document.get(), &CGraftonDoc::AllViewsNeedUpdate, &frame, [this] {
         m_view->update();
@@ -277,23 +277,20 @@ void CGraftonApp::OnAppAbout() {
 }
 
 void CGraftonApp::OnViewSlideShow() {
-    if (m_view->slideShowActive) {
+    if (m_view->SlideShowActive()) {
         return;  // one show at a time (the command is disabled meanwhile)
     }
     CSlideShowDialog dialog(m_frame.get());
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    auto* show = new CSlideShowWnd(m_document->Bars(), m_frame.get());
-    show->ShowHistoryAs(m_view->Period(), m_view->ZoomSpacing());
+    auto* show = new CSlideShowWnd(m_document->Bars(), m_document->Navigator(), m_frame.get());
     QObject::connect(show, &CSlideShowWnd::ChartDrawn, m_frame.get(), &CMainFrame::OnChartDrawn);
-    QObject::connect(show, &CSlideShowWnd::ChartDrawn, m_document.get(),
-                     &CGraftonDoc::FollowCurrentSecurity);
     QObject::connect(show, &CSlideShowWnd::Ended, m_view, &CGraftonView::OnSlideShowEnded);
-    // The flag goes up only for a show that runs; one that cannot start leaves nothing behind.
-    m_view->slideShowActive = 1;
+    // The view hears of a show only when it runs; one that cannot start leaves nothing behind.
+    m_view->OnSlideShowStarted();
     if (!show->Create(dialog.m_seconds)) {
-        m_view->slideShowActive = 0;
+        m_view->OnSlideShowEnded();
         delete show;
     }
 }

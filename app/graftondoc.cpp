@@ -15,6 +15,9 @@ CGraftonDoc::CGraftonDoc(SettingsStore& settings, Notifier& notifier)
     : m_settings(settings), m_notifier(notifier), m_bars(&notifier) {
     connect(&m_watcher, &DirectoryWatcher::IndexChanged, this, &CGraftonDoc::OnIndexChanged);
     connect(&m_watcher, &DirectoryWatcher::DataChanged, this, &CGraftonDoc::OnDataChanged);
+    connect(this, &CGraftonDoc::CurrentSecurityChanged, this, &CGraftonDoc::FollowCurrentSecurity);
+    m_bars.AddSecurityListener(
+        [this](SecurityChange change) { emit CurrentSecurityChanged(change); });
 }
 
 void CGraftonDoc::FollowCurrentSecurity() {
@@ -24,7 +27,6 @@ void CGraftonDoc::FollowCurrentSecurity() {
 
 void CGraftonDoc::OnIndexChanged() {
     if (m_bars.RefreshTable()) {
-        FollowCurrentSecurity();
         emit AllViewsNeedUpdate();
     }
 }

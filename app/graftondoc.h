@@ -5,6 +5,7 @@
 
 #include "app/directory_watcher.h"
 #include "chart/bars.h"
+#include "chart/chart_navigator.h"
 
 class Notifier;
 class QWidget;
@@ -21,6 +22,9 @@ public:
 
     CBars& Bars() { return m_bars; }
     const CBars& Bars() const { return m_bars; }
+    // What the chart shows of the security on show: its period, position and zoom, shared by the
+    // view, the slide show, printing and export.
+    ChartNavigator& Navigator() { return m_navigator; }
     Notifier& GetNotifier() { return m_notifier; }
     SettingsStore& Settings() { return m_settings; }
 
@@ -42,7 +46,7 @@ public:
     void OnViewOptions(QWidget* parent);
 
     // Follows the security on show, so a change to its data file reloads it; the table is read
-    // again when the directory's index files change.
+    // again when the directory's index files change. Done at every CurrentSecurityChanged.
     void FollowCurrentSecurity();
 
     const QString& PathName() const { return m_pathName; }
@@ -51,6 +55,10 @@ public:
 signals:
     // The chart and the status bar must be redrawn.
     void AllViewsNeedUpdate();
+    // The security on show has changed, whatever moved it (Next and Previous, Go To, the slide
+    // show, opening a directory, a reload by the directory watcher): another one, or the same one
+    // read again.
+    void CurrentSecurityChanged(SecurityChange change);
 
 private:
     void OnIndexChanged();
@@ -59,6 +67,7 @@ private:
     SettingsStore& m_settings;
     Notifier& m_notifier;
     CBars m_bars;
+    ChartNavigator m_navigator{m_bars};
     QString m_pathName;
     DirectoryWatcher m_watcher;
 };

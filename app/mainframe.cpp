@@ -359,7 +359,7 @@ void CMainFrame::UpdateCommandUI() {
     }
     // One slide show at a time: a second one would step the same table against the first.
     const auto* view = qobject_cast<const CGraftonView*>(centralWidget());
-    Action(ID_VIEW_SLIDESHOW)->setEnabled(loaded && (view == nullptr || !view->slideShowActive));
+    Action(ID_VIEW_SLIDESHOW)->setEnabled(loaded && (view == nullptr || !view->SlideShowActive()));
     Action(ID_FILE_SAVE)->setEnabled(false);
 }
 

@@ -18,6 +18,7 @@
 #include "app/cli.h"
 #include "app/stderr_notifier.h"
 #include "chart/bars.h"
+#include "chart/chart_navigator.h"
 #include "chart/chart_painting.h"
 #include "platform/notifier.h"
 #include "quotes/text_encoding.h"
@@ -58,15 +59,14 @@ void PrintInRowOrder(std::vector<FailureCollector::Failure> failures) {
     }
 }
 
-// Draws the current chart of `bars` into `path` as `format`, showing `window`.
-bool WriteChart(CBars& bars, const QString& path, ChartFormat format, const QSize& size,
-                bool printing, const ChartWindow& window,
+// Draws the chart `navigator` shows of the current security of `bars` into `path` as `format`.
+bool WriteChart(CBars& bars, ChartNavigator& navigator, const QString& path, ChartFormat format,
+                const QSize& size, bool printing,
                 ChartFileWrite write = ChartFileWrite::kReplaceWhenComplete) {
+    const ChartPicture picture = navigator.Picture(ChartSize(size), printing);
     return WriteChartFile(
         path, format, size,
-        [&](QPainter& painter, QSize target) {
-            PaintChart(painter, bars, size, target, printing, window);
-        },
+        [&](QPainter& painter, QSize target) { PaintChart(painter, bars, size, target, picture); },
         write);
 }
 
@@ -121,16 +121,15 @@ int RenderOne(const RenderRequest& request) {
     if (!bars.IsSeriesLoaded()) {
         return 1;
     }
-    ChartHistory history;
-    ChartWindow window;
+    ChartNavigator navigator(bars);
     std::string problem;
-    if (!HistoryWindowFor(bars, request.history, history, window, problem)) {
+    if (!ApplyHistoryRequest(navigator, request.history, ChartSize(request.size), problem)) {
         std::fprintf(stderr, "grafton: %s\n", problem.c_str());
         return 1;
     }
     const std::optional<ChartFormat> format = ChartFormatOfPath(request.output);
     if (!format ||
-        !WriteChart(bars, request.output, *format, request.size, request.printing, window)) {
+        !WriteChart(bars, navigator, request.output, *format, request.size, request.printing)) {
         ReportWriteFailure(request.output);
         return 1;
     }
@@ -163,7 +162,7 @@ int RenderAll(const RenderRequest& request) {
         FailureCollector& collector = collectors[static_cast<std::size_t>(worker)];
         threads.emplace_back(QThread::create([&, worker] {
             CBars bars(&collector);
-            ChartHistory history;
+            ChartNavigator navigator(bars);
             if (!OpenMasterFromCommandLine(bars, request.masterPath)) {
                 return;
             }
@@ -179,13 +178,13 @@ int RenderAll(const RenderRequest& request) {
                     QDir(request.output)
                         .filePath(ChartFileName(row + 1, QString::fromStdString(symbol), extension,
                                                 bars.GetSymbolCount()));
-                ChartWindow window;
                 std::string problem;
-                if (!HistoryWindowFor(bars, request.history, history, window, problem)) {
+                if (!ApplyHistoryRequest(navigator, request.history, ChartSize(request.size),
+                                         problem)) {
                     collector.ShowMessage(problem, MessageIcon::kError);
                     continue;
                 }
-                if (!WriteChart(bars, path, format, request.size, request.printing, window,
+                if (!WriteChart(bars, navigator, path, format, request.size, request.printing,
                                 ChartFileWrite::kInPlace)) {
                     collector.ShowMessage("cannot write " + path.toStdString(),
                                           MessageIcon::kError);

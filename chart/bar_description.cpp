@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "chart/bars.h"
-#include "chart/chart_layout.h"
-#include "quotes/field_layout.h"
-#include "quotes/master_format.h"
+#include "quotes/dates.h"
 
 namespace {
 
@@ -33,77 +30,45 @@ std::string PriceReadout(float value) {
 }
 
 std::string DescribeBar(const ChartPicture& picture, int index) {
-    const PriceSeries* shown = picture.series;
-    if (shown == nullptr || index < 0 || index >= shown->rowCount) {
+    const ShownBars* shown = picture.bars;
+    if (shown == nullptr || index < 0 || index >= shown->Count()) {
         return {};
     }
-    const PriceSeries& series = *shown;
-    int year, month, day;
-    SplitDate(series.date[index], year, month, day);
-    char date[32];
-    std::snprintf(date, sizeof date, "%04d-%02d-%02d", year == 0 ? 0 : year + 1900, month, day);
+    const PriceBar& bar = shown->rows[static_cast<std::size_t>(index)];
     std::string text;
-    if (*picture.periodName != '\0') {
-        text = std::string(picture.periodName) + "  ";  // "Weekly  2026-12-11 ..."
+    if (*shown->periodName != '\0') {
+        text = std::string(shown->periodName) + "  ";  // "Weekly  2026-12-11 ..."
     }
-    text += date;
-    if (picture.intraday) {
-        int hours, minutes, seconds;
-        SplitTime(series.time[index], hours, minutes, seconds);
-        char time[16];
-        std::snprintf(time, sizeof time, " %02d:%02d", hours, minutes);
-        text += time;
+    text += IsoDate(bar.date);
+    if (shown->intraday) {
+        text += ' ' + ClockTime(SecondsOfDay(bar.time), false);
     }
     const struct {
         FieldRole role;
         const char* label;
-        const SeriesColumn<float>& column;
-    } prices[] = {{kOpenField, "O", series.open},
-                  {kHighField, "H", series.high},
-                  {kLowField, "L", series.low},
-                  {kCloseField, "C", series.close}};
+        float value;
+    } prices[] = {{kOpenField, "O", bar.open},
+                  {kHighField, "H", bar.high},
+                  {kLowField, "L", bar.low},
+                  {kCloseField, "C", bar.close}};
     for (const auto& price : prices) {
-        if (SeriesHasField(series, price.role)) {
-            Append(text, price.label, PriceReadout(price.column[index]));
+        if (shown->Has(price.role)) {
+            Append(text, price.label, PriceReadout(price.value));
         }
     }
-    if (SeriesHasField(series, kVolumeField)) {
+    if (shown->HasVolume()) {
         char volume[64];
-        std::snprintf(volume, sizeof volume, "%.0f", static_cast<double>(series.volume[index]));
+        std::snprintf(volume, sizeof volume, "%.0f", static_cast<double>(bar.volume));
         Append(text, "Vol", volume);
     }
-    // An average is complete from history row length - 1 on.
-    const ViewOptions& options = picture.options;
-    const int row = picture.firstRow + index;
-    if (options.showMA1 && picture.ma1 != nullptr && row >= options.ma1Length - 1) {
-        Append(text, "MA1", PriceReadout((*picture.ma1)[index]));
-    }
-    if (options.showMA2 && picture.ma2 != nullptr && row >= options.ma2Length - 1) {
-        Append(text, "MA2", PriceReadout((*picture.ma2)[index]));
+    for (const OverlayLine& line : shown->overlays) {
+        if (index >= line.firstValue) {
+            Append(text, line.label, PriceReadout(line.values[static_cast<std::size_t>(index)]));
+        }
     }
     return text;
 }
 
 std::string DescribeBar(const CBars& bars, int index) {
-    return bars.IsSeriesLoaded() ? DescribeBar(bars.Picture(false), index) : std::string();
-}
-
-int BarIndexAtViewX(const ChartPicture& picture, int viewX, int viewWidth, int layoutWidth,
-                    int layoutHeight) {
-    if (picture.series == nullptr || viewWidth <= 0 || layoutWidth <= 0) {
-        return -1;
-    }
-    const ChartLayout layout =
-        ComputeChartLayout(layoutWidth, layoutHeight, picture.options.barSpace,
-                           picture.series->rowCount, picture.options.showVolume != 0);
-    // Device x = logical x * viewWidth / layoutWidth, so back again; +0.5 for the pixel's centre.
-    const double logicalX = (viewX + 0.5) * layoutWidth / viewWidth;
-    return BarIndexAt(layout, logicalX);
-}
-
-int BarIndexAtViewX(const CBars& bars, int viewX, int viewWidth, int layoutWidth,
-                    int layoutHeight) {
-    return bars.IsSeriesLoaded()
-               ? BarIndexAtViewX(bars.Picture(false), viewX, viewWidth, layoutWidth, layoutHeight)
-               : -1;
+    return DescribeBar(bars.Picture(false), index);
 }

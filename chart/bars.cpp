@@ -25,6 +25,7 @@ void CBars::Reset() {
     m_rowCount = 0;
     m_currentIndex = 0;
     m_options = ViewOptions{};
+    SecurityMoved();
 }
 
 void CBars::ClearTable() {
@@ -53,6 +54,7 @@ int CBars::FreeSeries() {
     FreeColumn(m_ma1);
     FreeColumn(m_ma2);
     m_seriesLoaded = 0;
+    Changed();
     return status;
 }
 
@@ -71,9 +73,11 @@ int CBars::LoadCurrentSymbol() {
     // An empty table has no current row to load.
     if (m_rowCount <= 0 || m_currentIndex < 0 || m_currentIndex >= m_rowCount) {
         FreeSeries();
+        SecurityMoved();
         return 1;
     }
     if (!m_seriesLoaded && AllocSeries(kSeriesCapacity) != 0) {
+        SecurityMoved();
         return 1;
     }
     const char* symbol = GetSymbol(m_currentIndex);
@@ -83,9 +87,11 @@ int CBars::LoadCurrentSymbol() {
     if (m_lastReadStatus != kQuoteOk) {
         Notify("Read failed for symbol " + Windows1252ToUtf8(symbol), m_lastProblem);
         FreeSeries();
+        SecurityMoved();
         return 1;
     }
     ComputeAverages();
+    SecurityMoved();
     return 0;
 }
 
@@ -126,7 +132,9 @@ bool CBars::RefreshTable() {
         }
     }
     m_currentIndex = index;
-    RefreshCurrentSymbol();
+    if (!RefreshCurrentSymbol()) {
+        SecurityMoved();  // another row may be current, though its file could not be read
+    }
     return true;
 }
 
@@ -150,6 +158,9 @@ bool CBars::RefreshCurrentSymbol() {
         ComputeAverages();
     }
     FreePriceSeries(fresh);
+    if (read) {
+        SecurityMoved();
+    }
     return read;
 }
 
@@ -187,6 +198,7 @@ void CBars::SetViewOptions(const ViewOptions& options) {
     if (m_seriesLoaded) {
         ComputeAverages();
     }
+    Changed();
 }
 
 void CBars::SetMA1Length(int length) {
@@ -194,6 +206,7 @@ void CBars::SetMA1Length(int length) {
     if (m_seriesLoaded) {
         MovingAverage(m_series.close, m_ma1, length, 0);
     }
+    Changed();
 }
 
 void CBars::SetMA2Length(int length) {
@@ -201,11 +214,68 @@ void CBars::SetMA2Length(int length) {
     if (m_seriesLoaded) {
         MovingAverage(m_series.close, m_ma2, length, 0);
     }
+    Changed();
 }
 
 void CBars::ComputeAverages() {
     MovingAverage(m_series.close, m_ma1, m_options.ma1Length, 0);
     MovingAverage(m_series.close, m_ma2, m_options.ma2Length, 0);
+    Changed();
+}
+
+const ShownBars* CBars::Shown() const {
+    if (!m_seriesLoaded) {
+        return nullptr;
+    }
+    if (m_shownStale) {
+        const int count = m_series.rowCount;
+        m_rows.resize(static_cast<std::size_t>(std::max(count, 0)));
+        for (int i = 0; i < count; ++i) {
+            m_rows[static_cast<std::size_t>(i)] = {
+                m_series.date[i], m_series.time[i],  m_series.open[i],   m_series.high[i],
+                m_series.low[i],  m_series.close[i], m_series.volume[i], m_series.openInterest[i]};
+        }
+        m_shown = ShownBars();
+        m_shown.rows = m_rows;
+        DescribeFrom(m_series, m_shown);
+        m_shown.ticks = m_shown.intraday ? PeriodTicks::kDays : PeriodTicks::kMonths;
+        const auto column = [count](const SeriesColumn<float>& average) {
+            return std::span<const float>(average.data, static_cast<std::size_t>(count));
+        };
+        if (m_options.showMA1) {
+            m_shown.overlays.push_back(AverageOverlay(column(m_ma1), m_options.ma1Length,
+                                                      ChartColorIndex::MovingAverage1, "MA1"));
+        }
+        if (m_options.showMA2) {
+            m_shown.overlays.push_back(AverageOverlay(column(m_ma2), m_options.ma2Length,
+                                                      ChartColorIndex::MovingAverage2, "MA2"));
+        }
+        m_shownStale = false;
+    }
+    return &m_shown;
+}
+
+int CBars::AddSecurityListener(SecurityListener listener) {
+    m_listeners.emplace_back(m_nextListener, std::move(listener));
+    return m_nextListener++;
+}
+
+void CBars::RemoveSecurityListener(int id) {
+    std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+void CBars::SecurityMoved() {
+    Changed();
+    const char* symbol = GetSymbol(m_currentIndex);
+    std::string security = m_directory + '\n' + (symbol != nullptr ? symbol : "");
+    const SecurityChange change =
+        security == m_announced ? SecurityChange::kReloaded : SecurityChange::kAnother;
+    m_announced = std::move(security);
+    // A copy: a listener may add or remove listeners.
+    const auto listeners = m_listeners;
+    for (const auto& entry : listeners) {
+        entry.second(change);
+    }
 }
 
 void CBars::Notify(const std::string& text, const std::string& detail) const {

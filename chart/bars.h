@@ -1,17 +1,23 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "chart/chart_colors.h"
 #include "chart/chart_drawing.h"
+#include "chart/shown_bars.h"
 #include "chart/view_options.h"
 #include "platform/gdi_types.h"
 #include "quotes/master_table.h"
 #include "quotes/price_series.h"
 
+class ChartScene;
 class DeviceContext;
 class Notifier;
+
+// How the security on show changed: another one (or none), or the same one read again.
+enum class SecurityChange { kAnother, kReloaded };
 
 // The chart engine: the symbol table of the open quote directory, the security on show with its
 // last 800 days and two moving averages of the close, and the viewing options it is drawn with.
@@ -84,15 +90,30 @@ public:
     void SetViewOptions(const ViewOptions& options);
     // Each option on its own. The length setters recompute their average of a loaded series.
     int GetBarSpace() const { return m_options.barSpace; }
-    void SetBarSpace(int spacing) { m_options.barSpace = spacing; }
+    void SetBarSpace(int spacing) {
+        m_options.barSpace = spacing;
+        Changed();
+    }
     int GetHideBadData() const { return m_options.hideBadData; }
-    void SetHideBadData(int hide) { m_options.hideBadData = hide; }
+    void SetHideBadData(int hide) {
+        m_options.hideBadData = hide;
+        Changed();
+    }
     int GetShowVolume() const { return m_options.showVolume; }
-    void SetShowVolume(int show) { m_options.showVolume = show; }
+    void SetShowVolume(int show) {
+        m_options.showVolume = show;
+        Changed();
+    }
     int GetShowMA1() const { return m_options.showMA1; }
-    void SetShowMA1(int show) { m_options.showMA1 = show; }
+    void SetShowMA1(int show) {
+        m_options.showMA1 = show;
+        Changed();
+    }
     int GetShowMA2() const { return m_options.showMA2; }
-    void SetShowMA2(int show) { m_options.showMA2 = show; }
+    void SetShowMA2(int show) {
+        m_options.showMA2 = show;
+        Changed();
+    }
     int GetMA1Length() const { return m_options.ma1Length; }
     void SetMA1Length(int length);
     int GetMA2Length() const { return m_options.ma2Length; }
@@ -117,17 +138,30 @@ public:
     // `printing`. Leaves WorkingColorSet equal to ScreenColorSet. Returns 0.
     int DrawChart(DeviceContext& dc, const Rect& target, bool printing);
     int DrawChart(DeviceContext& dc, const Rect& target, bool printing, Size layout);
-    // What DrawChart draws: the current security's series as loaded, its averages, the options,
-    // the title and the colours for screen or paper.
+    // The same for `picture` (Picture's, or one of other bars of the security: a period, the
+    // past, a zoom).
+    int DrawChart(DeviceContext& dc, const Rect& target, Size layout, const ChartPicture& picture);
+    int DrawChart(DeviceContext& dc, const Rect& target, const ChartScene& scene);
+    // What DrawChart draws: the bars the engine shows, the options, the title and the colours for
+    // screen or paper.
     ChartPicture Picture(bool printing) const;
-    // Draws `picture` (Picture's, or one showing other bars of the security) as DrawChart does.
-    int DrawPicture(DeviceContext& dc, const Rect& target, Size layout,
-                    const ChartPicture& picture);
 
     // The loaded series and its averages; valid while IsSeriesLoaded().
     const PriceSeries& Series() const { return m_series; }
     const SeriesColumn<float>& MA1() const { return m_ma1; }
     const SeriesColumn<float>& MA2() const { return m_ma2; }
+    // The loaded series as the chart shows it, with the averages the options show over it; null
+    // while no series is loaded. Made again after each change, not at each look.
+    const ShownBars* Shown() const;
+    // Counts the changes to what the engine shows (a load, a reload, new options): whoever keeps
+    // something made from it makes that again when the count has moved.
+    unsigned Generation() const { return m_generation; }
+
+    // Listeners hear of every load of a security (successful or not), every reload and every
+    // reset, with whether another security is now on show. They may call back into the engine.
+    using SecurityListener = std::function<void(SecurityChange)>;
+    int AddSecurityListener(SecurityListener listener);
+    void RemoveSecurityListener(int id);
 
 private:
     // An error message, with the file and the reason when they are known.
@@ -136,6 +170,13 @@ private:
     // The MASTER directory as the file lookups take it: empty, or ending in '/'.
     std::string DirectoryPrefix() const;
     void ComputeAverages();
+    // What the engine shows has changed.
+    void Changed() {
+        ++m_generation;
+        m_shownStale = true;
+    }
+    // Changed, and the listeners hear which way.
+    void SecurityMoved();
 
     Notifier* m_notifier;
     // One row of the symbol table: symbol and name as the files hold them (Windows-1252).
@@ -159,4 +200,12 @@ private:
     PriceSeries m_series;
     SeriesColumn<float> m_ma1;
     SeriesColumn<float> m_ma2;
+
+    unsigned m_generation = 0;
+    mutable bool m_shownStale = true;
+    mutable std::vector<PriceBar> m_rows;  // the series' rows for m_shown
+    mutable ShownBars m_shown;
+    std::vector<std::pair<int, SecurityListener>> m_listeners;
+    int m_nextListener = 1;
+    std::string m_announced;  // the directory and symbol the listeners last heard of
 };

@@ -2,26 +2,32 @@
 
 #include "chart/bars.h"
 #include "chart/chart_drawing.h"
+#include "chart/chart_scene.h"
 
 int CBars::DrawChart(DeviceContext& dc, const Rect& target, bool printing) {
     return DrawChart(dc, target, printing, Size{target.Width(), target.Height()});
 }
 
 int CBars::DrawChart(DeviceContext& dc, const Rect& target, bool printing, Size layout) {
-    return DrawPicture(dc, target, layout, Picture(printing));
+    return DrawChart(dc, target, layout, Picture(printing));
+}
+
+int CBars::DrawChart(DeviceContext& dc, const Rect& target, Size layout,
+                     const ChartPicture& picture) {
+    return DrawChart(dc, target,
+                     ChartScene(picture, layout, Size{target.Width(), target.Height()}));
+}
+
+int CBars::DrawChart(DeviceContext& dc, const Rect& target, const ChartScene& scene) {
+    DrawChartScene(dc, target, scene);
+    // A colour pick that was not committed is discarded by the next paint.
+    m_workingColorSet = m_screenColorSet;
+    return 0;
 }
 
 ChartPicture CBars::Picture(bool printing) const {
     ChartPicture picture;
-    if (m_seriesLoaded) {
-        picture.series = &m_series;
-        picture.ma1 = &m_ma1;
-        picture.ma2 = &m_ma2;
-        picture.hasHighLow =
-            SeriesHasField(m_series, kHighField) || SeriesHasField(m_series, kLowField);
-        picture.hasVolume = SeriesHasField(m_series, kVolumeField);
-        picture.intraday = SeriesPeriod(m_series) == kPeriodIntraday;
-    }
+    picture.bars = Shown();
     picture.options = m_options;
     const char* symbol = GetSymbol(m_currentIndex);
     const char* name = GetName(m_currentIndex);
@@ -30,12 +36,4 @@ ChartPicture CBars::Picture(bool printing) const {
     picture.colors = printing ? m_printColorSet : m_screenColorSet;
     picture.printing = printing;
     return picture;
-}
-
-int CBars::DrawPicture(DeviceContext& dc, const Rect& target, Size layout,
-                       const ChartPicture& picture) {
-    DrawChartPicture(dc, target, layout, picture);
-    // A colour pick that was not committed is discarded by the next paint.
-    m_workingColorSet = m_screenColorSet;
-    return 0;
 }

@@ -1,9 +1,10 @@
 #include "chart/chart_drawing.h"
 
-#include <cstdio>
 #include <string>
 
-#include "chart/chart_layout.h"
+#include <vector>
+
+#include "chart/chart_scene.h"
 #include "platform/device_context.h"
 #include "quotes/dates.h"
 
@@ -26,8 +27,6 @@ struct ChartTools {
           bar{PS_SOLID, 0, Color(colors, ChartColorIndex::HighLowBar)},
           background{Color(colors, ChartColorIndex::Background)},
           volume{PS_SOLID, 0, Color(colors, ChartColorIndex::Volume)},
-          ma1{PS_SOLID, 0, Color(colors, ChartColorIndex::MovingAverage1)},
-          ma2{PS_SOLID, 0, Color(colors, ChartColorIndex::MovingAverage2)},
           normalText(Color(colors, ChartColorIndex::NormalText)),
           closeText(Color(colors, ChartColorIndex::CloseTick)),
           titleText(Color(colors, ChartColorIndex::TitleText)) {}
@@ -38,7 +37,7 @@ struct ChartTools {
 
     Pen axis, monthTick, close, bar;
     Brush background;
-    Pen volume, ma1, ma2;
+    Pen volume;
     ColorRef normalText, closeText, titleText;
 };
 
@@ -54,35 +53,47 @@ struct SavedState {
 // One call's drawing: the steps of a chart in the order they paint.
 class ChartDrawing {
 public:
-    ChartDrawing(DeviceContext& dc, const ChartPicture& picture, const ChartLayout& layout)
-        : m_dc(dc), m_picture(picture), m_layout(layout), m_tools(picture.colors) {}
+    ChartDrawing(DeviceContext& dc, const ChartScene& scene)
+        : m_dc(dc),
+          m_scene(scene),
+          m_picture(scene.Picture()),
+          m_layout(scene.Layout()),
+          m_columns(scene.Columns()),
+          m_tools(m_picture.colors) {
+        if (m_picture.bars != nullptr) {
+            for (const OverlayLine& line : m_picture.bars->overlays) {
+                m_overlayPens.push_back(
+                    {PS_SOLID, 0, ChartTools::Color(m_picture.colors, line.color)});
+            }
+        }
+    }
 
     void Run();
 
 private:
     void DrawAxes();
     void DrawBars();
-    void DrawAverage(const Pen& pen, const SeriesColumn<float>& average, int length, int bar,
-                     int x);
+    void DrawOverlay(const Pen& pen, const OverlayLine& line, int bar, int x);
     void DrawPeriodTick(int bar, int x);
     std::string DateLabel(int bar) const;
     void DrawLabels();
     void DrawTitle();
     // The level of a price: Hv + h(v) + 5.
-    int Level(float value) const {
-        return m_layout.PriceLevel(
-            ScaledHeight(value, m_range.minLow, m_range.range, m_layout.priceHeight));
+    int Level(float value) const { return m_scene.Price().map.Position(value); }
+    const PriceBar& Row(int bar) const {
+        return m_picture.bars->rows[static_cast<std::size_t>(bar)];
     }
     bool Hidden(int bar) const;
     void Text(ColorRef color, unsigned align, int x, int y, const std::string& text);
 
     DeviceContext& m_dc;
+    const ChartScene& m_scene;
     const ChartPicture& m_picture;
     const ChartLayout& m_layout;
+    const ChartColumns& m_columns;
     const ChartTools m_tools;
-    ChartColumns m_columns;
-    ChartRange m_range;
-    int m_newestDrawn = -1;  // the newest bar drawn: the last-close label gives its close
+    std::vector<Pen> m_overlayPens;  // one per overlay line, in its colour
+    int m_newestDrawn = -1;          // the newest bar drawn: the last-close label gives its close
 };
 
 void ChartDrawing::Run() {
@@ -95,9 +106,7 @@ void ChartDrawing::Run() {
     saved.bkMode = m_dc.SetBkMode(TRANSPARENT);
 
     DrawAxes();
-    if (m_picture.series != nullptr && m_layout.HasBars()) {
-        m_columns = ColumnsOf(*m_picture.series, m_picture.hasHighLow, m_picture.hasVolume);
-        m_range = FindChartRange(m_columns, m_layout, m_picture.options.hideBadData != 0);
+    if (m_scene.HasBars()) {
         DrawBars();
         DrawLabels();
         DrawTitle();
@@ -125,7 +134,7 @@ void ChartDrawing::DrawAxes() {
 
 bool ChartDrawing::Hidden(int bar) const {
     return m_picture.options.hideBadData != 0 &&
-           IsBadBar(m_columns.high[bar], m_columns.low[bar], m_columns.close[bar]);
+           IsBadBar(m_columns.High(bar), m_columns.Low(bar), m_columns.Close(bar));
 }
 
 void ChartDrawing::DrawBars() {
@@ -133,58 +142,63 @@ void ChartDrawing::DrawBars() {
     const ViewOptions& options = m_picture.options;
     const bool hide = options.hideBadData != 0;
     const bool volume = options.showVolume && series.hasVolume;
+    const ChartPane* volumePane = m_scene.Volume();
+    const std::vector<OverlayLine>& overlays = m_picture.bars->overlays;
     for (int i = m_layout.first, x = m_layout.BarX(i); i <= m_layout.last;
          ++i, x += m_layout.spacing) {
         if (!Hidden(i)) {
             m_newestDrawn = i;
             if (series.hasHighLow) {
                 m_dc.SelectObject(&m_tools.bar);
-                m_dc.MoveTo(x, Level(series.low[i]));
-                m_dc.LineTo(x, Level(series.high[i]) + 1);  // the high itself is painted
+                m_dc.MoveTo(x, Level(series.Low(i)));
+                m_dc.LineTo(x, Level(series.High(i)) + 1);  // the high itself is painted
             }
             m_dc.SelectObject(&m_tools.close);
-            m_dc.MoveTo(x, Level(series.close[i]));
-            m_dc.LineTo(x + kCloseTickLength, Level(series.close[i]));
-            if (volume && !(hide && series.volume[i] < 0.0f)) {
+            m_dc.MoveTo(x, Level(series.Close(i)));
+            m_dc.LineTo(x + kCloseTickLength, Level(series.Close(i)));
+            if (volume && volumePane != nullptr && !(hide && series.Volume(i) < 0.0f)) {
                 m_dc.SelectObject(&m_tools.volume);
                 m_dc.MoveTo(x, kVolumeBase);
-                m_dc.LineTo(x, kVolumeBase + VolumeBarHeight(series.volume[i], m_range.maxVolume,
-                                                             m_layout.volumeHeight));
+                m_dc.LineTo(x, volumePane->map.Position(series.Volume(i)));
             }
         }
-        if (options.showMA1 && m_picture.ma1 != nullptr) {
-            DrawAverage(m_tools.ma1, *m_picture.ma1, options.ma1Length, i, x);
-        }
-        if (options.showMA2 && m_picture.ma2 != nullptr) {
-            DrawAverage(m_tools.ma2, *m_picture.ma2, options.ma2Length, i, x);
+        for (std::size_t line = 0; line < overlays.size(); ++line) {
+            DrawOverlay(m_overlayPens[line], overlays[line], i, x);
         }
         DrawPeriodTick(i, x);
     }
 }
 
-// A segment back to the previous bar, from the bar after the first complete average on. A length
-// below 1 has no average; guarding it keeps the segment from reaching before row 0.
-void ChartDrawing::DrawAverage(const Pen& pen, const SeriesColumn<float>& average, int length,
-                               int bar, int x) {
-    if (bar + m_picture.firstRow <= length || bar < 1) {
+// A segment back to the previous bar, from the line's first segment on.
+void ChartDrawing::DrawOverlay(const Pen& pen, const OverlayLine& line, int bar, int x) {
+    if (bar < line.firstSegment || bar < 1) {
         return;
     }
+    const auto at = [&line](int i) { return line.values[static_cast<std::size_t>(i)]; };
     m_dc.SelectObject(&pen);
-    m_dc.MoveTo(x, Level(average[bar]));
-    m_dc.LineTo(x - m_layout.spacing, Level(average[bar - 1]));
+    m_dc.MoveTo(x, Level(at(bar)));
+    m_dc.LineTo(x - m_layout.spacing, Level(at(bar - 1)));
 }
 
 // A tick under each bar that starts a new month (a new day for intraday bars, a new year for
 // monthly bars); the first bar drawn is compared with the bar before it, which is not drawn.
 void ChartDrawing::DrawPeriodTick(int bar, int x) {
-    const PriceSeries& series = *m_picture.series;
     if (bar == 0) {
         return;
     }
-    const DayNumber date = series.date[bar], before = series.date[bar - 1];
-    const bool newPeriod = m_picture.intraday    ? date != before
-                           : m_picture.yearTicks ? !SameYear(date, before)
-                                                 : !SameMonth(date, before);
+    const DayNumber date = Row(bar).date, before = Row(bar - 1).date;
+    bool newPeriod = false;
+    switch (m_picture.bars->ticks) {
+        case PeriodTicks::kDays:
+            newPeriod = date != before;
+            break;
+        case PeriodTicks::kYears:
+            newPeriod = !SameYear(date, before);
+            break;
+        case PeriodTicks::kMonths:
+            newPeriod = !SameMonth(date, before);
+            break;
+    }
     if (newPeriod) {
         m_dc.SelectObject(&m_tools.monthTick);
         m_dc.MoveTo(x, 0);
@@ -200,21 +214,15 @@ void ChartDrawing::Text(ColorRef color, unsigned align, int x, int y, const std:
 
 // YYMMDD, and for intraday bars the time after it: "030102 09:16".
 std::string ChartDrawing::DateLabel(int bar) const {
-    const PriceSeries& series = *m_picture.series;
-    std::string label = FormatDate(series.date[bar], kDateLabelType, ' ');
-    if (m_picture.intraday) {
-        int hours, minutes, seconds;
-        SplitTime(series.time[bar], hours, minutes, seconds);
-        char time[16];
-        std::snprintf(time, sizeof time, " %02d:%02d", hours, minutes);
-        label += time;
+    std::string label = FormatDate(Row(bar).date, kDateLabelType, ' ');
+    if (m_picture.bars->intraday) {
+        label += ' ' + ClockTime(SecondsOfDay(Row(bar).time), false);
     }
     return label;
 }
 
 void ChartDrawing::DrawLabels() {
-    const ChartRange& range = m_range;
-    const PriceSeries& series = *m_picture.series;
+    const ChartRange& range = m_scene.Range();
     const int top = m_layout.height - kTextTop;
     const int labelX = m_layout.LabelX();
     const int priceBase = m_layout.PriceLevel(0);
@@ -222,8 +230,8 @@ void ChartDrawing::DrawLabels() {
     Text(m_tools.normalText, TA_RIGHT | TA_TOP, m_layout.xLast, top, DateLabel(m_layout.last));
 
     if (range.hasBars && m_newestDrawn >= 0) {
-        const float lastClose = series.close[m_newestDrawn];
-        const float fraction = PriceFraction(lastClose, range);
+        const float lastClose = Row(m_newestDrawn).close;
+        const float fraction = m_scene.Price().map.Fraction(lastClose);
         Text(m_tools.closeText, TA_LEFT | TA_BASELINE, labelX, Level(lastClose),
              PriceLabel(lastClose));
         m_dc.SetTextColor(m_tools.normalText);
@@ -249,11 +257,12 @@ void ChartDrawing::DrawTitle() {
     const int top = m_layout.height - kTextTop;
     const int middle = m_layout.xLast / 2;
     // A chosen period follows the title: "ACME INDUSTRIES (Weekly)", after the name's padding.
-    const bool period = *m_picture.periodName != '\0';
+    const char* periodName = m_picture.bars->periodName;
+    const bool period = *periodName != '\0';
     auto withPeriod = [&](std::string text) {
         if (period) {
             text.erase(text.find_last_not_of(' ') + 1);
-            text += std::string(" (") + m_picture.periodName + ")";
+            text += std::string(" (") + periodName + ")";
         }
         return text;
     };
@@ -279,13 +288,14 @@ void SetUpMapping(DeviceContext& dc, const Rect& target, Size layout) {
 
 void DrawChartPicture(DeviceContext& dc, const Rect& target, Size layout,
                       const ChartPicture& picture) {
+    DrawChartScene(dc, target, ChartScene(picture, layout, Size{target.Width(), target.Height()}));
+}
+
+void DrawChartScene(DeviceContext& dc, const Rect& target, const ChartScene& scene) {
     // An empty main window (minimised) or target leaves the mapping undefined: nothing to draw.
-    if (layout.cx <= 0 || layout.cy <= 0 || target.Width() <= 0 || target.Height() <= 0) {
+    if (!scene.Drawable()) {
         return;
     }
-    SetUpMapping(dc, target, layout);
-    const int bars = picture.series != nullptr ? picture.series->rowCount : 0;
-    const ChartLayout chartLayout = ComputeChartLayout(
-        layout.cx, layout.cy, picture.options.barSpace, bars, picture.options.showVolume != 0);
-    ChartDrawing(dc, picture, chartLayout).Run();
+    SetUpMapping(dc, target, scene.LayoutSize());
+    ChartDrawing(dc, scene).Run();
 }

@@ -1,31 +1,19 @@
 #pragma once
 
 #include "chart/chart_colors.h"
+#include "chart/shown_bars.h"
 #include "chart/view_options.h"
 #include "platform/gdi_types.h"
-#include "quotes/price_series.h"
 
+class ChartScene;
 class DeviceContext;
 
 // Everything one chart is drawn from.
 struct ChartPicture {
-    const PriceSeries* series = nullptr;  // null: no series loaded (background and axes only)
-    const SeriesColumn<float>* ma1 = nullptr;
-    const SeriesColumn<float>* ma2 = nullptr;
-    bool hasHighLow = true;  // the records hold HIGH and LOW: without, the range is the closes'
-    bool hasVolume = true;   // the records hold VOL: without, no volume bars and no volume label
-    // Intraday bars: the dates along the top edge carry the time, and the ticks below the bars
-    // mark the days instead of the months.
-    bool intraday = false;
-    // Monthly bars: the ticks below the bars mark the years.
-    bool yearTicks = false;
-    // Where the series' row 0 lies in the history its averages were computed over: an average is
-    // complete from history row length - 1 on.
-    int firstRow = 0;
-    ViewOptions options;
-    const char* symbol = "";  // the title
+    const ShownBars* bars = nullptr;  // null: no series loaded (background and axes only)
+    ViewOptions options;              // barSpace: the spacing the bars are drawn at
+    const char* symbol = "";          // the title
     const char* name = "";
-    const char* periodName = "";             // "Weekly": the title says so after the name
     ColorSet colors = kDefaultScreenColors;  // a palette index per element
     bool printing = false;                   // the print font on paper
 };
@@ -37,3 +25,5 @@ struct ChartPicture {
 // target draws nothing.
 void DrawChartPicture(DeviceContext& dc, const Rect& target, Size layout,
                       const ChartPicture& picture);
+// The same for a chart already laid out, onto a target of the scene's target size.
+void DrawChartScene(DeviceContext& dc, const Rect& target, const ChartScene& scene);

@@ -51,7 +51,7 @@ bool ChartHistory::Update(const CBars& bars, BarPeriod period, std::string* prob
             m_stamp = FileStamp();
         }
         m_loaded = true;
-        m_window.description = m_file.description;
+        m_described.description = m_file.description;
         m_period = period;
         MakeBars();
     } else if (period != m_period) {
@@ -63,13 +63,13 @@ bool ChartHistory::Update(const CBars& bars, BarPeriod period, std::string* prob
 }
 
 bool ChartHistory::Intraday() const {
-    return m_period == BarPeriod::kAsStored && SeriesPeriod(m_window) == kPeriodIntraday;
+    return m_period == BarPeriod::kAsStored && SeriesPeriod(m_described) == kPeriodIntraday;
 }
 
 void ChartHistory::MakeBars() {
-    const bool intraday = SeriesPeriod(m_window) == kPeriodIntraday;
-    m_bars =
-        MakePeriodBars(m_file.records, m_period, intraday, SeriesHasField(m_window, kVolumeField));
+    const bool intraday = SeriesPeriod(m_described) == kPeriodIntraday;
+    m_bars = MakePeriodBars(m_file.records, m_period, intraday,
+                            SeriesHasField(m_described, kVolumeField));
     m_ma1Length = m_ma2Length = -1;  // the averages follow the bars
 }
 
@@ -95,32 +95,26 @@ int ChartHistory::LastBarOnOrBefore(DayNumber date) const {
     return static_cast<int>(after - m_bars.begin()) - 1;
 }
 
-void ChartHistory::ShowIn(ChartPicture& picture, int end) {
-    const int count = BarCount();
-    end = std::min(end, count - 1);  // below 0: no bar (every bar lies after the end asked for)
-    const int start = std::max(0, end + 1 - kWindowBars);
-    const int shown = end < 0 ? 0 : end - start + 1;
-    PointSeriesAtRows(m_window, m_bars.data() + start, shown);
-    const auto rows = static_cast<std::int16_t>(shown);
-    m_ma1Window = {m_ma1.data() + start, rows, 1, 0};
-    m_ma2Window = {m_ma2.data() + start, rows, 1, 0};
-    picture.series = &m_window;
-    picture.ma1 = &m_ma1Window;
-    picture.ma2 = &m_ma2Window;
-    picture.firstRow = start;
-    picture.hasHighLow =
-        SeriesHasField(m_window, kHighField) || SeriesHasField(m_window, kLowField);
-    picture.hasVolume = SeriesHasField(m_window, kVolumeField);
-    picture.intraday = Intraday();
-    picture.yearTicks = m_period == BarPeriod::kMonthly;
-    picture.periodName = PeriodName(m_period);
-}
-
-void ChartWindow::ApplyTo(ChartPicture& picture) const {
-    if (history != nullptr && picture.series != nullptr) {
-        history->ShowIn(picture, end);
+ShownBars ChartHistory::Show(int end, const ViewOptions& options) const {
+    const int count = std::clamp(end + 1, 0, BarCount());
+    ShownBars shown;
+    shown.rows = std::span<const PriceBar>(m_bars.data(), static_cast<std::size_t>(count));
+    DescribeFrom(m_described, shown);
+    shown.intraday = Intraday();
+    shown.ticks = shown.intraday                    ? PeriodTicks::kDays
+                  : m_period == BarPeriod::kMonthly ? PeriodTicks::kYears
+                                                    : PeriodTicks::kMonths;
+    shown.periodName = PeriodName(m_period);
+    const auto column = [count](const std::vector<float>& average) {
+        return std::span<const float>(average.data(), static_cast<std::size_t>(count));
+    };
+    if (options.showMA1) {
+        shown.overlays.push_back(
+            AverageOverlay(column(m_ma1), m_ma1Length, ChartColorIndex::MovingAverage1, "MA1"));
     }
-    if (spacing > 0) {
-        picture.options.barSpace = spacing;
+    if (options.showMA2) {
+        shown.overlays.push_back(
+            AverageOverlay(column(m_ma2), m_ma2Length, ChartColorIndex::MovingAverage2, "MA2"));
     }
+    return shown;
 }

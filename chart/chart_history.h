@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "chart/chart_drawing.h"
+#include "chart/shown_bars.h"
+#include "chart/view_options.h"
 #include "quotes/file_cache.h"
 #include "quotes/period_bars.h"
 #include "quotes/series_reader.h"
@@ -15,10 +16,6 @@ class CBars;
 // or picks a period. The engine keeps its own last 800 days for the chart as opened.
 class ChartHistory {
 public:
-    // At most this many bars go into one picture: more than any screen shows at one unit each,
-    // and few enough for a series' 16-bit row count.
-    static constexpr int kWindowBars = 30000;
-
     ChartHistory();
 
     // Makes this the history of the engine's current security at `period`, with averages of the
@@ -39,10 +36,10 @@ public:
     // The newest bar dated on or before `date`; -1 when every bar is later.
     int LastBarOnOrBefore(DayNumber date) const;
 
-    // Puts the bars ending at bar `end` (the newest past the history; none below 0) into `picture`,
-    // the engine's picture of the same security: at most kWindowBars of them with their averages,
-    // the period's name for the title and its ticks.
-    void ShowIn(ChartPicture& picture, int end);
+    // The bars from the first through bar `end` (none below 0) as a chart shows them: with the
+    // averages `options` show, the period's name for the title and its ticks. Valid until the
+    // next Update or Clear.
+    ShownBars Show(int end, const ViewOptions& options) const;
 
 private:
     void MakeBars();
@@ -51,20 +48,9 @@ private:
     SecurityHistory m_file;
     FileStamp m_stamp;
     bool m_loaded = false;
+    PriceSeries m_described;  // no rows: the file's description block, for its fields and period
     BarPeriod m_period = BarPeriod::kAsStored;
     std::vector<PriceBar> m_bars;
     std::vector<float> m_ma1, m_ma2;
     int m_ma1Length = -1, m_ma2Length = -1;
-    PriceSeries m_window;  // the picture's bars, read in place from m_bars
-    SeriesColumn<float> m_ma1Window, m_ma2Window;
-};
-
-// What a chart shows: the engine's own series (nothing set), or the bars of a history that end at
-// `end`, at a bar spacing of the session.
-struct ChartWindow {
-    ChartHistory* history = nullptr;
-    int end = -1;
-    int spacing = 0;  // 0: the viewing options' spacing
-
-    void ApplyTo(ChartPicture& picture) const;
 };

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr float kMaxScaledHeight = 1.0e6f;
-
 bool Finite(float value) {
     return std::isfinite(value);
 }
@@ -31,26 +29,26 @@ public:
                 return result;
         }
         result.hasBars = true;
-        result.maxHigh = m_series.high[seed];
-        result.minLow = m_series.low[seed];
+        result.maxHigh = m_series.High(seed);
+        result.minLow = m_series.Low(seed);
         // Hiding bad data also leaves out volumes that are missing (-1) or negative.
-        result.maxVolume = m_hide ? std::fmax(0.0f, m_series.volume[seed]) : m_series.volume[seed];
+        result.maxVolume = m_hide ? std::fmax(0.0f, m_series.Volume(seed)) : m_series.Volume(seed);
         const int end = EndOfWalk(seed);
         if (seed < m_layout.barCount - 1) {
             for (int i = seed + 1; i < end; ++i) {
                 if (Skipped(i))
                     continue;
                 if (Valid(i)) {
-                    result.minLow = m_series.low[i];
+                    result.minLow = m_series.Low(i);
                     break;
                 }
             }
             for (int i = seed + 1; i < end; ++i) {
                 if (Skipped(i))
                     continue;
-                const float high = m_series.high[i];
-                if (high != 0.0f && high < 100.0f * result.minLow && m_series.low[i] != 0.0f &&
-                    m_series.close[i] != 0.0f) {
+                const float high = m_series.High(i);
+                if (high != 0.0f && high < 100.0f * result.minLow && m_series.Low(i) != 0.0f &&
+                    m_series.Close(i) != 0.0f) {
                     result.maxHigh = high;
                     break;
                 }
@@ -58,10 +56,10 @@ public:
             for (int i = seed + 1; i < end; ++i) {
                 if (Skipped(i))
                     continue;
-                Raise(result.maxHigh, m_series.high[i]);
-                Lower(result.minLow, m_series.low[i]);
-                if (!m_hide || m_series.volume[i] >= 0.0f) {
-                    Raise(result.maxVolume, m_series.volume[i]);
+                Raise(result.maxHigh, m_series.High(i));
+                Lower(result.minLow, m_series.Low(i));
+                if (!m_hide || m_series.Volume(i) >= 0.0f) {
+                    Raise(result.maxVolume, m_series.Volume(i));
                 }
             }
         }
@@ -77,10 +75,10 @@ private:
         const long limit = static_cast<long>(seed) + 1 + (m_layout.fit - 1);
         return static_cast<int>(std::min<long>(limit, m_layout.barCount));
     }
-    bool Bad(int i) const { return IsBadBar(m_series.high[i], m_series.low[i], m_series.close[i]); }
+    bool Bad(int i) const { return IsBadBar(m_series.High(i), m_series.Low(i), m_series.Close(i)); }
     bool Skipped(int i) const { return m_hide && Bad(i); }
     bool Valid(int i) const {
-        return m_series.high[i] != 0.0f && m_series.low[i] != 0.0f && m_series.close[i] != 0.0f;
+        return m_series.High(i) != 0.0f && m_series.Low(i) != 0.0f && m_series.Close(i) != 0.0f;
     }
     static void Raise(float& extreme, float value) {
         if (Finite(value) && (!Finite(extreme) || value > extreme))
@@ -98,6 +96,11 @@ private:
 
 }  // namespace
 
+int VisibleBarCount(int width, int barSpacing) {
+    const int fit = (width - ChartGeometry::kRightMargin) / std::max(1, barSpacing);
+    return std::max(0, fit - 1);
+}
+
 ChartLayout ComputeChartLayout(int width, int height, int barSpacing, int barCount,
                                bool showVolume) {
     ChartLayout layout;
@@ -112,6 +115,7 @@ ChartLayout ComputeChartLayout(int width, int height, int barSpacing, int barCou
     layout.spacing = barSpacing < 1 ? 1 : barSpacing;
     layout.fit = layout.plotWidth / layout.spacing;
     layout.barCount = barCount < 0 ? 0 : barCount;
+    // The newest fit - 1 bars (VisibleBarCount), from the oldest of them.
     layout.first = std::max(layout.barCount - layout.fit + 1, 0);
     if (layout.fit <= 1 || layout.first >= layout.barCount) {
         return layout;  // no bar fits
@@ -132,15 +136,8 @@ bool IsBadBar(float high, float low, float close) {
            close <= 0.0f || low > high;
 }
 
-ChartColumns ColumnsOf(const PriceSeries& series, bool hasHighLow, bool hasVolume) {
-    ChartColumns columns;
-    columns.high = hasHighLow ? series.high : series.close;
-    columns.low = hasHighLow ? series.low : series.close;
-    columns.close = series.close;
-    columns.volume = series.volume;
-    columns.hasHighLow = hasHighLow;
-    columns.hasVolume = hasVolume;
-    return columns;
+ChartColumns ColumnsOf(const ShownBars& bars) {
+    return {bars.rows, bars.HasHighLow(), bars.HasVolume()};
 }
 
 ChartRange FindChartRange(const ChartColumns& columns, const ChartLayout& layout,
@@ -153,33 +150,6 @@ ChartRange FindChartRange(const ChartColumns& columns, const ChartLayout& layout
         range.maxVolume = 0.0f;
     }
     return range;
-}
-
-int ScaledHeight(float value, float minLow, float range, int height) {
-    if (range == 0.0f || !Finite(value) || !Finite(range)) {
-        return 0;
-    }
-    const float fraction = (value - minLow) / range;
-    float scaled = fraction * static_cast<float>(height);
-    if (!Finite(scaled)) {
-        scaled = scaled > 0.0f ? kMaxScaledHeight : -kMaxScaledHeight;
-    }
-    scaled = std::fmax(-kMaxScaledHeight, std::fmin(kMaxScaledHeight, scaled));
-    return static_cast<int>(scaled);
-}
-
-float PriceFraction(float value, const ChartRange& range) {
-    if (range.range == 0.0f) {
-        return 0.0f;
-    }
-    return (value - range.minLow) / range.range;
-}
-
-int VolumeBarHeight(float volume, float maxVolume, int volumeHeight) {
-    if (maxVolume == 0.0f) {
-        return 0;
-    }
-    return ScaledHeight(volume, 0.0f, maxVolume, volumeHeight);
 }
 
 std::string PriceLabel(float price) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <span>
 #include <string>
 
-#include "quotes/price_series.h"
+#include "chart/scale_map.h"
+#include "chart/shown_bars.h"
 
 // The arithmetic of the chart: where everything goes for a layout size W x H in logical units
 // (y growing upward from the bottom edge), which bars are shown, the price and volume ranges,
@@ -56,6 +58,10 @@ struct ChartLayout {
     int LabelX() const { return plotWidth + ChartGeometry::kLabelGap; }
 };
 
+// How many bars a chart laid out `width` units wide shows at `barSpacing`: one fewer than fit, the
+// plot width P = W - 55 over the spacing (below 1 counts as 1); none when fewer than two fit.
+int VisibleBarCount(int width, int barSpacing);
+
 // The layout of `barCount` bars with `barSpacing` (below 1 counts as 1) on W x H. The bars shown
 // run from `first` at x = s + 5, one every s units, while they stay left of the right axis; none
 // when fewer than two would fit.
@@ -69,14 +75,19 @@ bool IsBadBar(float high, float low, float close);
 // The columns a chart's range and bars come from. A security whose records have no HIGH and LOW
 // takes its closes for both (its bars reduce to their close ticks); one without VOL has no volume.
 struct ChartColumns {
-    SeriesColumn<float> high;
-    SeriesColumn<float> low;
-    SeriesColumn<float> close;
-    SeriesColumn<float> volume;
+    std::span<const PriceBar> rows;
     bool hasHighLow = true;
     bool hasVolume = true;
+
+    float High(int bar) const { return hasHighLow ? Row(bar).high : Row(bar).close; }
+    float Low(int bar) const { return hasHighLow ? Row(bar).low : Row(bar).close; }
+    float Close(int bar) const { return Row(bar).close; }
+    float Volume(int bar) const { return Row(bar).volume; }
+
+private:
+    const PriceBar& Row(int bar) const { return rows[static_cast<std::size_t>(bar)]; }
 };
-ChartColumns ColumnsOf(const PriceSeries& series, bool hasHighLow = true, bool hasVolume = true);
+ChartColumns ColumnsOf(const ShownBars& bars);
 
 struct ChartRange {
     float minLow = 0.0f;
@@ -93,14 +104,6 @@ struct ChartRange {
 // file lacks reads -1). Values that are not finite are ignored.
 // A security without volume has a maxVolume of 0.
 ChartRange FindChartRange(const ChartColumns& columns, const ChartLayout& layout, bool hideBadData);
-
-// trunc((v - minLow) / range * height) in single precision; 0 when the range is 0 or v is not
-// finite. Far-away values are clamped before the conversion, so it never overflows.
-int ScaledHeight(float value, float minLow, float range, int height);
-// The price fraction (v - minLow) / range in single precision, 0 for a zero range.
-float PriceFraction(float value, const ChartRange& range);
-// trunc(volume / maxVolume * Hv), 0 when maxVolume is 0.
-int VolumeBarHeight(float volume, float maxVolume, int volumeHeight);
 
 // The fixed price labels stay clear of the last-close label: the highest price shows while the
 // last close lies below 95 % of the range, the lowest while it lies above 5 %.

@@ -6,6 +6,7 @@
 
 #include "chart/bars.h"
 #include "chart/chart_layout.h"
+#include "chart/chart_scene.h"
 #include "platform/painter_device_context.h"
 
 namespace {
@@ -44,18 +45,25 @@ QFont ChartScreenFont(const QPainter& painter, QSize layout, QSize target) {
     return ChartScreenFont(painter.font(), margin - 1.0, painter.device());
 }
 
-void PaintChart(QPainter& painter, CBars& bars, QSize layout, QSize target, bool printing,
-                const ChartWindow& window) {
+void PaintChart(QPainter& painter, CBars& bars, const ChartScene& scene) {
+    const QSize layout(scene.LayoutSize().cx, scene.LayoutSize().cy);
+    const QSize target(scene.TargetSize().cx, scene.TargetSize().cy);
     painter.save();
-    if (!printing) {
+    if (!scene.Picture().printing) {
         painter.setFont(ChartScreenFont(painter, layout, target));
     }
     {
         PainterDeviceContext dc(painter);
-        ChartPicture picture = bars.Picture(printing);
-        window.ApplyTo(picture);
-        bars.DrawPicture(dc, {0, 0, target.width(), target.height()},
-                         Size{layout.width(), layout.height()}, picture);
+        bars.DrawChart(dc, {0, 0, target.width(), target.height()}, scene);
     }
     painter.restore();
+}
+
+void PaintChart(QPainter& painter, CBars& bars, QSize layout, QSize target,
+                const ChartPicture& picture) {
+    PaintChart(painter, bars, ChartScene(picture, ChartSize(layout), ChartSize(target)));
+}
+
+void PaintChart(QPainter& painter, CBars& bars, QSize layout, QSize target, bool printing) {
+    PaintChart(painter, bars, layout, target, bars.Picture(printing));
 }

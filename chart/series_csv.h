@@ -1,8 +1,9 @@
 #pragma once
 
+#include <span>
 #include <string>
 
-#include "quotes/dates.h"
+#include "quotes/price_series.h"
 
 class CBars;
 
@@ -12,14 +13,9 @@ class CBars;
 inline constexpr const char* kSeriesCsvHeader =
     "date,time,open,high,low,close,volume,openint,ma1,ma2\n";
 
-struct CsvBar {
-    DayNumber date = 0;
-    PackedTime time = 0;
-    float open, high, low, close, volume, openInterest, ma1, ma2;
-};
-
-// Appends one line for `bar`.
-void AppendCsvLine(std::string& out, const CsvBar& bar);
+// The header and one line for each of `rows`, with the averages of the same index.
+std::string SeriesCsv(std::span<const PriceBar> rows, std::span<const float> ma1,
+                      std::span<const float> ma2);
 
 // The header and every loaded row of `bars` with both averages; just the header when no series is
 // loaded.

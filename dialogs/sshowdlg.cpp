@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "chart/bars.h"
+#include "chart/chart_navigator.h"
 #include "chart/chart_painting.h"
 #include "dialogs/fixed_dialog.h"
 #include "dialogs/int_exchange.h"
@@ -62,9 +63,10 @@ void CSlideShowDialog::accept() {
     }
 }
 
-CSlideShowWnd::CSlideShowWnd(CBars& bars, QWidget* owner)
+CSlideShowWnd::CSlideShowWnd(CBars& bars, ChartNavigator& navigator, QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_bars(bars) {
+      m_bars(bars),
+      m_navigator(navigator) {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(QStringLiteral("Grafton Slide Show"));
@@ -97,27 +99,17 @@ bool CSlideShowWnd::Create(int seconds) {
     m_bars.SetNotifier(&m_notifier);
     m_bars.RewindSymbolIndex();
     m_bars.LoadCurrentSymbol();
+    m_navigator.ScrollToNewest();
     m_period = seconds * 1000;
     m_timerId = startTimer(m_period);
     return m_timerId != 0;
-}
-
-void CSlideShowWnd::ShowHistoryAs(BarPeriod period, int spacing) {
-    m_chartPeriod = period;
-    m_chartSpacing = spacing;
 }
 
 void CSlideShowWnd::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QSize layout =
         parentWidget() != nullptr ? ChartLayoutSizeOf(*parentWidget()->window()) : size();
-    ChartWindow window;
-    if (m_chartPeriod != BarPeriod::kAsStored || m_chartSpacing != 0) {
-        if (m_history.Update(m_bars, m_chartPeriod)) {
-            window = {&m_history, m_history.BarCount() - 1, m_chartSpacing};
-        }
-    }
-    PaintChart(painter, m_bars, layout, size(), false, window);
+    PaintChart(painter, m_bars, layout, size(), m_navigator.Picture(ChartSize(layout), false));
     if (!m_message.isEmpty()) {
         DrawMessage(painter);
     }

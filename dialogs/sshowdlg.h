@@ -4,10 +4,10 @@
 #include <functional>
 #include <memory>
 
-#include "chart/chart_history.h"
 #include "platform/notifier.h"
 
 class CBars;
+class ChartNavigator;
 class QPainter;
 namespace Ui {
 class SlideShowDialog;
@@ -37,20 +37,18 @@ private:
 // The full-screen show: the first security at once, then one step each period; Escape ends the
 // show, the space bar pauses and resumes it, and after the last security a beep ends it. The
 // window deletes itself when it closes. The chart is laid out on the client area of the owner,
-// the main window (on the show's own size without one).
+// the main window (on the show's own size without one), and shows what `navigator` hands out:
+// the view's period and zoom, at the newest bars of each security.
 class CSlideShowWnd : public QWidget {
     Q_OBJECT
 
 public:
-    CSlideShowWnd(CBars& bars, QWidget* owner);
+    CSlideShowWnd(CBars& bars, ChartNavigator& navigator, QWidget* owner);
     ~CSlideShowWnd() override;
 
     // Covers the screen, rewinds to the first security and starts the timer. False when there is
     // no screen to cover: then nothing runs.
     bool Create(int seconds);
-    // Draws every chart at `period` and, when not 0, at a bar spacing of `spacing` (what the view
-    // shows), always with the newest bars.
-    void ShowHistoryAs(BarPeriod period, int spacing);
 
     // One period has passed (the timer's work; tests call it directly).
     void OnTimer();
@@ -94,9 +92,7 @@ private:
     void DrawMessage(QPainter& painter);
 
     CBars& m_bars;
-    ChartHistory m_history;
-    BarPeriod m_chartPeriod = BarPeriod::kAsStored;
-    int m_chartSpacing = 0;
+    ChartNavigator& m_navigator;
     ShowNotifier m_notifier{*this};
     Notifier* m_engineNotifier = nullptr;
     QString m_message;

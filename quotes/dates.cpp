@@ -155,3 +155,53 @@ const char* FormatDate(DayNumber dayNumber, int type, char separator) {
     }
     return buffer;
 }
+
+std::string IsoDate(DayNumber dayNumber) {
+    int year, month, day;
+    SplitDate(dayNumber, year, month, day);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year == 0 ? 0 : year + 1900, month, day);
+    return text;
+}
+
+bool ParseIsoDate(std::string_view text, DayNumber& date) {
+    auto digits = [&text](std::size_t from, std::size_t count, int& value) {
+        value = 0;
+        for (std::size_t i = from; i < from + count; ++i) {
+            if (text[i] < '0' || text[i] > '9') {
+                return false;
+            }
+            value = value * 10 + (text[i] - '0');
+        }
+        return true;
+    };
+    int year, month, day;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !digits(0, 4, year) ||
+        !digits(5, 2, month) || !digits(8, 2, day)) {
+        return false;
+    }
+    if (year < 1961 || year > 2099 || month < 1 || month > 12 || day < 1) {
+        return false;
+    }
+    // A day past the end of its month runs into the next month: the round trip tells.
+    const DayNumber packed = PackDate(year, month, day);
+    int y, m, d;
+    SplitDate(packed, y, m, d);
+    if (y + 1900 != year || m != month || d != day) {
+        return false;
+    }
+    date = packed;
+    return true;
+}
+
+std::string ClockTime(int secondsOfDay, bool withSeconds) {
+    const int hours = secondsOfDay / 3600;
+    const int minutes = secondsOfDay / 60 % 60;
+    char text[32];
+    if (withSeconds) {
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", hours, minutes, secondsOfDay % 60);
+    } else {
+        std::snprintf(text, sizeof text, "%02d:%02d", hours, minutes);
+    }
+    return text;
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // Dates and times of the quote files.
 //
@@ -39,3 +41,18 @@ void SplitTime(PackedTime time, int& hours, int& minutes, int& seconds);
 // between the parts of types 1 to 6. Returns a buffer of this thread's that the next call on the
 // same thread overwrites.
 const char* FormatDate(DayNumber dayNumber, int type, char separator);
+
+// Dates and times as the program writes them for people and for CSV files.
+
+// "YYYY-MM-DD" ("0000-00-00" for day number 0).
+std::string IsoDate(DayNumber dayNumber);
+// "YYYY-MM-DD" from 1961-01-01 to 2099-12-31 (the dates a day number holds) into `date`; false for
+// any other text, a month or day that does not exist included.
+bool ParseIsoDate(std::string_view text, DayNumber& date);
+
+// Seconds since midnight of a packed time (always even).
+inline int SecondsOfDay(PackedTime time) {
+    return 2 * static_cast<int>(time);
+}
+// "HH:MM:SS", or "HH:MM" without `withSeconds`, of `secondsOfDay`.
+std::string ClockTime(int secondsOfDay, bool withSeconds);

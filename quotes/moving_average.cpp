@@ -2,54 +2,53 @@
 
 #include <algorithm>
 
-QuoteStatus MovingAverage(const SeriesColumn<float>& source, const SeriesColumn<float>& target,
-                          int length, int start) {
-    if (start < 0) {
-        start = 0;
-    }
+namespace {
+
+// The one running-sum average behind both entry points: target rows start .. start + length - 2
+// become 0, row start + length - 1 the mean of the first full window, and each later row the
+// previous sum plus the new value less the one that left, in double precision, the sum itself
+// kept as a float. A source shorter than the window reads 0 past its end.
+template <typename Source, typename Target>
+void RunningAverage(const Source& source, long sourceCount, const Target& target, long targetCount,
+                    int length, long start) {
     if (length < 1) {
-        for (int i = start; i < target.count; ++i) {
-            target[i] = 0.0f;
+        for (long i = start; i < targetCount; ++i) {
+            target(i) = 0.0f;
         }
-        return kQuoteOk;
+        return;
     }
-    const long windowEnd = static_cast<long>(start) + length;
+    const long windowEnd = start + length;
     float sum = 0.0f;
-    int i = start;
-    for (; i < windowEnd && i < target.count; ++i) {
-        sum = sum + (i < source.count ? source[i] : 0.0f);
-        target[i] = 0.0f;
+    long i = start;
+    for (; i < windowEnd && i < targetCount; ++i) {
+        sum = sum + (i < sourceCount ? source(i) : 0.0f);
+        target(i) = 0.0f;
     }
     if (i != windowEnd) {
-        return kQuoteOk;
+        return;
     }
-    target[i - 1] = sum / static_cast<float>(length);
-    for (; i < source.count && i < target.count; ++i) {
-        const double next = static_cast<double>(sum) + static_cast<double>(source[i]) -
-                            static_cast<double>(source[i - length]);
+    target(i - 1) = sum / static_cast<float>(length);
+    for (; i < sourceCount && i < targetCount; ++i) {
+        const double next = static_cast<double>(sum) + static_cast<double>(source(i)) -
+                            static_cast<double>(source(i - length));
         sum = static_cast<float>(next);
-        target[i] = static_cast<float>(next / length);
+        target(i) = static_cast<float>(next / length);
     }
+}
+
+}  // namespace
+
+QuoteStatus MovingAverage(const SeriesColumn<float>& source, const SeriesColumn<float>& target,
+                          int length, int start) {
+    RunningAverage([&source](long i) -> float { return source[static_cast<int>(i)]; }, source.count,
+                   [&target](long i) -> float& { return target[static_cast<int>(i)]; },
+                   target.count, length, start < 0 ? 0 : start);
     return kQuoteOk;
 }
 
 void MovingAverage(std::span<const float> source, std::span<float> target, int length) {
-    const std::size_t count = std::min(source.size(), target.size());
-    const std::size_t window = length < 1 ? 0 : static_cast<std::size_t>(length);
-    if (window == 0 || window > count) {
-        std::fill(target.begin(), target.begin() + static_cast<std::ptrdiff_t>(count), 0.0f);
-        return;
-    }
-    float sum = 0.0f;
-    for (std::size_t i = 0; i < window; ++i) {
-        sum = sum + source[i];
-        target[i] = 0.0f;
-    }
-    target[window - 1] = sum / static_cast<float>(length);
-    for (std::size_t i = window; i < count; ++i) {
-        const double next = static_cast<double>(sum) + static_cast<double>(source[i]) -
-                            static_cast<double>(source[i - window]);
-        sum = static_cast<float>(next);
-        target[i] = static_cast<float>(next / length);
-    }
+    const auto count = static_cast<long>(std::min(source.size(), target.size()));
+    RunningAverage([&source](long i) { return source[static_cast<std::size_t>(i)]; }, count,
+                   [&target](long i) -> float& { return target[static_cast<std::size_t>(i)]; },
+                   count, length, 0);
 }

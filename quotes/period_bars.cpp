@@ -1,8 +1,9 @@
 #include "quotes/period_bars.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
+
+#include "quotes/ascii_case.h"
 
 namespace {
 
@@ -56,11 +57,8 @@ const char* PeriodName(BarPeriod period) {
 }
 
 bool ParsePeriod(std::string_view text, BarPeriod& period) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (const auto& known : kPeriods) {
-        if (lower == known.keyword) {
+        if (EqualsIgnoringAsciiCase(text, known.keyword)) {
             period = known.period;
             return true;
         }

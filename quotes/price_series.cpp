@@ -49,13 +49,6 @@ void ReleaseStorage(PriceSeries& series) {
 
 }  // namespace
 
-void PointSeriesAtRows(PriceSeries& series, PriceBar* rows, int count) {
-    count = count < 0 ? 0 : count > INT16_MAX ? INT16_MAX : count;
-    series.rowCount = static_cast<std::int16_t>(count);
-    series.capacity = series.rowCount;
-    PointColumnsIntoBlock(series, rows);
-}
-
 QuoteStatus AllocPriceSeries(PriceSeries& series, int rows) {
     if (rows < 0 || rows > INT16_MAX) {
         return kQuoteInvalidParm;

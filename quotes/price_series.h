@@ -73,10 +73,6 @@ QuoteStatus FreePriceSeries(PriceSeries& series);
 // nothing, when `rows` exceeds the capacity, kQuoteInvalidParm when it is negative.
 QuoteStatus SetPriceSeriesCount(PriceSeries& series, int rows);
 
-// Points the series' columns at `count` (0 to 32767) rows of `rows`, read in place: the series
-// then owns no storage (never allocate or free it) and keeps its description block.
-void PointSeriesAtRows(PriceSeries& series, PriceBar* rows, int count);
-
 // Whether the records of the file last read hold `role`, from the field layout the read leaves in
 // the description block; true before any read.
 bool SeriesHasField(const PriceSeries& series, FieldRole role);

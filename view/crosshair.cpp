@@ -6,7 +6,7 @@
 
 #include "chart/bar_description.h"
 #include "chart/chart_colors.h"
-#include "chart/chart_layout.h"
+#include "chart/chart_scene.h"
 #include "quotes/dates.h"
 
 namespace {
@@ -16,65 +16,43 @@ QColor ElementColor(const ChartPicture& picture, ChartColorIndex element) {
     return QColor(RedOf(color), GreenOf(color), BlueOf(color));
 }
 
-QString FullDate(const ChartPicture& picture, int bar) {
-    int year, month, day;
-    SplitDate(picture.series->date[bar], year, month, day);
-    QString text = QStringLiteral("%1-%2-%3")
-                       .arg(year == 0 ? 0 : year + 1900, 4, 10, QLatin1Char('0'))
-                       .arg(month, 2, 10, QLatin1Char('0'))
-                       .arg(day, 2, 10, QLatin1Char('0'));
-    if (picture.intraday) {
-        int hours, minutes, seconds;
-        SplitTime(picture.series->time[bar], hours, minutes, seconds);
-        text += QStringLiteral(" %1:%2")
-                    .arg(hours, 2, 10, QLatin1Char('0'))
-                    .arg(minutes, 2, 10, QLatin1Char('0'));
+QString FullDate(const ShownBars& bars, int bar) {
+    const PriceBar& row = bars.rows[static_cast<std::size_t>(bar)];
+    std::string text = IsoDate(row.date);
+    if (bars.intraday) {
+        text += ' ' + ClockTime(SecondsOfDay(row.time), false);
     }
-    return text;
+    return QString::fromStdString(text);
 }
 
 }  // namespace
 
-Crosshair LocateCrosshair(const ChartPicture& picture, QSize layout, QSize target, QPoint mouse) {
+Crosshair LocateCrosshair(const ChartScene& scene, QPoint mouse) {
     Crosshair crosshair;
-    if (picture.series == nullptr || layout.isEmpty() || target.isEmpty()) {
+    const ChartPicture& picture = scene.Picture();
+    if (picture.bars == nullptr || !scene.HasBars()) {
         return crosshair;
     }
-    const ChartLayout chart =
-        ComputeChartLayout(layout.width(), layout.height(), picture.options.barSpace,
-                           picture.series->rowCount, picture.options.showVolume != 0);
-    if (!chart.HasBars()) {
-        return crosshair;
-    }
-    // Logical units to view pixels: x stretched, y growing upward from the bottom edge.
-    const double sx = static_cast<double>(target.width()) / layout.width();
-    const double sy = static_cast<double>(target.height()) / layout.height();
-    auto viewX = [sx](double x) { return static_cast<int>(std::lround(x * sx)); };
-    auto viewY = [&](double y) { return static_cast<int>(std::lround(target.height() - y * sy)); };
-    crosshair.left = viewX(ChartGeometry::kInset);
-    crosshair.right = viewX(chart.AxisX());
-    crosshair.bottom = viewY(ChartGeometry::kInset);
-    crosshair.top = viewY(layout.height() - ChartGeometry::kAxisTop);
-    crosshair.labelX = viewX(chart.LabelX());
+    const ChartLayout& chart = scene.Layout();
+    crosshair.left = scene.DeviceX(ChartGeometry::kInset);
+    crosshair.right = scene.DeviceX(chart.AxisX());
+    crosshair.bottom = scene.DeviceY(ChartGeometry::kInset);
+    crosshair.top = scene.DeviceY(chart.height - ChartGeometry::kAxisTop);
+    crosshair.labelX = scene.DeviceX(chart.LabelX());
     if (mouse.y() >= crosshair.top && mouse.y() <= crosshair.bottom) {
         crosshair.y = mouse.y();
     }
-    const int bar =
-        BarIndexAtViewX(picture, mouse.x(), target.width(), layout.width(), layout.height());
+    const int bar = scene.BarAtPixel(mouse.x());
     if (bar >= 0) {
-        crosshair.barX = viewX(chart.BarX(bar));
-        crosshair.date = FullDate(picture, bar);
+        crosshair.barX = scene.DeviceX(chart.BarX(bar));
+        crosshair.date = FullDate(*picture.bars, bar);
     }
-    // The price at the mouse, within the price area, from the same range the bars are drawn in.
-    const ChartRange range =
-        FindChartRange(ColumnsOf(*picture.series, picture.hasHighLow, picture.hasVolume), chart,
-                       picture.options.hideBadData != 0);
-    const double level = (target.height() - (mouse.y() + 0.5)) / sy;  // logical y of the pixel
-    const double base = chart.PriceLevel(0);
-    if (crosshair.y >= 0 && range.hasBars && level >= base && level <= base + chart.priceHeight &&
-        chart.priceHeight > 0) {
-        const double price = range.minLow + (level - base) / chart.priceHeight * range.range;
-        crosshair.price = QString::fromStdString(PriceReadout(static_cast<float>(price)));
+    // The price at the mouse, within the price pane, on the scale the bars are drawn on.
+    const ChartPane& price = scene.Price();
+    const double level = scene.LogicalY(mouse.y());
+    if (crosshair.y >= 0 && scene.Range().hasBars && price.Contains(level) && price.height > 0) {
+        crosshair.price =
+            QString::fromStdString(PriceReadout(static_cast<float>(price.map.Value(level))));
     }
     return crosshair;
 }

@@ -6,6 +6,7 @@
 
 #include "chart/chart_drawing.h"
 
+class ChartScene;
 class QPainter;
 
 // The crosshair over a chart on screen: a vertical line through the bar under the mouse and a
@@ -20,9 +21,9 @@ struct Crosshair {
     QString date;                                  // empty without a bar
 };
 
-// The crosshair for the mouse at `mouse` (view pixels) over `picture` laid out on `layout` and
-// shown on a view of `target` pixels.
-Crosshair LocateCrosshair(const ChartPicture& picture, QSize layout, QSize target, QPoint mouse);
+// The crosshair for the mouse at `mouse` (view pixels) over the chart of `scene`, whose target is
+// the view.
+Crosshair LocateCrosshair(const ChartScene& scene, QPoint mouse);
 
 // Draws it in the frame (axes) colour of `picture`, the labels in boxes of that colour.
 void PaintCrosshair(QPainter& painter, const Crosshair& crosshair, const ChartPicture& picture);

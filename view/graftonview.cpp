@@ -12,13 +12,14 @@
 
 #include "chart/bar_description.h"
 #include "chart/bars.h"
+#include "chart/chart_navigator.h"
 #include "chart/chart_painting.h"
+#include "chart/chart_scene.h"
 #include "res/command_table.h"
-#include "view/chart_navigator.h"
 #include "view/crosshair.h"
 
-CGraftonView::CGraftonView(CBars& bars, QWidget* parent)
-    : QWidget(parent), m_bars(bars), m_navigator(std::make_unique<ChartNavigator>(bars)) {
+CGraftonView::CGraftonView(CBars& bars, ChartNavigator& navigator, QWidget* parent)
+    : QWidget(parent), m_bars(bars), m_navigator(navigator) {
     // The chart paints its own background: no erasing before a repaint.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
@@ -42,19 +43,20 @@ QSize CGraftonView::LayoutSize() const {
 void CGraftonView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QSize layout = LayoutSize();
-    PaintChart(painter, m_bars, layout, size(), false, m_navigator->Window(layout));
+    const ChartPicture picture = m_navigator.Picture(ChartSize(layout), false);
+    const ChartScene scene(picture, ChartSize(layout), ChartSize(size()));
+    PaintChart(painter, m_bars, scene);
     if (m_crosshair && m_mouse.x() >= 0) {
-        const ChartPicture picture = ShownPicture();
         painter.setFont(ChartScreenFont(painter, layout, size()));
-        PaintCrosshair(painter, LocateCrosshair(picture, layout, size(), m_mouse), picture);
+        PaintCrosshair(painter, LocateCrosshair(scene, m_mouse), picture);
     }
-    UpdateReadout();
+    UpdateReadout(scene);
     emit ChartDrawn();
 }
 
 void CGraftonView::PaintShownChart(QPainter& painter, QSize target) {
     const QSize layout = LayoutSize();
-    PaintChart(painter, m_bars, layout, target, false, m_navigator->Window(layout));
+    PaintChart(painter, m_bars, layout, target, m_navigator.Picture(ChartSize(layout), false));
 }
 
 void CGraftonView::OnSelectNext() {
@@ -66,7 +68,7 @@ void CGraftonView::OnSelectPrevious() {
 }
 
 void CGraftonView::MoveBy(int rows) {
-    if (slideShowActive) {
+    if (m_slideShowActive) {
         return;  // the show steps on its own
     }
     m_bars.MoveSymbolIndex(rows);
@@ -82,18 +84,22 @@ void CGraftonView::OnSelectLast() {
     MoveBy(m_bars.GetSymbolCount() - 1 - m_bars.GetCurrentIndex());
 }
 
+void CGraftonView::OnSlideShowStarted() {
+    m_slideShowActive = true;
+}
+
 void CGraftonView::OnSlideShowEnded() {
-    slideShowActive = 0;
+    m_slideShowActive = false;
     update();
     emit StateChanged();
 }
 
 void CGraftonView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton && !slideShowActive) {
+    if (event->button() == Qt::RightButton && !m_slideShowActive) {
         ShowContextMenu(event->globalPosition().toPoint());
     } else if (event->button() == Qt::LeftButton && m_bars.IsSeriesLoaded()) {
         m_dragStartX = static_cast<int>(event->position().x());
-        m_dragStartBack = m_navigator->Viewport().back;
+        m_dragStartBehind = m_navigator.BarsBehindNewest();
     }
     QWidget::mousePressEvent(event);
 }
@@ -138,13 +144,15 @@ void CGraftonView::leaveEvent(QEvent* event) {
 // The read-out follows the chart: whatever changed it (another security, new options, a new
 // size), the bar under the mouse is looked up again at every paint.
 void CGraftonView::UpdateReadout() {
+    const QSize layout = LayoutSize();
+    const ChartPicture picture = m_navigator.Picture(ChartSize(layout), false);
+    UpdateReadout(ChartScene(picture, ChartSize(layout), ChartSize(size())));
+}
+
+void CGraftonView::UpdateReadout(const ChartScene& scene) {
     QString text;
     if (m_mouse.x() >= 0) {
-        const QSize layout = LayoutSize();
-        const ChartPicture picture = ShownPicture();
-        const int bar =
-            BarIndexAtViewX(picture, m_mouse.x(), width(), layout.width(), layout.height());
-        text = QString::fromStdString(DescribeBar(picture, bar));
+        text = QString::fromStdString(DescribeBar(scene.Picture(), scene.BarAtPixel(m_mouse.x())));
     }
     if (text != m_readout) {
         m_readout = text;
@@ -159,7 +167,7 @@ bool CGraftonView::PrintChart(QPrinter& printer) {
     }
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     const QSize layout = LayoutSize();
-    PaintChart(painter, m_bars, layout, page.size(), true, m_navigator->Window(layout));
+    PaintChart(painter, m_bars, layout, page.size(), m_navigator.Picture(ChartSize(layout), true));
     return painter.end();
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QWidget>
-#include <memory>
 
 #include "chart/chart_drawing.h"
 #include "quotes/period_bars.h"
 
 class CBars;
 class ChartNavigator;
+class ChartScene;
 class QPainter;
 class QPrinter;
 
@@ -19,7 +19,8 @@ class CGraftonView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit CGraftonView(CBars& bars, QWidget* parent = nullptr);
+    // The view draws what `navigator` (the document's, over `bars`) hands out.
+    CGraftonView(CBars& bars, ChartNavigator& navigator, QWidget* parent = nullptr);
     ~CGraftonView() override;
 
     void OnSelectNext();
@@ -55,14 +56,16 @@ public:
     // Paints the chart as the view shows it (period, scrolling, zoom; no crosshair) onto a target
     // of `target` pixels: Export Chart and Copy.
     void PaintShownChart(QPainter& painter, QSize target);
+    ChartNavigator& Navigator() { return m_navigator; }
 
     // The crosshair over the chart, off at first.
     bool CrosshairShown() const { return m_crosshair; }
     void ShowCrosshair(bool shown);
 
-    // A slide-show window is open: the right-button menu stays away.
-    int slideShowActive = 0;
-    // The slide show has ended: the flag goes down and the chart it leaves current is drawn.
+    // While a slide-show window is open the right-button menu and Next/Previous stay away.
+    bool SlideShowActive() const { return m_slideShowActive; }
+    void OnSlideShowStarted();
+    // The slide show has ended: the chart it leaves current is drawn.
     void OnSlideShowEnded();
 
 signals:
@@ -85,20 +88,22 @@ protected:
 private:
     void ShowContextMenu(const QPoint& position);
     void UpdateReadout();
+    void UpdateReadout(const ChartScene& scene);
     // The history moved: drawn again, and the read-out follows.
     void HistoryMoved();
     // A drag with the left button reached view x `x`: the bars follow the mouse.
     void DragTo(int x);
 
     CBars& m_bars;
-    std::unique_ptr<ChartNavigator> m_navigator;
+    ChartNavigator& m_navigator;
+    bool m_slideShowActive = false;
     QPoint m_mouse{-1, -1};  // where the mouse is over the view, (-1, -1) when it is not
     QString m_readout;       // the read-out the status bar shows
     bool m_crosshair = false;
     int m_wheelTurn = 0;  // wheel angle not yet worth a step (fine-grained wheels and pads)
     // A drag with the left button: where it started and how far back the chart was then.
     int m_dragStartX = -1;
-    int m_dragStartBack = 0;
+    int m_dragStartBehind = 0;
 };
 
 // The size a chart is laid out on for a window: the client area of a main window below its menu

@@ -7,7 +7,9 @@
 #include <cmath>
 
 #include "chart/bars.h"
-#include "view/chart_navigator.h"
+#include "chart/chart_navigator.h"
+#include "chart/chart_painting.h"
+#include "chart/chart_scene.h"
 #include "view/graftonview.h"
 
 namespace {
@@ -18,40 +20,40 @@ constexpr int kWheelStepsPerPage = 10;  // a notch scrolls a tenth of the bars s
 }  // namespace
 
 BarPeriod CGraftonView::Period() const {
-    return m_navigator->Period();
+    return m_navigator.Period();
 }
 
 void CGraftonView::SetPeriod(BarPeriod period) {
-    m_navigator->SetPeriod(period, LayoutSize());
+    m_navigator.SetPeriod(period, ChartSize(LayoutSize()));
     HistoryMoved();
 }
 
 void CGraftonView::ScrollPages(int pages) {
-    m_navigator->ScrollPages(pages, LayoutSize());
+    m_navigator.ScrollPages(pages, ChartSize(LayoutSize()));
     HistoryMoved();
 }
 
 void CGraftonView::ScrollToOldest() {
-    m_navigator->ScrollToOldest(LayoutSize());
+    m_navigator.ScrollToOldest(ChartSize(LayoutSize()));
     HistoryMoved();
 }
 
 void CGraftonView::ScrollToNewest() {
-    m_navigator->ScrollToNewest();
+    m_navigator.ScrollToNewest();
     HistoryMoved();
 }
 
 void CGraftonView::ZoomBy(int steps) {
-    m_navigator->ZoomBy(steps, LayoutSize());
+    m_navigator.ZoomBy(steps, ChartSize(LayoutSize()));
     HistoryMoved();
 }
 
 int CGraftonView::ZoomSpacing() const {
-    return m_navigator->Viewport().zoomSpacing;
+    return m_navigator.ZoomSpacing();
 }
 
 void CGraftonView::ResetZoom() {
-    m_navigator->ResetZoom();
+    m_navigator.ResetZoom();
     HistoryMoved();
 }
 
@@ -61,9 +63,7 @@ void CGraftonView::ShowCrosshair(bool shown) {
 }
 
 ChartPicture CGraftonView::ShownPicture() {
-    ChartPicture picture = m_bars.Picture(false);
-    m_navigator->Window(LayoutSize()).ApplyTo(picture);
-    return picture;
+    return m_navigator.Picture(ChartSize(LayoutSize()), false);
 }
 
 void CGraftonView::HistoryMoved() {
@@ -83,29 +83,30 @@ void CGraftonView::wheelEvent(QWheelEvent* event) {
     if (steps == 0) {
         return;
     }
-    const QSize layout = LayoutSize();
+    const Size layout = ChartSize(LayoutSize());
     if (event->modifiers() & Qt::ControlModifier) {
-        m_navigator->ZoomBy(steps, layout);
+        m_navigator.ZoomBy(steps, layout);
     } else {
         // Turned away from the user, the wheel goes back in time.
-        const int step = std::max(1, m_navigator->VisibleBars(layout) / kWheelStepsPerPage);
-        m_navigator->ScrollBy(steps * step, layout);
+        const int step = std::max(1, m_navigator.VisibleBars(layout) / kWheelStepsPerPage);
+        m_navigator.ScrollBy(steps * step, layout);
     }
     HistoryMoved();
 }
 
 void CGraftonView::DragTo(int x) {
     const QSize layout = LayoutSize();
-    const double spacing = m_navigator->Viewport().Spacing(m_bars.GetBarSpace());
-    const double pixelsPerBar = spacing * width() / std::max(1, layout.width());
+    const ChartPicture picture = m_navigator.Picture(ChartSize(layout), false);
+    const double pixelsPerBar =
+        ChartScene(picture, ChartSize(layout), ChartSize(size())).PixelsPerBar();
     if (pixelsPerBar <= 0.0 || std::abs(x - m_dragStartX) < QApplication::startDragDistance()) {
         return;
     }
     // Dragged to the right, the chart shows what lies to the left: older bars.
     const int bars = static_cast<int>(std::lround((x - m_dragStartX) / pixelsPerBar));
     setCursor(Qt::ClosedHandCursor);
-    if (m_dragStartBack + bars != m_navigator->Viewport().back) {
-        m_navigator->ScrollTo(m_dragStartBack + bars, layout);
+    if (m_dragStartBehind + bars != m_navigator.BarsBehindNewest()) {
+        m_navigator.ScrollTo(m_dragStartBehind + bars, ChartSize(layout));
         HistoryMoved();
     }
 }

@@ -48,9 +48,9 @@ protected:
     // The newest and the oldest date the chart shows, as day numbers.
     std::pair<DayNumber, DayNumber> ShownDates() {
         const ChartPicture picture = View().ShownPicture();
-        if (picture.series == nullptr || picture.series->rowCount == 0)
+        if (picture.bars == nullptr || picture.bars->Count() == 0)
             return {0, 0};
-        return {picture.series->date[picture.series->rowCount - 1], picture.series->date[0]};
+        return {picture.bars->rows.back().date, picture.bars->rows.front().date};
     }
     void Wheel(int angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         const QPointF at(View().width() / 2.0, View().height() / 2.0);
@@ -141,7 +141,7 @@ TEST_F(HistoryViewTest, PeriodAndZoomFollowTheUserAndPersist) {
     Start();
     Trigger(ID_VIEW_PERIOD_WEEKLY);
     EXPECT_EQ(View().Period(), BarPeriod::kWeekly);
-    EXPECT_STREQ(View().ShownPicture().periodName, "Weekly");
+    EXPECT_STREQ(View().ShownPicture().bars->periodName, "Weekly");
     const auto [weekEnd, weekStart] = ShownDates();
     EXPECT_GT(weekEnd - weekStart, 7 * 100);  // hundreds of weeks, not 800 days
     Trigger(ID_VIEW_ZOOM_IN);
@@ -165,7 +165,7 @@ TEST_F(HistoryViewTest, PeriodAndZoomFollowTheUserAndPersist) {
     EXPECT_EQ(View().ZoomSpacing(), 0);  // the zoom is the session's
 
     Trigger(ID_VIEW_PERIOD_STORED);
-    EXPECT_EQ(View().ShownPicture().periodName, std::string());
+    EXPECT_EQ(View().ShownPicture().bars->periodName, std::string());
 }
 
 // With the crosshair on, the column under the mouse and the row at the mouse carry lines the

@@ -242,7 +242,7 @@ TEST_F(MainWindowTest, ContextMenuOffersNextAndPreviousAsEnabled) {
     Seen last = rightClick();
     EXPECT_FALSE(last.next);
     EXPECT_TRUE(last.previous);
-    m_app->View().slideShowActive = 1;
+    m_app->View().OnSlideShowStarted();
     EXPECT_FALSE(rightClick().shown);
 }
 
@@ -393,7 +393,7 @@ TEST_F(MainWindowTest, SlideShowRaisesTheViewsFlagUntilItEnds) {
     }
     ASSERT_NE(show, nullptr);
     EXPECT_EQ(show->TimerPeriod(), 1000);
-    EXPECT_EQ(m_app->View().slideShowActive, 1);
+    EXPECT_TRUE(m_app->View().SlideShowActive());
     EXPECT_EQ(m_app->Document().Bars().GetCurrentIndex(), 0);
     // Next and Previous leave the engine to the show.
     m_app->View().OnSelectNext();
@@ -401,7 +401,7 @@ TEST_F(MainWindowTest, SlideShowRaisesTheViewsFlagUntilItEnds) {
     show->OnTimer();
     EXPECT_EQ(m_app->Document().Bars().GetCurrentIndex(), 1);
     QTest::keyClick(show, Qt::Key_Escape);
-    EXPECT_EQ(m_app->View().slideShowActive, 0);
+    EXPECT_FALSE(m_app->View().SlideShowActive());
     m_app->View().OnSelectNext();
     EXPECT_EQ(m_app->Document().Bars().GetCurrentIndex(), 2);
 }
@@ -414,7 +414,7 @@ TEST_F(MainWindowTest, QuittingWhileASlideShowRunsEndsCleanly) {
     Start(Q(m_quotes.File("MASTER")));
     WhenModalAppears<CSlideShowDialog>([](CSlideShowDialog* dialog) { dialog->accept(); });
     m_app->OnViewSlideShow();
-    ASSERT_EQ(m_app->View().slideShowActive, 1);
+    ASSERT_TRUE(m_app->View().SlideShowActive());
     QTest::qWait(20);
     m_app.reset();
     QApplication::processEvents();
@@ -720,7 +720,7 @@ TEST_F(MainWindowTest, NoSecondSlideShowWhileOneRuns) {
     Start(Q(m_quotes.File("MASTER")));
     WhenModalAppears<CSlideShowDialog>([](CSlideShowDialog* dialog) { dialog->accept(); });
     m_app->OnViewSlideShow();
-    ASSERT_EQ(m_app->View().slideShowActive, 1);
+    ASSERT_TRUE(m_app->View().SlideShowActive());
     EXPECT_FALSE(Enabled(ID_VIEW_SLIDESHOW));
     bool dialogCame = false;
     QTimer::singleShot(100, [&dialogCame] {
@@ -739,7 +739,7 @@ TEST_F(MainWindowTest, CancellingTheSlideShowDialogStartsNothing) {
     Start(Q(m_quotes.File("MASTER")));
     WhenModalAppears<CSlideShowDialog>([](CSlideShowDialog* dialog) { dialog->reject(); });
     m_app->OnViewSlideShow();
-    EXPECT_EQ(m_app->View().slideShowActive, 0);
+    EXPECT_FALSE(m_app->View().SlideShowActive());
 }
 
 }  // namespace

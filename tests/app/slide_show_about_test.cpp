@@ -55,7 +55,7 @@ protected:
         CSlideShowWnd::s_beep = [] { QApplication::beep(); };
     }
     CSlideShowWnd* Start(int seconds) {
-        auto* show = new CSlideShowWnd(m_document.Bars(), nullptr);
+        auto* show = new CSlideShowWnd(m_document.Bars(), m_document.Navigator(), nullptr);
         QObject::connect(show, &CSlideShowWnd::Ended, [this] { ++m_ends; });
         m_shows.push_back(show);
         EXPECT_TRUE(show->Create(seconds));

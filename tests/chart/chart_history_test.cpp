@@ -1,5 +1,5 @@
-// The whole history of a security behind a chart: reading all of a file, the window a picture
-// shows, the viewport's limits and what the drawing makes of periods.
+// The whole history of a security behind a chart: reading all of a file, the bars a chart shows
+// of it, the navigator's limits and what the drawing makes of periods.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,8 @@
 
 #include "chart/chart_history.h"
 #include "chart/chart_layout.h"
-#include "chart/chart_viewport.h"
+#include "chart/chart_navigator.h"
+#include "chart/chart_scene.h"
 #include "platform/recording_device_context.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/chart_fixture.h"
@@ -17,7 +18,7 @@ namespace {
 
 using Kind = RecordingDeviceContext::Kind;
 
-TEST(ChartHistoryTest, ReadsTheWholeFileAndShowsAWindowOfIt) {
+TEST(ChartHistoryTest, ReadsTheWholeFileAndShowsItThroughAnyBar) {
     ChartFixture chart(IntradaySecurity(40000));  // beyond 32767 rows and a read's 16000
     ChartHistory history;
     ASSERT_TRUE(history.Update(chart.bars(), BarPeriod::kAsStored));
@@ -25,23 +26,22 @@ TEST(ChartHistoryTest, ReadsTheWholeFileAndShowsAWindowOfIt) {
     EXPECT_EQ(history.Bars().back().close, 40000.0f);
     EXPECT_TRUE(history.Intraday());
 
-    ChartPicture picture = chart.bars().Picture(false);
-    history.ShowIn(picture, 39999);
-    ASSERT_NE(picture.series, nullptr);
-    EXPECT_EQ(picture.series->rowCount, ChartHistory::kWindowBars);
-    EXPECT_EQ(picture.firstRow, 40000 - ChartHistory::kWindowBars);
-    EXPECT_EQ(picture.series->close[0], static_cast<float>(picture.firstRow + 1));
-    // The window's averages are those over the whole history.
+    const ViewOptions& options = chart.bars().GetViewOptions();
+    ShownBars shown = history.Show(39999, options);
+    ASSERT_EQ(shown.Count(), 40000);
+    EXPECT_EQ(shown.rows[0].close, 1.0f);
+    EXPECT_TRUE(shown.intraday);
+    EXPECT_EQ(shown.ticks, PeriodTicks::kDays);
+    // The averages shown are those over the whole history, with a value from bar length - 1.
     const int length = chart.bars().GetMA1Length();
-    EXPECT_EQ((*picture.ma1)[0], history.MA1()[static_cast<std::size_t>(picture.firstRow)]);
-    EXPECT_FLOAT_EQ((*picture.ma1)[0],
-                    static_cast<float>(picture.firstRow + 1) - (length - 1) / 2.0f);
+    ASSERT_EQ(shown.overlays.size(), 2u);
+    EXPECT_EQ(shown.overlays[0].firstValue, length - 1);
+    EXPECT_EQ(shown.overlays[0].firstSegment, length + 1);
+    EXPECT_EQ(shown.overlays[0].values[30000], history.MA1()[30000]);
+    EXPECT_FLOAT_EQ(shown.overlays[0].values[30000], 30001.0f - (length - 1) / 2.0f);
 
-    history.ShowIn(picture, 99);  // an early window starts at the first bar
-    EXPECT_EQ(picture.series->rowCount, 100);
-    EXPECT_EQ(picture.firstRow, 0);
-    history.ShowIn(picture, -1);  // no bar on or before a date
-    EXPECT_EQ(picture.series->rowCount, 0);
+    EXPECT_EQ(history.Show(99, options).Count(), 100);  // an early end
+    EXPECT_EQ(history.Show(-1, options).Count(), 0);    // no bar on or before a date
 
     // Daily bars of the intraday records: 108 a day.
     ASSERT_TRUE(history.Update(chart.bars(), BarPeriod::kDaily));
@@ -89,85 +89,126 @@ TEST(ChartHistoryTest, FollowsTheFileAndTheAverageLengths) {
     EXPECT_EQ(history.BarCount(), 0);
 }
 
-TEST(ChartViewportTest, ScrollingStopsAtTheOldestAndTheNewestBar) {
+TEST(ChartNavigatorTest, ScrollingStopsAtTheOldestAndTheNewestBar) {
+    // A chart 800 units wide at the stored spacing of 4 shows 185 bars: fit 186, one fewer shown.
+    const Size layout{800, 420};
     struct Case {
         const char* what;
-        int barCount, visible, scroll, expectedBack;
+        int barCount, scroll, expectedBehind;
     };
     const Case cases[] = {
-        {"back a little", 1000, 200, 50, 50},
-        {"past the oldest: the oldest bar at the left edge", 1000, 200, 5000, 800},
-        {"past the newest", 1000, 200, -10, 0},
-        {"a history shorter than the chart does not scroll", 150, 200, 40, 0},
-        {"exactly as long as the chart", 200, 200, 1, 0},
+        {"back a little", 1000, 50, 50},
+        {"past the oldest: the oldest bar at the left edge", 1000, 5000, 815},
+        {"past the newest", 1000, -10, 0},
+        {"a history shorter than the chart does not scroll", 150, 40, 0},
+        {"exactly as long as the chart", 185, 1, 0},
     };
     for (const Case& c : cases) {
-        ChartViewport viewport;
-        viewport.ScrollBy(c.scroll, c.barCount, c.visible);
-        EXPECT_EQ(viewport.back, c.expectedBack) << c.what;
-        EXPECT_EQ(viewport.End(c.barCount), c.barCount - 1 - c.expectedBack) << c.what;
+        ChartFixture chart(SimpleBars(c.barCount));
+        ChartNavigator navigator(chart.bars());
+        ASSERT_EQ(navigator.VisibleBars(layout), 185);
+        navigator.ScrollBy(c.scroll, layout);
+        EXPECT_EQ(navigator.BarsBehindNewest(), c.expectedBehind) << c.what;
+        const ShownBars* shown = navigator.Shown(layout);
+        ASSERT_NE(shown, nullptr);
+        if (c.expectedBehind > 0) {
+            EXPECT_EQ(shown->Count(), c.barCount - c.expectedBehind) << c.what;
+        }
     }
-    ChartViewport viewport;
-    viewport.ScrollToOldest(1000, 200);
-    EXPECT_EQ(viewport.back, 800);
-    viewport.ScrollToNewest();
-    EXPECT_FALSE(viewport.Deviates());
-    EXPECT_EQ(ChartViewport::VisibleBars(745, 4), 185);  // fit 186, one fewer shown
+    ChartFixture chart(SimpleBars(1000));
+    ChartNavigator navigator(chart.bars());
+    navigator.ScrollToOldest(layout);
+    EXPECT_EQ(navigator.BarsBehindNewest(), 815);
+    navigator.ScrollToNewest();
+    EXPECT_TRUE(navigator.Untouched());
+    EXPECT_EQ(navigator.Shown(layout), chart.bars().Shown());  // the engine's own chart again
 }
 
-TEST(ChartViewportTest, ZoomStaysWithinOneToTwentyAndReturnsToTheStoredSpacing) {
-    ChartViewport viewport;
-    viewport.ZoomBy(-10, 4);
-    EXPECT_EQ(viewport.zoomSpacing, 1);
-    viewport.ZoomBy(+3, 4);
-    EXPECT_EQ(viewport.zoomSpacing, 0);  // back at the stored 4: nothing deviates
-    EXPECT_FALSE(viewport.Deviates());
-    viewport.ZoomBy(+40, 4);
-    EXPECT_EQ(viewport.Spacing(4), 20);
-    viewport.back = 12;
-    viewport.Reset();
-    EXPECT_FALSE(viewport.Deviates());
+TEST(ChartNavigatorTest, ZoomStaysWithinOneToTwentyAndReturnsToTheStoredSpacing) {
+    ChartFixture chart(SimpleBars(1000));
+    ChartNavigator navigator(chart.bars());
+    const Size layout{800, 420};
+    ASSERT_EQ(chart.bars().GetBarSpace(), 4);
+    navigator.ZoomBy(-10, layout);
+    EXPECT_EQ(navigator.ZoomSpacing(), 1);
+    navigator.ZoomBy(+3, layout);
+    EXPECT_EQ(navigator.ZoomSpacing(), 0);  // back at the stored 4: untouched
+    EXPECT_TRUE(navigator.Untouched());
+    navigator.ZoomBy(+40, layout);
+    EXPECT_EQ(navigator.Spacing(), 20);
+    EXPECT_EQ(navigator.Picture(layout, false).options.barSpace, 20);
+    navigator.ScrollBy(12, layout);
+    navigator.ResetZoom();
+    EXPECT_TRUE(navigator.Untouched());
+}
+
+TEST(ChartNavigatorTest, AnotherSecurityStartsAtItsNewestBarsAndADateIsKeptAsAsked) {
+    ChartFixture chart(SimpleBars(3000));  // hundreds of weeks
+    ChartNavigator navigator(chart.bars());
+    const Size layout{800, 420};
+    navigator.SetPeriod(BarPeriod::kWeekly, layout);
+    navigator.ScrollBy(30, layout);
+    ASSERT_EQ(navigator.BarsBehindNewest(), 30);
+    chart.bars().RefreshCurrentSymbol();  // the same security read again keeps the place
+    EXPECT_EQ(navigator.BarsBehindNewest(), 30);
+    chart.bars().LoadCurrentSymbol();
+    EXPECT_EQ(navigator.BarsBehindNewest(), 30);
+    chart.bars().Reset();  // no security at all: another one
+    EXPECT_EQ(navigator.BarsBehindNewest(), 0);
+    EXPECT_EQ(navigator.Period(), BarPeriod::kWeekly);
+    EXPECT_EQ(navigator.Shown(layout), nullptr);
+
+    // --end keeps the bars through the date however few, and before the first none.
+    ChartFixture dated(SimpleBars(1000));
+    ChartNavigator pinned(dated.bars());
+    ASSERT_NE(pinned.History(), nullptr);
+    const DayNumber first = pinned.History()->Bars().front().date;
+    ASSERT_TRUE(pinned.ScrollToDate(static_cast<DayNumber>(first + 1)));
+    EXPECT_LE(pinned.Shown(layout)->Count(), 2);
+    ASSERT_TRUE(pinned.ScrollToDate(static_cast<DayNumber>(first - 1)));
+    EXPECT_EQ(pinned.Shown(layout)->Count(), 0);
 }
 
 TEST(ChartHistoryDrawingTest, MonthlyBarsTickTheYearsAndNameTheirPeriod) {
     ChartFixture chart(SimpleBars(1500), "IBM", "INTL BUSINESS   ");  // 2001 to early 2005
-    ChartHistory history;
-    ASSERT_TRUE(history.Update(chart.bars(), BarPeriod::kMonthly));
-    ChartWindow window{&history, history.BarCount() - 1, 0};
-    ChartPicture picture = chart.bars().Picture(false);
-    window.ApplyTo(picture);
+    ChartNavigator navigator(chart.bars());
+    navigator.SetPeriod(BarPeriod::kMonthly, Size{800, 420});
+    const ChartPicture picture = navigator.Picture(Size{800, 420}, false);
     RecordingDeviceContext dc;
-    chart.bars().DrawPicture(dc, {0, 0, 800, 420}, Size{800, 420}, picture);
+    chart.bars().DrawChart(dc, {0, 0, 800, 420}, Size{800, 420}, picture);
     int ticks = 0;
     for (const auto& line : dc.Of(Kind::kLine)) {
         ticks += line.pen.width == 3;
     }
     EXPECT_EQ(ticks, 4);                               // January 2002, 2003, 2004 and 2005
     EXPECT_NE(dc.FindText("IBM (Monthly)"), nullptr);  // too few bars for the name
-    // The averages are complete from history row length - 1: with a window starting later,
-    // segments are drawn from the window's second bar.
-    picture.firstRow = 1000;
+    // An average's segments start at its first segment: moved back to the start, one is drawn
+    // back to every bar but the first.
+    ShownBars early = *picture.bars;
+    early.overlays[0].firstSegment = 1;
+    ChartPicture latePicture = picture;
+    latePicture.bars = &early;
     RecordingDeviceContext late;
-    chart.bars().DrawPicture(late, {0, 0, 800, 420}, Size{800, 420}, picture);
+    chart.bars().DrawChart(late, {0, 0, 800, 420}, Size{800, 420}, latePicture);
     int segments = 0;  // red sloped lines: the first average (the volume bars are red and upright)
     for (const auto& line : late.LinesOfColor(Rgb(255, 0, 0))) {
         segments += line.from.x != line.to.x;
     }
-    EXPECT_EQ(segments, history.BarCount() - 1);
+    EXPECT_EQ(segments, early.Count() - 1);
 }
 
-TEST(ChartHistoryDrawingTest, AnEmptyWindowLeavesTheEnginesChart) {
+TEST(ChartHistoryDrawingTest, AnUntouchedNavigatorDrawsTheEnginesChart) {
     ChartFixture chart(SimpleBars(900));
-    RecordingDeviceContext engine, windowed;
+    ChartNavigator navigator(chart.bars());
+    RecordingDeviceContext engine, navigated;
     chart.bars().DrawChart(engine, {0, 0, 800, 420}, false, Size{800, 420});
-    ChartPicture picture = chart.bars().Picture(false);
-    ChartWindow().ApplyTo(picture);
-    chart.bars().DrawPicture(windowed, {0, 0, 800, 420}, Size{800, 420}, picture);
-    ASSERT_EQ(engine.calls.size(), windowed.calls.size());
+    chart.bars().DrawChart(navigated, {0, 0, 800, 420}, Size{800, 420},
+                           navigator.Picture(Size{800, 420}, false));
+    ASSERT_EQ(engine.calls.size(), navigated.calls.size());
     for (std::size_t i = 0; i < engine.calls.size(); ++i) {
-        EXPECT_EQ(engine.calls[i].from, windowed.calls[i].from) << i;
-        EXPECT_EQ(engine.calls[i].to, windowed.calls[i].to) << i;
-        EXPECT_EQ(engine.calls[i].text, windowed.calls[i].text) << i;
+        EXPECT_EQ(engine.calls[i].from, navigated.calls[i].from) << i;
+        EXPECT_EQ(engine.calls[i].to, navigated.calls[i].to) << i;
+        EXPECT_EQ(engine.calls[i].text, navigated.calls[i].text) << i;
     }
 }
 

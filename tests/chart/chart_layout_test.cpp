@@ -64,9 +64,39 @@ TEST(ChartLayoutTest, HeightsAreTruncatedAndClamped) {
     EXPECT_EQ(ScaledHeight(3.0e38f, -3.0e38f, 1e-30f, 320), 1000000);
     EXPECT_EQ(ScaledHeight(-3.0e38f, 3.0e38f, 1e-30f, 320), -1000000);
     EXPECT_EQ(ScaledHeight(std::numeric_limits<float>::quiet_NaN(), 0.0f, 1.0f, 320), 0);
-    EXPECT_EQ(VolumeBarHeight(500.0f, 1000.0f, 80), 40);
-    EXPECT_EQ(VolumeBarHeight(500.0f, 0.0f, 80), 0);
-    EXPECT_EQ(VolumeBarHeight(-1.0f, -1.0f, 80), 80);  // a file without volume: full height
+}
+
+TEST(ScaleMapTest, PositionsValuesAndFractions) {
+    // Prices 100 to 200 on 320 units from y 85; volumes up to 1000 on 80 units from y 6.
+    const ScaleMap price(100.0f, 100.0f, 320, 85);
+    const ScaleMap volume(0.0f, 1000.0f, 80, 6);
+    struct Case {
+        const char* what;
+        const ScaleMap& map;
+        float value;
+        int position;
+    };
+    const Case cases[] = {
+        {"the minimum at the base", price, 100.0f, 85},
+        {"the maximum at the top", price, 200.0f, 405},
+        {"truncated toward the base", price, 100.3f, 85},
+        {"below the minimum, truncated toward it", price, 99.0f, 82},
+        {"half the volume", volume, 500.0f, 46},
+        {"a volume the file lacks, below the base", volume, -1.0f, 6},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.map.Position(c.value), c.position) << c.what;
+    }
+    EXPECT_EQ(ScaleMap(0.0f, 0.0f, 80, 6).Position(500.0f), 6);   // a zero range: the base
+    EXPECT_EQ(ScaleMap(0.0f, -1.0f, 80, 6).Position(-1.0f), 86);  // a file without volume
+    // The inverse gives the value at any position, whole units or not.
+    EXPECT_DOUBLE_EQ(price.Value(85.0), 100.0);
+    EXPECT_DOUBLE_EQ(price.Value(405.0), 200.0);
+    EXPECT_DOUBLE_EQ(price.Value(245.0), 150.0);
+    EXPECT_DOUBLE_EQ(price.Value(85.5), 100.15625);
+    EXPECT_DOUBLE_EQ(ScaleMap(3.0f, 1.0f, 0, 10).Value(50.0), 3.0);  // an empty pane: the minimum
+    EXPECT_FLOAT_EQ(price.Fraction(150.0f), 0.5f);
+    EXPECT_EQ(ScaleMap(150.0f, 0.0f, 320, 85).Fraction(150.0f), 0.0f);
 }
 
 TEST(ChartLayoutTest, LabelTexts) {
@@ -81,14 +111,11 @@ TEST(ChartLayoutTest, LabelTexts) {
 }
 
 TEST(ChartLayoutTest, LabelConditionsAtExactly95And5Percent) {
-    ChartRange range;
-    range.minLow = 100.0f;
-    range.maxHigh = 200.0f;
-    range.range = 100.0f;
-    EXPECT_FALSE(ShowsHighestPrice(PriceFraction(195.0f, range)));
-    EXPECT_TRUE(ShowsHighestPrice(PriceFraction(194.99f, range)));
-    EXPECT_FALSE(ShowsLowestPrice(PriceFraction(105.0f, range)));
-    EXPECT_TRUE(ShowsLowestPrice(PriceFraction(105.01f, range)));
+    const ScaleMap price(100.0f, 100.0f, 320, 85);
+    EXPECT_FALSE(ShowsHighestPrice(price.Fraction(195.0f)));
+    EXPECT_TRUE(ShowsHighestPrice(price.Fraction(194.99f)));
+    EXPECT_FALSE(ShowsLowestPrice(price.Fraction(105.0f)));
+    EXPECT_TRUE(ShowsLowestPrice(price.Fraction(105.01f)));
 }
 
 TEST(ChartLayoutTest, BarUnderTheMouse) {

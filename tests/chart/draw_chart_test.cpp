@@ -6,6 +6,7 @@
 #include "chart/bar_description.h"
 #include "chart/bars.h"
 #include "chart/chart_layout.h"
+#include "chart/chart_scene.h"
 #include "platform/recording_device_context.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/chart_fixture.h"
@@ -462,9 +463,11 @@ TEST(BarDescriptionTest, DateValuesTheFileHoldsAndCompleteAverages) {
     ChartFixture closesOnly(bars, "C", "CLOSES", 8);
     EXPECT_EQ(DescribeBar(closesOnly.bars(), 3), "2001-03-04  C 15.00");
     // W = 800 with spacing 4 on a view of 1600 pixels: bar 0 at logical 9, device 18 and 19.
-    EXPECT_EQ(BarIndexAtViewX(chart.bars(), 18, 1600, 800, 420), 0);
-    EXPECT_EQ(BarIndexAtViewX(chart.bars(), 26, 1600, 800, 420), 1);
-    EXPECT_EQ(BarIndexAtViewX(chart.bars(), 1590, 1600, 800, 420), -1);
+    const ChartPicture picture = chart.bars().Picture(false);
+    const ChartScene scene(picture, Size{800, 420}, Size{1600, 840});
+    EXPECT_EQ(scene.BarAtPixel(18), 0);
+    EXPECT_EQ(scene.BarAtPixel(26), 1);
+    EXPECT_EQ(scene.BarAtPixel(1590), -1);
 }
 
 // Sub-cent securities need more than two decimals in the read-out: at least four significant

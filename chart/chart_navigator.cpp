@@ -1,0 +1,149 @@
+#include "chart/chart_navigator.h"
+
+#include <algorithm>
+
+#include "chart/bars.h"
+#include "chart/chart_layout.h"
+
+ChartNavigator::ChartNavigator(CBars& bars) : m_bars(bars) {
+    m_listener = m_bars.AddSecurityListener([this](SecurityChange change) {
+        if (change == SecurityChange::kAnother) {
+            m_behind = 0;
+            m_pinnedEnd.reset();
+            Moved();
+        }
+    });
+}
+
+ChartNavigator::~ChartNavigator() {
+    m_bars.RemoveSecurityListener(m_listener);
+}
+
+int ChartNavigator::Spacing() const {
+    return m_zoomSpacing != 0 ? m_zoomSpacing : m_bars.GetBarSpace();
+}
+
+bool ChartNavigator::Untouched() const {
+    return m_period == BarPeriod::kAsStored && m_zoomSpacing == 0 && m_behind == 0 && !m_pinnedEnd;
+}
+
+int ChartNavigator::VisibleBars(Size layout) const {
+    return VisibleBarCount(layout.cx, Spacing());
+}
+
+bool ChartNavigator::HistoryReady(std::string* problem) {
+    return m_history.Update(m_bars, m_period, problem);
+}
+
+const ChartHistory* ChartNavigator::History(std::string* problem) {
+    return HistoryReady(problem) ? &m_history : nullptr;
+}
+
+void ChartNavigator::Clamp(Size layout) {
+    if (m_pinnedEnd) {
+        return;
+    }
+    const int visible = std::max(VisibleBars(layout), 1);
+    m_behind = std::clamp(m_behind, 0, std::max(0, m_history.BarCount() - visible));
+}
+
+const ShownBars* ChartNavigator::Shown(Size layout) {
+    if (Untouched() || !m_bars.IsSeriesLoaded()) {
+        return m_bars.Shown();
+    }
+    const ShownKey key{m_bars.Generation(), m_revision, layout.cx};
+    if (m_shownFor != key) {
+        m_showsEngine = !HistoryReady();
+        if (!m_showsEngine) {
+            // The file may have shrunk, or the window grown, since the last step.
+            Clamp(layout);
+            const int end = m_pinnedEnd ? *m_pinnedEnd : m_history.BarCount() - 1 - m_behind;
+            m_shown = m_history.Show(end, m_bars.GetViewOptions());
+        }
+        m_shownFor = ShownKey{m_bars.Generation(), m_revision, layout.cx};
+    }
+    return m_showsEngine ? m_bars.Shown() : &m_shown;
+}
+
+ChartPicture ChartNavigator::Picture(Size layout, bool printing) {
+    ChartPicture picture = m_bars.Picture(printing);
+    picture.bars = Shown(layout);
+    picture.options.barSpace = Spacing();
+    return picture;
+}
+
+void ChartNavigator::SetPeriod(BarPeriod period, Size layout) {
+    if (period == m_period) {
+        return;
+    }
+    DayNumber newestInView = 0;
+    if (m_behind > 0 && HistoryReady() && m_history.BarCount() > 0) {
+        const int end = std::max(0, m_history.BarCount() - 1 - m_behind);
+        newestInView = m_history.Bars()[static_cast<std::size_t>(end)].date;
+    }
+    m_period = period;
+    if (newestInView != 0 && HistoryReady()) {
+        const int end = std::max(m_history.LastBarOnOrBefore(newestInView), 0);
+        m_behind = m_history.BarCount() - 1 - end;
+        Clamp(layout);
+    }
+    Moved();
+}
+
+void ChartNavigator::ScrollBy(int bars, Size layout) {
+    if (HistoryReady()) {
+        m_pinnedEnd.reset();
+        m_behind += bars;
+        Clamp(layout);
+        Moved();
+    }
+}
+
+void ChartNavigator::ScrollPages(int pages, Size layout) {
+    ScrollBy(pages * std::max(1, VisibleBars(layout) - 1), layout);
+}
+
+void ChartNavigator::ScrollToOldest(Size layout) {
+    if (HistoryReady()) {
+        m_pinnedEnd.reset();
+        m_behind = m_history.BarCount();
+        Clamp(layout);
+        Moved();
+    }
+}
+
+void ChartNavigator::ScrollToNewest() {
+    m_behind = 0;
+    m_pinnedEnd.reset();
+    Moved();
+}
+
+void ChartNavigator::ScrollTo(int behind, Size layout) {
+    ScrollBy(behind - m_behind, layout);
+}
+
+bool ChartNavigator::ScrollToDate(DayNumber date, std::string* problem) {
+    if (!HistoryReady(problem)) {
+        return false;
+    }
+    m_pinnedEnd = m_history.LastBarOnOrBefore(date);
+    Moved();
+    return true;
+}
+
+void ChartNavigator::ZoomBy(int steps, Size layout) {
+    const int stored = m_bars.GetBarSpace();
+    const int spacing = std::clamp(Spacing() + steps, kMinSpacing, kMaxSpacing);
+    m_zoomSpacing = spacing == stored ? 0 : spacing;
+    if (!Untouched() && HistoryReady()) {
+        Clamp(layout);
+    }
+    Moved();
+}
+
+void ChartNavigator::ResetZoom() {
+    m_zoomSpacing = 0;
+    m_behind = 0;
+    m_pinnedEnd.reset();
+    Moved();
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "chart/chart_drawing.h"
+#include "chart/chart_history.h"
+#include "platform/gdi_types.h"
+#include "quotes/period_bars.h"
+
+class CBars;
+
+// The one owner of what the chart of the security on show shows: the period it is drawn at, a bar
+// spacing of the session (the zoom) and how far back in time it looks. Untouched, the chart is
+// the engine's own; any change draws it from the whole history. Another security starts at its
+// newest bars with the same period and zoom. The window, the slide show, printing, export and the
+// command line all draw what it hands out. Sizes are the chart's layout size.
+class ChartNavigator {
+public:
+    static constexpr int kMinSpacing = 1;
+    static constexpr int kMaxSpacing = 20;
+
+    // Listens to the engine, which must outlive it.
+    explicit ChartNavigator(CBars& bars);
+    ~ChartNavigator();
+    ChartNavigator(const ChartNavigator&) = delete;
+    ChartNavigator& operator=(const ChartNavigator&) = delete;
+
+    // The bars a chart laid out on `layout` shows: the engine's own while the user has taken the
+    // chart nowhere (or when the whole file cannot be read), else the history's bars through the
+    // newest one in view. Made again only when the engine, the position or the layout's width has
+    // changed; null while no security is loaded.
+    const ShownBars* Shown(Size layout);
+    // The engine's picture of what Shown shows, at the spacing in use.
+    ChartPicture Picture(Size layout, bool printing);
+
+    BarPeriod Period() const { return m_period; }
+    // The session's bar spacing; 0 while it is the stored one.
+    int ZoomSpacing() const { return m_zoomSpacing; }
+    // The spacing the bars are drawn at.
+    int Spacing() const;
+    // Bars between the newest bar and the newest one in view.
+    int BarsBehindNewest() const { return m_behind; }
+    // Whether the chart is the engine's own.
+    bool Untouched() const;
+
+    // A new period keeps the date of the newest bar in view.
+    void SetPeriod(BarPeriod period, Size layout);
+    // Positive `bars` go back in time; the view stays within the history: the newest bar at most,
+    // and the oldest bar at the left edge at least (a history shorter than the chart does not
+    // scroll).
+    void ScrollBy(int bars, Size layout);
+    // A page is the bars the chart shows, less one so that one bar stays in view.
+    void ScrollPages(int pages, Size layout);
+    void ScrollToOldest(Size layout);
+    void ScrollToNewest();
+    // Moves so that the newest bar in view is `behind` bars before the newest (a drag).
+    void ScrollTo(int behind, Size layout);
+    // Makes the newest bar in view the last one on or before `date` (none when every bar is
+    // later), however few bars that leaves: the command line's --end. False when the file cannot
+    // be read (`problem` says why).
+    bool ScrollToDate(DayNumber date, std::string* problem = nullptr);
+    // Wider (positive steps) or narrower, within 1 to 20 units, from the stored spacing when the
+    // session has none; the newest bar in view stays.
+    void ZoomBy(int steps, Size layout);
+    // The stored spacing and the newest bars again; the period stays.
+    void ResetZoom();
+
+    // The bars a chart of `layout` shows at the spacing in use.
+    int VisibleBars(Size layout) const;
+
+    // The whole history at the period; null when there is no security or its file cannot be read
+    // (`problem` says why).
+    const ChartHistory* History(std::string* problem = nullptr);
+
+private:
+    // The history at the period; false when the file cannot be read.
+    bool HistoryReady(std::string* problem = nullptr);
+    // Keeps the position within the history.
+    void Clamp(Size layout);
+    void Moved() { ++m_revision; }
+
+    CBars& m_bars;
+    int m_listener = 0;
+    BarPeriod m_period = BarPeriod::kAsStored;
+    int m_zoomSpacing = 0;
+    int m_behind = 0;
+    std::optional<int> m_pinnedEnd;  // ScrollToDate's bar: kept, never clamped
+    ChartHistory m_history;
+
+    // What Shown last made, and for what.
+    unsigned m_revision = 0;
+    struct ShownKey {
+        unsigned generation = 0;
+        unsigned revision = 0;
+        int width = -1;
+        friend bool operator==(const ShownKey&, const ShownKey&) = default;
+    };
+    std::optional<ShownKey> m_shownFor;
+    bool m_showsEngine = true;
+    ShownBars m_shown;
+};

@@ -1,0 +1,85 @@
+#include "chart/chart_scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+ChartScene::ChartScene(const ChartPicture& picture, Size layout, Size target)
+    : m_picture(picture), m_size(layout), m_target(target) {
+    m_drawable = layout.cx > 0 && layout.cy > 0 && target.cx > 0 && target.cy > 0;
+    if (m_drawable) {
+        m_sx = static_cast<double>(target.cx) / layout.cx;
+        m_sy = static_cast<double>(target.cy) / layout.cy;
+    }
+    const int bars = picture.bars != nullptr ? picture.bars->Count() : 0;
+    m_layout = ComputeChartLayout(layout.cx, layout.cy, picture.options.barSpace, bars,
+                                  picture.options.showVolume != 0);
+    if (picture.bars != nullptr) {
+        m_columns = ColumnsOf(*picture.bars);
+        m_hasBars = m_drawable && m_layout.HasBars();
+    }
+    if (m_hasBars) {
+        m_range = FindChartRange(m_columns, m_layout, picture.options.hideBadData != 0);
+    }
+    // Prices from Hv + 5 up; volume bars rise from y = 6.
+    ChartPane price;
+    price.kind = ChartPane::Kind::kPrice;
+    price.bottom = m_layout.PriceLevel(0);
+    price.height = m_layout.priceHeight;
+    price.map = ScaleMap(m_range.minLow, m_range.range, m_layout.priceHeight, price.bottom);
+    m_panes.push_back(price);
+    if (picture.options.showVolume != 0) {
+        ChartPane volume;
+        volume.kind = ChartPane::Kind::kVolume;
+        volume.bottom = ChartGeometry::kVolumeBase;
+        volume.height = m_layout.volumeHeight - 1;
+        volume.map =
+            ScaleMap(0.0f, m_range.maxVolume, m_layout.volumeHeight, ChartGeometry::kVolumeBase);
+        m_panes.push_back(volume);
+    }
+}
+
+const ChartPane* ChartScene::Volume() const {
+    for (const ChartPane& pane : m_panes) {
+        if (pane.kind == ChartPane::Kind::kVolume) {
+            return &pane;
+        }
+    }
+    return nullptr;
+}
+
+int ChartScene::DeviceX(double x) const {
+    return static_cast<int>(std::lround(x * m_sx));
+}
+
+int ChartScene::DeviceY(double y) const {
+    return static_cast<int>(std::lround(m_target.cy - y * m_sy));
+}
+
+double ChartScene::LogicalX(int pixelX) const {
+    return m_target.cx > 0 ? (pixelX + 0.5) * m_size.cx / m_target.cx : 0.0;
+}
+
+double ChartScene::LogicalY(int pixelY) const {
+    return (m_target.cy - (pixelY + 0.5)) / m_sy;
+}
+
+double ChartScene::PixelsPerBar() const {
+    return static_cast<double>(m_layout.spacing) * m_target.cx / std::max(1, m_size.cx);
+}
+
+int ChartScene::BarAtPixel(int pixelX) const {
+    if (m_picture.bars == nullptr || m_target.cx <= 0 || m_size.cx <= 0) {
+        return -1;
+    }
+    return BarIndexAt(m_layout, LogicalX(pixelX));
+}
+
+const ChartPane* ChartScene::PaneAtPixel(int pixelY) const {
+    const double y = LogicalY(pixelY);
+    for (const ChartPane& pane : m_panes) {
+        if (pane.Contains(y)) {
+            return &pane;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <vector>
+
+#include "chart/chart_drawing.h"
+#include "chart/chart_layout.h"
+#include "chart/scale_map.h"
+
+// One band of a chart's height with a vertical scale of its own: the price pane, and the volume
+// band under it. Studies drawn under the price become more panes.
+struct ChartPane {
+    enum class Kind { kPrice, kVolume };
+    Kind kind = Kind::kPrice;
+    int bottom = 0;  // logical y of its lowest unit
+    int height = 0;  // logical units
+    ScaleMap map;    // its values to logical y
+
+    bool Contains(double y) const { return y >= bottom && y <= bottom + height; }
+};
+
+// A chart laid out once for one paint: the picture, the layout of its bars on the layout size,
+// the range of the bars shown, the panes with their vertical maps, and the stretch of logical
+// units onto the target's device pixels (y growing upward in logical units, downward in
+// pixels). Drawing, the crosshair, the read-out, hit-testing and dragging all read it; nothing
+// else lays a chart out.
+class ChartScene {
+public:
+    ChartScene(const ChartPicture& picture, Size layout, Size target);
+
+    const ChartPicture& Picture() const { return m_picture; }
+    Size LayoutSize() const { return m_size; }
+    Size TargetSize() const { return m_target; }
+    const ChartLayout& Layout() const { return m_layout; }
+    const ChartColumns& Columns() const { return m_columns; }
+    const ChartRange& Range() const { return m_range; }
+    // Whether there is anything to draw at all: a layout and a target that are not empty.
+    bool Drawable() const { return m_drawable; }
+    // Whether bars are laid out: a series is shown and at least two bars fit.
+    bool HasBars() const { return m_hasBars; }
+
+    const std::vector<ChartPane>& Panes() const { return m_panes; }
+    const ChartPane& Price() const { return m_panes.front(); }
+    // The volume band; null when the options hide volume.
+    const ChartPane* Volume() const;
+
+    // Logical units and device pixels. A pixel's logical position is that of its centre.
+    int DeviceX(double x) const;
+    int DeviceY(double y) const;
+    double LogicalX(int pixelX) const;
+    double LogicalY(int pixelY) const;
+    // How many device pixels one bar takes across.
+    double PixelsPerBar() const;
+    // The shown bar at device column `pixelX`: the nearest, within half a spacing; -1 when none.
+    int BarAtPixel(int pixelX) const;
+    // The pane at device row `pixelY`; null outside every pane.
+    const ChartPane* PaneAtPixel(int pixelY) const;
+
+private:
+    const ChartPicture& m_picture;
+    Size m_size;
+    Size m_target;
+    double m_sx = 1.0, m_sy = 1.0;
+    bool m_drawable = false;
+    bool m_hasBars = false;
+    ChartLayout m_layout;
+    ChartColumns m_columns;
+    ChartRange m_range;
+    std::vector<ChartPane> m_panes;
+};

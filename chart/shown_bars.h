@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <span>
+#include <vector>
+
+#include "chart/chart_colors.h"
+#include "quotes/format.h"
+#include "quotes/price_series.h"
+
+// A line drawn over the bars (a moving average): one value per shown bar, each segment joining a
+// bar's value to the previous bar's.
+struct OverlayLine {
+    std::span<const float> values;  // as many as the bars
+    int firstValue = 0;             // the first bar whose value exists (the read-out shows it)
+    int firstSegment = 1;           // the first bar a segment ends at
+    ChartColorIndex color = ChartColorIndex::MovingAverage1;
+    const char* label = "";  // "MA1" in the read-out
+};
+
+// The moving average of `length` over `values` as the chart draws it: its value exists from bar
+// length - 1 on, its segments from bar length + 1 on (never before the second bar).
+OverlayLine AverageOverlay(std::span<const float> values, int length, ChartColorIndex color,
+                           const char* label);
+
+// What the ticks under the bars mark.
+enum class PeriodTicks { kMonths, kYears, kDays };
+
+// The bars a chart shows, oldest first, with what describes them and the lines over them: a view
+// into storage its maker keeps (the engine's series, or a whole history), valid until that maker
+// changes. The chart draws the newest of them that fit; the read-out, the crosshair and the CSV
+// writer read the same rows.
+struct ShownBars {
+    std::span<const PriceBar> rows;
+    // Which fields the security's records hold.
+    std::array<bool, kFieldRoleCount> fields{true, true, true, true, true, true, true, true};
+    // The bars carry times (intraday records as stored): the dates along the top edge and the
+    // read-out give them, and the ticks below the bars mark the days.
+    bool intraday = false;
+    PeriodTicks ticks = PeriodTicks::kMonths;
+    const char* periodName = "";  // "Weekly": the title and the read-out say so
+    std::vector<OverlayLine> overlays;
+
+    int Count() const { return static_cast<int>(rows.size()); }
+    bool Has(FieldRole role) const { return fields[static_cast<std::size_t>(role)]; }
+    // Without HIGH and LOW the range is the closes' and the bars reduce to their close ticks.
+    bool HasHighLow() const { return Has(kHighField) || Has(kLowField); }
+    // Without VOL there are no volume bars and no volume label.
+    bool HasVolume() const { return Has(kVolumeField); }
+};
+
+// The fields and the intraday flag of `series`' last read (its description block).
+void DescribeFrom(const PriceSeries& series, ShownBars& bars);
