@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWhatsThis>
 
+#include "app/chart_view_settings.h"
 #include "app/graftondoc.h"
 #include "app/help_window.h"
 #include "app/mainframe.h"
@@ -25,22 +26,17 @@
 #include "quotes/quote_file.h"
 #include "res/app_icon.h"
 #include "res/command_ids.h"
+#include "res/command_table.h"
 #include "view/graftonview.h"
-
-namespace {
-
-constexpr qint64 kSplashMilliseconds = 10000;
-
-}  // namespace
 
 CGraftonApp::CGraftonApp(const QString& configDirectory, Notifier* notifier)
     : m_settings(std::make_unique<SettingsStore>(configDirectory)),
       m_messageBoxes(std::make_unique<MessageBoxNotifier>()),
-      m_notifier(notifier != nullptr ? notifier : m_messageBoxes.get()) {}
+      m_notifier(notifier != nullptr ? notifier : m_messageBoxes.get()),
+      m_recentFiles(*m_settings) {}
 
 CGraftonApp::~CGraftonApp() {
-    qApp->removeEventFilter(this);
-    delete m_splash;
+    m_splash.reset();
     // The window goes first, then the document with its chart engine, then the settings.
     m_frame.reset();
     m_document.reset();
@@ -57,13 +53,13 @@ bool CGraftonApp::InitInstance(const StartOptions& options) {
         }
     }
     if (options.showSplash) {
-        m_splash = new CSplashWnd;
-        m_splashClock.start();
-        m_splash->show();
-        m_splash->repaint();
-        qApp->installEventFilter(this);
+        m_splash = std::make_unique<SplashLifetime>([this] {
+            if (m_frame) {
+                m_frame->update();
+            }
+        });
     }
-    LoadRecentFiles();
+    m_recentFiles.Load();
     CreateWindows();
 
     if (!options.file.isEmpty()) {
@@ -77,9 +73,7 @@ bool CGraftonApp::InitInstance(const StartOptions& options) {
     m_frame->show();
     m_frame->activateWindow();
     if (m_splash) {
-        m_splash->raise();
-        m_splashClock.restart();
-        QTimer::singleShot(kSplashMilliseconds, this, &CGraftonApp::CheckSplashTimeout);
+        m_splash->StartCountdown();
     }
     return true;
 }
@@ -104,7 +98,7 @@ void CGraftonApp::CreateWindows() {
     m_export = std::make_unique<ExportCommands>(*m_view, m_document->Bars(), *m_settings,
                                                 *m_notifier, m_frame.get());
     m_frame->PlaceOnScreen();
-    m_frame->SetRecentFiles(m_recentFiles);
+    m_frame->SetRecentFiles(m_recentFiles.Paths());
     ConnectCommands();
     ConnectHistoryCommands();
     RestoreChartView();
@@ -115,25 +109,16 @@ void CGraftonApp::ConnectHistoryCommands() {
     auto on = [&frame](int id, auto handler) {
         QObject::connect(frame.Action(id), &QAction::triggered, &frame, handler);
     };
-    const struct {
-        int id;
-        BarPeriod period;
-    } periods[] = {{ID_VIEW_PERIOD_STORED, BarPeriod::kAsStored},
-                   {ID_VIEW_PERIOD_DAILY, BarPeriod::kDaily},
-                   {ID_VIEW_PERIOD_WEEKLY, BarPeriod::kWeekly},
-                   {ID_VIEW_PERIOD_MONTHLY, BarPeriod::kMonthly}};
-    for (const auto& choice : periods) {
-        on(choice.id, [this, period = choice.period] {
+    for (const CommandInfo* command : CommandsOf(CommandGroup::kPeriod)) {
+        on(command->id, [this, period = static_cast<BarPeriod>(command->value)] {
             m_view->SetPeriod(period);
-            m_settings->SetInt(QLatin1String(SettingsKeys::kChartView),
-                               QLatin1String(SettingsKeys::kPeriod), static_cast<int>(period));
+            StoreChartView();
         });
     }
     QObject::connect(frame.Action(ID_VIEW_CROSSHAIR), &QAction::toggled, &frame,
                      [this](bool shown) {
                          m_view->ShowCrosshair(shown);
-                         m_settings->SetInt(QLatin1String(SettingsKeys::kChartView),
-                                            QLatin1String(SettingsKeys::kCrosshair), shown ? 1 : 0);
+                         StoreChartView();
                      });
     on(ID_VIEW_ZOOM_IN, [this] { m_view->ZoomBy(+1); });
     on(ID_VIEW_ZOOM_OUT, [this] { m_view->ZoomBy(-1); });
@@ -144,19 +129,17 @@ void CGraftonApp::ConnectHistoryCommands() {
     on(ID_VIEW_SCROLL_NEWEST, [this] { m_view->ScrollToNewest(); });
 }
 
-// The period and the crosshair of the last session; a stored period outside 0 to 3 is as stored.
+// The period and the crosshair of the last session.
 void CGraftonApp::RestoreChartView() {
-    const QString section = QLatin1String(SettingsKeys::kChartView);
-    int period = m_settings->GetInt(section, QLatin1String(SettingsKeys::kPeriod), 0);
-    if (period < 0 || period > static_cast<int>(BarPeriod::kMonthly)) {
-        period = 0;
-    }
-    m_view->SetPeriod(static_cast<BarPeriod>(period));
-    m_frame->SetPeriodChecked(static_cast<BarPeriod>(period));
-    const bool crosshair =
-        m_settings->GetInt(section, QLatin1String(SettingsKeys::kCrosshair), 0) != 0;
-    m_frame->Action(ID_VIEW_CROSSHAIR)->setChecked(crosshair);
-    m_view->ShowCrosshair(crosshair);
+    const ChartViewSettings view = ReadChartViewSettings(*m_settings);
+    m_view->SetPeriod(view.period);
+    m_frame->SetPeriodChecked(view.period);
+    m_frame->Action(ID_VIEW_CROSSHAIR)->setChecked(view.crosshair);
+    m_view->ShowCrosshair(view.crosshair);
+}
+
+void CGraftonApp::StoreChartView() {
+    StoreChartViewSettings({m_view->Period(), m_view->CrosshairShown()}, *m_settings);
 }
 
 void CGraftonApp::ConnectCommands() {
@@ -223,19 +206,22 @@ bool CGraftonApp::OpenDocumentFile(const QString& path) {
     const QString absolute = QFile::decodeName(
         MasterPathFor(QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString()).c_str());
     if (!m_document->OnOpenDocument(absolute)) {
-        RemoveFromRecentFiles(absolute);
+        if (m_recentFiles.Remove(absolute)) {
+            m_frame->SetRecentFiles(m_recentFiles.Paths());
+        }
         m_frame->RequestIdleUpdate();
         return false;
     }
     m_document->SetPathName(absolute);
-    AddToRecentFiles(absolute);
+    m_recentFiles.Add(absolute);
+    m_frame->SetRecentFiles(m_recentFiles.Paths());
     m_frame->RequestIdleUpdate();
     return true;
 }
 
 void CGraftonApp::OnFileOpen() {
-    QString start = m_recentFiles.isEmpty() ? QDir::homePath()
-                                            : QFileInfo(m_recentFiles.front()).absolutePath();
+    const QStringList& recent = m_recentFiles.Paths();
+    QString start = recent.isEmpty() ? QDir::homePath() : QFileInfo(recent.front()).absolutePath();
     QFileDialog dialog(m_frame.get(), QStringLiteral("Open a MASTER file"), start);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({QStringLiteral("MASTER files ([Mm][Aa][Ss][Tt][Ee][Rr])"),
@@ -295,89 +281,12 @@ void CGraftonApp::OnViewSlideShow() {
     }
 }
 
-void CGraftonApp::LoadRecentFiles() {
-    m_recentFiles.clear();
-    for (int i = 1; i <= SettingsKeys::kRecentFileCount; ++i) {
-        const QString path = m_settings->GetString(
-            QLatin1String(SettingsKeys::kRecentFileList),
-            QString::fromLatin1(SettingsKeys::kRecentFileEntry).arg(i), QString());
-        if (!path.isEmpty()) {
-            m_recentFiles.append(path);
-        }
-    }
-}
-
-void CGraftonApp::SaveRecentFiles() {
-    for (int i = 1; i <= SettingsKeys::kRecentFileCount; ++i) {
-        m_settings->SetString(QLatin1String(SettingsKeys::kRecentFileList),
-                              QString::fromLatin1(SettingsKeys::kRecentFileEntry).arg(i),
-                              m_recentFiles.value(i - 1));
-    }
-    m_frame->SetRecentFiles(m_recentFiles);
-}
-
-void CGraftonApp::AddToRecentFiles(const QString& path) {
-    m_recentFiles.removeAll(path);
-    m_recentFiles.prepend(path);
-    while (m_recentFiles.size() > SettingsKeys::kRecentFileCount) {
-        m_recentFiles.removeLast();
-    }
-    SaveRecentFiles();
-}
-
-void CGraftonApp::RemoveFromRecentFiles(const QString& path) {
-    if (m_recentFiles.removeAll(path) > 0) {
-        SaveRecentFiles();
-    }
-}
-
 void CGraftonApp::RemoveSplash() {
     if (m_splash) {
-        delete m_splash;
-        qApp->removeEventFilter(this);
-        if (m_frame) {
-            m_frame->update();
-        }
+        m_splash->Remove();
     }
 }
 
-void CGraftonApp::CheckSplashTimeout() {
-    if (!m_splash) {
-        return;
-    }
-    const qint64 remaining = kSplashMilliseconds - (m_splashClock.elapsed() + m_splashShift);
-    if (remaining <= 0) {
-        RemoveSplash();
-    } else {
-        QTimer::singleShot(remaining, this, &CGraftonApp::CheckSplashTimeout);
-    }
-}
-
-bool CGraftonApp::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-        case QEvent::Show:
-            // A message box or dialog at start-up (a file named on the command line that cannot
-            // be opened) must not open behind the splash, which stays above every window.
-            if (m_splash && qobject_cast<QDialog*>(watched) != nullptr) {
-                RemoveSplash();
-            }
-            break;
-        case QEvent::KeyPress:
-        case QEvent::ShortcutOverride:  // a key that is a shortcut never arrives as a key press
-        case QEvent::MouseButtonPress:
-        case QEvent::NonClientAreaMouseButtonPress:
-            if (m_splash && watched->isWidgetType()) {
-                if (static_cast<QWidget*>(watched)->window() == m_splash) {
-                    // A press on the splash ends it at the next idle moment.
-                    m_splashShift += kSplashMilliseconds;
-                    QTimer::singleShot(0, this, &CGraftonApp::CheckSplashTimeout);
-                } else {
-                    RemoveSplash();
-                }
-            }
-            break;
-        default:
-            break;
-    }
-    return false;  // the press goes on to its window
+bool CGraftonApp::SplashShowing() const {
+    return m_splash && m_splash->Showing();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -8,11 +7,12 @@
 
 #include "app/export_commands.h"
 #include "app/print_orientation.h"
+#include "app/recent_files.h"
 
 class CGraftonDoc;
 class CGraftonView;
 class CMainFrame;
-class CSplashWnd;
+class SplashLifetime;
 class HelpWindow;
 class MessageBoxNotifier;
 class Notifier;
@@ -20,7 +20,7 @@ class QPrinter;
 class SettingsStore;
 
 // The application: start-up (settings, splash, recent files, document, frame and view, command
-// line), the application-wide commands, and the splash's removal.
+// line) and the application-wide commands.
 class CGraftonApp : public QObject {
     Q_OBJECT
 
@@ -54,27 +54,20 @@ public:
     SettingsStore& Settings() { return *m_settings; }
     QPrinter& Printer() { return *m_printer; }
     ExportCommands& Export() { return *m_export; }
-    QStringList RecentFiles() const { return m_recentFiles; }
-    bool SplashShowing() const { return !m_splash.isNull(); }
+    QStringList RecentFiles() const { return m_recentFiles.Paths(); }
+    bool SplashShowing() const;
 
     // The visited state of the About box's links, for the whole run.
     int emailLinkVisited = 0;
     int webLinkVisited = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateWindows();
     void ConnectCommands();
     void ConnectHistoryCommands();
     void RestoreChartView();
-    void LoadRecentFiles();
-    void AddToRecentFiles(const QString& path);
-    void RemoveFromRecentFiles(const QString& path);
-    void SaveRecentFiles();
+    void StoreChartView();
     void RemoveSplash();
-    void CheckSplashTimeout();
 
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<MessageBoxNotifier> m_messageBoxes;
@@ -85,9 +78,7 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     PrintOrientation m_printOrientation;
     std::unique_ptr<ExportCommands> m_export;
-    QStringList m_recentFiles;
-    QPointer<CSplashWnd> m_splash;
+    RecentFileList m_recentFiles;
+    std::unique_ptr<SplashLifetime> m_splash;
     QPointer<HelpWindow> m_help;
-    QElapsedTimer m_splashClock;  // runs from the end of start-up
-    qint64 m_splashShift = 0;     // a press on the splash brings its end forward
 };

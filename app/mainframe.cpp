@@ -61,6 +61,7 @@ QAction* CMainFrame::CreateAction(int id) {
                            ? QString(text).remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0)
                            : tip);
     action->setWhatsThis(QString::fromLatin1(info->help));
+    action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(info->keys)));
     action->setData(id);
     m_actions.insert(id, action);
     return action;
@@ -79,23 +80,6 @@ void CMainFrame::CreateActions() {
         CreateAction(id);
     }
     CreateHistoryActions();
-    // The accelerators of the main window.
-    Action(ID_FILE_OPEN)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    Action(ID_FILE_PRINT)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    Action(ID_EDIT_COPY)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    Action(ID_FILE_NEW)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    Action(ID_FILE_SAVE)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    Action(ID_SELECT_PREVIOUS)->setShortcut(QKeySequence(Qt::Key_Left));
-    Action(ID_SELECT_NEXT)->setShortcut(QKeySequence(Qt::Key_Right));
-    Action(ID_HELP)->setShortcut(QKeySequence(Qt::Key_F1));
-    // The keys every viewer of lists and documents knows.
-    Action(ID_APP_EXIT)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    Action(ID_SELECT_GOTO)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    Action(ID_SELECT_FIRST)->setShortcut(QKeySequence(Qt::Key_Home));
-    Action(ID_SELECT_LAST)->setShortcut(QKeySequence(Qt::Key_End));
-    Action(ID_SELECT_BACK_TEN)->setShortcut(QKeySequence(Qt::Key_PageUp));
-    Action(ID_SELECT_FORWARD_TEN)->setShortcut(QKeySequence(Qt::Key_PageDown));
-    Action(ID_CONTEXT_HELP)->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
     // Save has no handler: nothing of a quote directory is ever written by it.
     Action(ID_FILE_SAVE)->setEnabled(false);
     // Shortcuts without a menu item still need the window to know them.
@@ -129,39 +113,28 @@ void CMainFrame::CreateActions() {
 
 void CMainFrame::CreateHistoryActions() {
     auto* periods = new QActionGroup(this);
-    const int periodIds[] = {ID_VIEW_PERIOD_STORED, ID_VIEW_PERIOD_DAILY, ID_VIEW_PERIOD_WEEKLY,
-                             ID_VIEW_PERIOD_MONTHLY};
-    for (int i = 0; i < 4; ++i) {
-        QAction* period = CreateAction(periodIds[i]);
+    for (const CommandInfo* command : CommandsOf(CommandGroup::kPeriod)) {
+        QAction* period = CreateAction(command->id);
         period->setCheckable(true);
-        period->setShortcut(QKeySequence(Qt::CTRL | (Qt::Key_1 + i)));
         periods->addAction(period);
     }
     Action(ID_VIEW_PERIOD_STORED)->setChecked(true);
     CreateAction(ID_VIEW_CROSSHAIR)->setCheckable(true);
-    // Ctrl+= too: on most keyboards + is the shifted =.
-    CreateAction(ID_VIEW_ZOOM_IN)
-        ->setShortcuts(
-            {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    CreateAction(ID_VIEW_ZOOM_OUT)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
-    CreateAction(ID_VIEW_ZOOM_RESET)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
-    const struct {
-        int id;
-        Qt::Key key;
-    } scrolls[] = {{ID_VIEW_SCROLL_BACK, Qt::Key_Left},
-                   {ID_VIEW_SCROLL_FORWARD, Qt::Key_Right},
-                   {ID_VIEW_SCROLL_OLDEST, Qt::Key_Home},
-                   {ID_VIEW_SCROLL_NEWEST, Qt::Key_End}};
-    for (const auto& scroll : scrolls) {
-        CreateAction(scroll.id)->setShortcut(QKeySequence(Qt::SHIFT | scroll.key));
-        addAction(Action(scroll.id));  // keys without a menu item
+    CreateAction(ID_VIEW_ZOOM_IN);  // Ctrl+= too: on most keyboards + is the shifted =
+    CreateAction(ID_VIEW_ZOOM_OUT);
+    CreateAction(ID_VIEW_ZOOM_RESET);
+    for (int id : {ID_VIEW_SCROLL_BACK, ID_VIEW_SCROLL_FORWARD, ID_VIEW_SCROLL_OLDEST,
+                   ID_VIEW_SCROLL_NEWEST}) {
+        addAction(CreateAction(id));  // keys without a menu item
     }
 }
 
 void CMainFrame::SetPeriodChecked(BarPeriod period) {
-    const int ids[] = {ID_VIEW_PERIOD_STORED, ID_VIEW_PERIOD_DAILY, ID_VIEW_PERIOD_WEEKLY,
-                       ID_VIEW_PERIOD_MONTHLY};
-    Action(ids[static_cast<int>(period)])->setChecked(true);
+    for (const CommandInfo* command : CommandsOf(CommandGroup::kPeriod)) {
+        if (command->value == static_cast<int>(period)) {
+            Action(command->id)->setChecked(true);
+        }
+    }
 }
 
 void CMainFrame::CreateMenus() {
@@ -189,9 +162,8 @@ void CMainFrame::CreateMenus() {
     viewMenu->addAction(Action(ID_VIEW_SLIDESHOW));
     viewMenu->addSeparator();
     QMenu* periodMenu = viewMenu->addMenu(QStringLiteral("&Period"));
-    for (int id : {ID_VIEW_PERIOD_STORED, ID_VIEW_PERIOD_DAILY, ID_VIEW_PERIOD_WEEKLY,
-                   ID_VIEW_PERIOD_MONTHLY}) {
-        periodMenu->addAction(Action(id));
+    for (const CommandInfo* command : CommandsOf(CommandGroup::kPeriod)) {
+        periodMenu->addAction(Action(command->id));
     }
     viewMenu->addAction(Action(ID_VIEW_CROSSHAIR));
     viewMenu->addAction(Action(ID_VIEW_ZOOM_IN));
@@ -261,26 +233,12 @@ void CMainFrame::ShowPrompt(const QString& text) {
     statusBar()->showMessage(text.isEmpty() ? QLatin1String(kIdleStatusText) : text);
 }
 
-QRect CMainFrame::FrameRectForScreen(const QRect& screen, const QRect& available) {
-    const int width = static_cast<int>(static_cast<float>(screen.width()) * 0.95f);
-    const int height = static_cast<int>(static_cast<float>(screen.height()) * 0.95f);
-    QRect frame(screen.left() + (screen.width() - width) / 2,
-                screen.top() + (screen.height() - height) / 2, width, height);
-    // Desktop panels: the window shrinks to the free area and moves inside it.
-    frame.setSize(frame.size().boundedTo(available.size()));
-    frame.moveLeft(
-        std::clamp(frame.left(), available.left(), available.right() + 1 - frame.width()));
-    frame.moveTop(
-        std::clamp(frame.top(), available.top(), available.bottom() + 1 - frame.height()));
-    return frame;
-}
-
 void CMainFrame::PlaceOnScreen() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
+    const std::optional<QRect> placed = FrameRectOnPrimaryScreen();
+    if (!placed) {
         return;
     }
-    const QRect outer = FrameRectForScreen(screen->geometry(), screen->availableGeometry());
+    const QRect outer = *placed;
     const QRect frame = frameGeometry();
     const QRect client = geometry();
     const QSize frameExtra(frame.width() - client.width(), frame.height() - client.height());

@@ -28,10 +28,6 @@ public:
     // Sizes the whole window, frame included, to 95 % of the screen, centred. A window manager
     // tells the frame's size only once the window is shown: the window is placed again then.
     void PlaceOnScreen();
-    // The window's outer rectangle, frame included, on a screen covering `screen` whose part free
-    // of desktop panels is `available`: each side 95 % of the screen's (single-precision factor,
-    // truncated), centred on the screen by integer division, then kept within `available`.
-    static QRect FrameRectForScreen(const QRect& screen, const QRect& available);
     // Moves `rect` (screen pixels) to the centre of the screen, keeping its size.
     static Rect& CenterRectOnScreen(Rect& rect);
 

@@ -1,10 +1,14 @@
 #include "app/splash.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -114,4 +118,73 @@ QPixmap CSplashWnd::Picture() {
     painter.setPen(QColor(60, 70, 110));
     painter.drawRect(picture.rect().adjusted(0, 0, -1, -1));
     return picture;
+}
+
+SplashLifetime::SplashLifetime(std::function<void()> removed)
+    : m_splash(new CSplashWnd), m_removed(std::move(removed)) {
+    m_clock.start();
+    m_splash->show();
+    m_splash->repaint();
+    qApp->installEventFilter(this);
+}
+
+SplashLifetime::~SplashLifetime() {
+    qApp->removeEventFilter(this);
+    delete m_splash;
+}
+
+void SplashLifetime::StartCountdown() {
+    if (m_splash) {
+        m_splash->raise();
+        m_clock.restart();
+        QTimer::singleShot(kMilliseconds, this, &SplashLifetime::CheckTimeout);
+    }
+}
+
+void SplashLifetime::Remove() {
+    if (m_splash) {
+        delete m_splash;
+        qApp->removeEventFilter(this);
+        if (m_removed) {
+            m_removed();
+        }
+    }
+}
+
+void SplashLifetime::CheckTimeout() {
+    if (!m_splash) {
+        return;
+    }
+    const qint64 remaining = kMilliseconds - (m_clock.elapsed() + m_shift);
+    if (remaining <= 0) {
+        Remove();
+    } else {
+        QTimer::singleShot(remaining, this, &SplashLifetime::CheckTimeout);
+    }
+}
+
+bool SplashLifetime::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Show:
+            if (m_splash && qobject_cast<QDialog*>(watched) != nullptr) {
+                Remove();
+            }
+            break;
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:  // a key that is a shortcut never arrives as a key press
+        case QEvent::MouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonPress:
+            if (m_splash && watched->isWidgetType()) {
+                if (static_cast<QWidget*>(watched)->window() == m_splash) {
+                    m_shift += kMilliseconds;
+                    QTimer::singleShot(0, this, &SplashLifetime::CheckTimeout);
+                } else {
+                    Remove();
+                }
+            }
+            break;
+        default:
+            break;
+    }
+    return false;  // the event goes on to its window
 }

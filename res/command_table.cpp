@@ -8,15 +8,17 @@ constexpr CommandInfo kCommands[] = {
     {ID_FILE_OPEN, "&Open a MASTER file...\tCtrl+O",
      "Open a Metastock format MASTER file\nOpen a MASTER file",
      "Opens the MASTER file of a quote directory (or the directory itself) and charts its first "
-     "security."},
+     "security.",
+     "Ctrl+O"},
     {ID_FILE_CLOSE, "Close", "Close the active document", "Closes Grafton's window."},
     {ID_FILE_PRINT, "&Print...\tCtrl+P", "Print the active document",
-     "Prints the chart on one page, in paper colours."},
+     "Prints the chart on one page, in paper colours.", "Ctrl+P"},
     {ID_FILE_PRINT_PREVIEW, "Print Pre&view", "Display full pages\nPrint Preview",
      "Shows the printed page before it is printed."},
     {ID_FILE_PRINT_SETUP, "P&rint Setup...", "Change the printer and printing options",
      "Chooses the paper, its orientation and margins."},
-    {ID_APP_EXIT, "E&xit", "Quit the application; prompts to save documents", "Ends Grafton."},
+    {ID_APP_EXIT, "E&xit", "Quit the application; prompts to save documents", "Ends Grafton.",
+     "Ctrl+Q"},
     {ID_VIEW_OPTIONS, "&Options...", "Change Viewing Options",
      "Chooses volume, the two moving averages, the bar spacing, bad-data hiding and the colours "
      "of the chart."},
@@ -27,46 +29,51 @@ constexpr CommandInfo kCommands[] = {
     {ID_VIEW_STATUS_BAR, "&Status Bar", "Show or hide the status bar",
      "Shows or hides the status bar."},
     {ID_SELECT_NEXT, "&Next\t->", "Go to next chart\nGo to next chart",
-     "Charts the next security of the table (Right arrow)."},
+     "Charts the next security of the table (Right arrow).", "Right"},
     {ID_SELECT_PREVIOUS, "&Previous\t<-", "Go to previous chart\nGo to previous chart",
-     "Charts the previous security of the table (Left arrow)."},
+     "Charts the previous security of the table (Left arrow).", "Left"},
     {ID_SELECT_GOTO, "&Go To...", "Go To Specific Chart",
-     "Picks a security from a list in table, symbol or name order."},
+     "Picks a security from a list in table, symbol or name order.", "Ctrl+G"},
     {ID_SELECT_FIRST, "&First", "Go to the first chart",
-     "Charts the first security of the table (Home)."},
+     "Charts the first security of the table (Home).", "Home"},
     {ID_SELECT_LAST, "&Last", "Go to the last chart",
-     "Charts the last security of the table (End)."},
+     "Charts the last security of the table (End).", "End"},
     {ID_SELECT_BACK_TEN, "&Back Ten", "Go ten charts back",
-     "Charts the security ten rows before this one (Page Up)."},
+     "Charts the security ten rows before this one (Page Up).", "PgUp"},
     {ID_SELECT_FORWARD_TEN, "&Forward Ten", "Go ten charts forward",
-     "Charts the security ten rows after this one (Page Down)."},
+     "Charts the security ten rows after this one (Page Down).", "PgDown"},
     {ID_VIEW_PERIOD_STORED, "As &Stored\tCtrl+1", "Chart the records as the file stores them",
-     "Charts a bar for each record of the file, daily or intraday, as Grafton always has."},
+     "Charts a bar for each record of the file, daily or intraday, as Grafton always has.",
+     "Ctrl+1", CommandGroup::kPeriod, 0},
     {ID_VIEW_PERIOD_DAILY, "&Daily\tCtrl+2", "Chart a bar a day",
-     "Charts a bar for each day: intraday records are gathered into days."},
+     "Charts a bar for each day: intraday records are gathered into days.", "Ctrl+2",
+     CommandGroup::kPeriod, 1},
     {ID_VIEW_PERIOD_WEEKLY, "&Weekly\tCtrl+3", "Chart a bar a week",
      "Charts a bar for each week, Monday to Sunday: the first open, the highest high, the lowest "
-     "low, the last close and the volume of the week."},
+     "low, the last close and the volume of the week.",
+     "Ctrl+3", CommandGroup::kPeriod, 2},
     {ID_VIEW_PERIOD_MONTHLY, "&Monthly\tCtrl+4", "Chart a bar a month",
-     "Charts a bar for each calendar month, with the ticks below the bars marking the years."},
+     "Charts a bar for each calendar month, with the ticks below the bars marking the years.",
+     "Ctrl+4", CommandGroup::kPeriod, 3},
     {ID_VIEW_CROSSHAIR, "&Crosshair", "Show or hide the crosshair",
      "Shows lines through the bar and the price under the mouse, with the price beside the price "
      "axis and the bar's date below the bars."},
     {ID_VIEW_ZOOM_IN, "Zoom &In\tCtrl++", "Wider bars",
-     "Spreads the bars wider for this session (Ctrl+wheel too)."},
+     "Spreads the bars wider for this session (Ctrl+wheel too).", "Ctrl++; Ctrl+="},
     {ID_VIEW_ZOOM_OUT, "Zoom O&ut\tCtrl+-", "Narrower bars: more of the history",
-     "Draws the bars closer together for this session, showing more of the history."},
+     "Draws the bars closer together for this session, showing more of the history.", "Ctrl+-"},
     {ID_VIEW_ZOOM_RESET, "&Reset Zoom\tCtrl+0", "The stored bar spacing and the newest bars",
-     "Returns to the bar spacing of View Options and to the newest bars."},
+     "Returns to the bar spacing of View Options and to the newest bars.", "Ctrl+0"},
     {ID_VIEW_SCROLL_BACK, "Back in Time", "A page of bars back in time",
      "Shows the page of bars before the ones on show (Shift+Left; the mouse wheel and dragging "
-     "scroll too)."},
+     "scroll too).",
+     "Shift+Left"},
     {ID_VIEW_SCROLL_FORWARD, "Forward in Time", "A page of bars forward in time",
-     "Shows the page of bars after the ones on show (Shift+Right)."},
+     "Shows the page of bars after the ones on show (Shift+Right).", "Shift+Right"},
     {ID_VIEW_SCROLL_OLDEST, "Oldest Bars", "Back to the oldest bars",
-     "Shows the oldest bars of the security (Shift+Home)."},
+     "Shows the oldest bars of the security (Shift+Home).", "Shift+Home"},
     {ID_VIEW_SCROLL_NEWEST, "Newest Bars", "Forward to the newest bars",
-     "Shows the newest bars of the security (Shift+End)."},
+     "Shows the newest bars of the security (Shift+End).", "Shift+End"},
     {ID_FILE_EXPORT_CHART, "&Export Chart...",
      "Save the chart as a picture or a document\nExport Chart",
      "Saves the chart as it is shown, at the window's size, as a PNG or JPEG picture, a PDF "
@@ -75,18 +82,29 @@ constexpr CommandInfo kCommands[] = {
      "Saves the rows loaded for the chart (date, time, open, high, low, close, volume, open "
      "interest and both moving averages) as a CSV file."},
     {ID_EDIT_COPY, "&Copy\tCtrl+C", "Copy the chart to the clipboard\nCopy",
-     "Puts the chart, as it is shown, on the clipboard as a picture."},
+     "Puts the chart, as it is shown, on the clipboard as a picture.", "Ctrl+C"},
     {ID_HELP_INDEX, "&Help Topics", "List Help topics", "Opens Grafton's help."},
     {ID_APP_ABOUT, "&About Grafton...", "Discloses my dark secret\nAbout Grafton",
      "Shows Grafton's version and its maker."},
-    {ID_FILE_NEW, "&New", "Create a new document", ""},
-    {ID_FILE_SAVE, "&Save", "Save the active document", ""},
-    {ID_HELP, "&Help", "Display help for current task or command", "Opens Grafton's help (F1)."},
+    {ID_FILE_NEW, "&New", "Create a new document", "", "Ctrl+N"},
+    {ID_FILE_SAVE, "&Save", "Save the active document", "", "Ctrl+S"},
+    {ID_HELP, "&Help", "Display help for current task or command", "Opens Grafton's help (F1).",
+     "F1"},
     {ID_CONTEXT_HELP, "What's &This?", "Display help for clicked on buttons, menus and windows",
-     "Explains the next thing you click (Shift+F1)."},
+     "Explains the next thing you click (Shift+F1).", "Shift+F1"},
 };
 
 }  // namespace
+
+std::vector<const CommandInfo*> CommandsOf(CommandGroup group) {
+    std::vector<const CommandInfo*> commands;
+    for (const CommandInfo& command : kCommands) {
+        if (command.group == group) {
+            commands.push_back(&command);
+        }
+    }
+    return commands;
+}
 
 const CommandInfo* FindCommand(int id) {
     for (const CommandInfo& command : kCommands) {

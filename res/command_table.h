@@ -1,16 +1,26 @@
 #pragma once
 
+#include <vector>
+
+// Commands that are one choice among several, one of them checked (View > Period).
+enum class CommandGroup { kNone, kPeriod };
+
 // The program's commands: menu text, status-bar prompt and tool tip (the prompt's text after
-// "\n"), from one table.
+// "\n"), keys, and the choice a command makes within its group, from one table.
 struct CommandInfo {
     int id;
-    const char* menuText;  // "\t" separates the shortcut shown in the menu
-    const char* prompt;    // "status prompt\ntool tip", or just the status prompt
-    const char* help;      // what Shift+F1 (What's This) tells of it
+    const char* menuText;   // "\t" separates the shortcut shown in the menu
+    const char* prompt;     // "status prompt\ntool tip", or just the status prompt
+    const char* help;       // what Shift+F1 (What's This) tells of it
+    const char* keys = "";  // its shortcuts in Qt's portable text, "; " between them
+    CommandGroup group = CommandGroup::kNone;
+    int value = 0;  // the choice within the group: a period's BarPeriod as a number
 };
 
 // The entry for `id`, or null.
 const CommandInfo* FindCommand(int id);
+// The commands of `group` in the order their menu lists them.
+std::vector<const CommandInfo*> CommandsOf(CommandGroup group);
 
 // Texts of the status bar.
 inline constexpr const char* kIdleStatusText = "For Help, press F1";

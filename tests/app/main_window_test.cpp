@@ -34,6 +34,7 @@
 #include "dialogs/gotodlg.h"
 #include "dialogs/sshowdlg.h"
 #include "dialogs/voptdlg.h"
+#include "platform/screen.h"
 #include "res/command_ids.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/modal.h"
@@ -567,7 +568,7 @@ TEST_F(MainWindowTest, TheWholeReadOutFitsTheStatusBarAtTheDefaultSize) {
     writer.Write(quotes.path());
     Start(Q(quotes.File("MASTER")));
     CMainFrame& frame = m_app->Frame();
-    frame.setGeometry(CMainFrame::FrameRectForScreen({0, 0, 1024, 768}, {0, 0, 1024, 768}));
+    frame.setGeometry(FrameRectForScreen({0, 0, 1024, 768}, {0, 0, 1024, 768}));
     QApplication::processEvents();
     CGraftonView& view = m_app->View();
     QTest::mouseMove(&view, QPoint(view.width() / 2, view.height() / 2));

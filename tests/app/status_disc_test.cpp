@@ -7,6 +7,7 @@
 #include "app/status_disc.h"
 #include "platform/painter_device_context.h"
 #include "platform/recording_device_context.h"
+#include "platform/screen.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST(MainFramePlacementTest, NinetyFivePercentCentredWithinTheFreeArea) {
         {{0, 0, 1024, 768}, {0, 30, 1024, 690}, {26, 30, 972, 690}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CMainFrame::FrameRectForScreen(c.screen, c.available), c.expected)
+        EXPECT_EQ(FrameRectForScreen(c.screen, c.available), c.expected)
             << c.available.x() << "," << c.available.y() << " " << c.available.width() << "x"
             << c.available.height();
     }

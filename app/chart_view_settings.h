@@ -1,0 +1,16 @@
+#pragma once
+
+#include "quotes/period_bars.h"
+
+class SettingsStore;
+
+// How the chart was last looked at, section "ChartView": the period and the crosshair. They come
+// back with the next start of the program.
+struct ChartViewSettings {
+    BarPeriod period = BarPeriod::kAsStored;
+    bool crosshair = false;
+};
+
+// Each key missing or unreadable gives its default; a stored period outside 0 to 3 is as stored.
+ChartViewSettings ReadChartViewSettings(const SettingsStore& settings);
+void StoreChartViewSettings(const ChartViewSettings& view, SettingsStore& settings);
