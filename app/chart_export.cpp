@@ -10,7 +10,7 @@
 #include <QSvgGenerator>
 #include <array>
 
-#include "platform/png_encoder.h"
+#include "codec/png_encoder.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "app/render.h"
 #include "chart/bars.h"
+#include "codec/png_encoder.h"
 #include "platform/painter_device_context.h"
-#include "platform/png_encoder.h"
 #include "platform/recording_device_context.h"
 #include "tests/support/temp_dir.h"
 #include "tools/quote_writer.h"

@@ -1,24 +1,9 @@
 #include "chart/chart_history.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "chart/bars.h"
 #include "quotes/moving_average.h"
-
-namespace {
-
-bool StampOf(const std::string& path, FileStamp& stamp) {
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0) {
-        return false;
-    }
-    stamp = FileStamp::Of(info);
-    return true;
-}
-
-}  // namespace
 
 ChartHistory::ChartHistory() = default;
 
@@ -37,19 +22,16 @@ bool ChartHistory::Update(const CBars& bars, BarPeriod period, std::string* prob
         return false;
     }
     const PriceSeries& series = bars.Series();
-    FileStamp stamp;
     const bool sameFile = m_loaded && m_file.directory == series.directory &&
                           m_file.key == series.key && m_file.dataFile == series.dataFile &&
-                          StampOf(m_file.dataFile, stamp) && stamp == m_stamp;
+                          FileStamp::OfPath(m_file.dataFile) == m_stamp;
     if (!sameFile) {
         Clear();
         if (ReadSecurityHistory(m_file, series.directory, series.key, problem) != kQuoteOk) {
             Clear();
             return false;
         }
-        if (!StampOf(m_file.dataFile, m_stamp)) {
-            m_stamp = FileStamp();
-        }
+        m_stamp = FileStamp::OfPath(m_file.dataFile);
         m_loaded = true;
         m_described.description = m_file.description;
         m_period = period;

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "chart/shown_bars.h"
 #include "chart/view_options.h"
-#include "quotes/file_cache.h"
+#include "quotes/file_stamp.h"
 #include "quotes/period_bars.h"
 #include "quotes/series_reader.h"
 
@@ -46,7 +47,7 @@ private:
     void MakeAverages(int ma1Length, int ma2Length);
 
     SecurityHistory m_file;
-    FileStamp m_stamp;
+    std::optional<FileStamp> m_stamp;  // of the data file as read
     bool m_loaded = false;
     PriceSeries m_described;  // no rows: the file's description block, for its fields and period
     BarPeriod m_period = BarPeriod::kAsStored;

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/run_length_deflate.h"
+#include "codec/run_length_deflate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3)

@@ -21,6 +21,8 @@ seed() {  # seed TARGET FILE...
 }
 
 byte() { printf "\\x$(printf %02x "$1")"; }
+# A constant of the quote formats, as quotes/format.h gives it: format kMasterRecordSize
+format() { sed -n "s/^inline constexpr int $1 = \([0-9]*\);.*/\1/p" "$top/quotes/format.h"; }
 
 seed fuzz_master_table "$sample/MASTER" "$sample/GOLD/MASTER"
 seed fuzz_field_layout "$sample"/F*.DOP "$top"/fuzz/seeds/*.dop
@@ -31,9 +33,9 @@ mkdir -p "$out/fuzz_master_lookup/seeds" "$out/fuzz_series_reader/seeds"
 # Data files with the record length and field count their MASTER entry gives, in four modes.
 for number in 1 4 5 7 10 37; do
     [ -f "$sample/F$number.DAT" ] || continue
-    entry=$(( 53 * number ))
-    length=$(od -An -tu1 -j $(( entry + 3 )) -N1 "$sample/MASTER" | tr -d ' ')
-    fields=$(od -An -tu1 -j $(( entry + 4 )) -N1 "$sample/MASTER" | tr -d ' ')
+    entry=$(( $(format kMasterRecordSize) * number ))
+    length=$(od -An -tu1 -j $(( entry + $(format kRecordLengthOffset) )) -N1 "$sample/MASTER" | tr -d ' ')
+    fields=$(od -An -tu1 -j $(( entry + $(format kFieldCountOffset) )) -N1 "$sample/MASTER" | tr -d ' ')
     for mode in 0 2 4 7; do
         { byte "$length"; byte "$fields"; byte "$mode"; head -c 2000 "$sample/F$number.DAT"; } \
             >"$out/fuzz_series_reader/seeds/F$number-$mode"

@@ -1,35 +1,11 @@
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstddef>
-#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
 
-// What tells whether a file (or directory) is still the one a value was read from: its identity,
-// size, modification time and change time. The change time counts because copying and archiving
-// tools (cp -p, tar, rsync -a) put an old modification time back after changing a file; only the
-// change time, which nothing can set back, then tells.
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    static FileStamp Of(const struct stat& info) {
-        return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
-    }
-    friend bool operator==(const FileStamp& a, const FileStamp& b) {
-        auto same = [](const timespec& x, const timespec& y) {
-            return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec;
-        };
-        return a.device == b.device && a.inode == b.inode && a.size == b.size &&
-               same(a.modified, b.modified) && same(a.changed, b.changed);
-    }
-};
+#include "quotes/file_stamp.h"
 
 // Values read from files, kept while their file stays as it was. A value is kept only once its
 // file has been left alone for a while: file systems that keep modification times to the second

@@ -166,7 +166,8 @@ TEST(AboutBoxTest, LinksAreBlueUntilFollowedAndRememberItForTheRun) {
         QApplication::processEvents();
         again.WebLink()->grab();
         EXPECT_EQ(again.WebLink()->palette().color(QPalette::WindowText), QColor(128, 0, 128));
-        EXPECT_EQ(again.findChild<QLabel*>("versionLabel")->text(), "Grafton Version 2.8");
+        EXPECT_EQ(again.findChild<QLabel*>("versionLabel")->text(),
+                  "Grafton Version " GRAFTON_VERSION);
         EXPECT_EQ(again.m_description,
                   "Quickly view and print quotes stored in MetaStock or CompuTrac format by "
                   "opening a file of the name \"master\".");

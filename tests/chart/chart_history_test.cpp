@@ -11,6 +11,7 @@
 #include "chart/chart_navigator.h"
 #include "chart/chart_scene.h"
 #include "platform/recording_device_context.h"
+#include "quotes/format.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/chart_fixture.h"
 
@@ -57,19 +58,20 @@ TEST(ChartHistoryTest, FollowsTheFileAndTheAverageLengths) {
     ChartHistory history;
     ASSERT_TRUE(history.Update(chart.bars(), BarPeriod::kAsStored));
     ASSERT_EQ(history.BarCount(), 300);
-    // The nightly download appends a record (28 bytes) without touching the header: the history
-    // still reads what the header says, and a new header is seen at once.
+    // The nightly download appends a record without touching the header: the history still reads
+    // what the header says, and a new header is seen at once.
     {
+        constexpr int kRecordLength = 7 * kFieldSize;  // the fixture's records: seven fields
         std::fstream file(chart.File("F1.DAT"), std::ios::in | std::ios::out | std::ios::binary);
         file.seekg(0, std::ios::end);
         const auto size = static_cast<long>(file.tellg());
-        std::vector<char> last(28);
-        file.seekg(size - 28);
-        file.read(last.data(), 28);
+        std::vector<char> last(kRecordLength);
+        file.seekg(size - kRecordLength);
+        file.read(last.data(), kRecordLength);
         file.seekp(size);
-        file.write(last.data(), 28);
+        file.write(last.data(), kRecordLength);
         const std::uint16_t lastRecord = 302;  // header included
-        file.seekp(2);
+        file.seekp(kDataLastRecordOffset);
         file.write(reinterpret_cast<const char*>(&lastRecord), 2);
     }
     ASSERT_TRUE(history.Update(chart.bars(), BarPeriod::kAsStored));

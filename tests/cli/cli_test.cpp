@@ -265,7 +265,7 @@ TEST_F(CommandLineTest, HelpAndVersion) {
     EXPECT_EQ(RunGrafton("--help").status, 0);
     const ProcessResult version = RunGrafton("--version");
     EXPECT_EQ(version.status, 0);
-    EXPECT_NE(version.out.find("2.8"), std::string::npos);
+    EXPECT_NE(version.out.find(GRAFTON_VERSION), std::string::npos);
 }
 
 // The width and height of a PNG file, from its header.

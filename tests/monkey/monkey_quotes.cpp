@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "quotes/format.h"
 #include "tests/support/bars_fixture.h"
 #include "tools/quote_writer.h"
 #include "tools/sample_quotes.h"
@@ -10,6 +11,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr int kRecordLength = 7 * kFieldSize;  // the small directory's records: seven fields
 
 void WriteSmallDirectory(const fs::path& directory) {
     fs::create_directories(directory);
@@ -49,9 +52,9 @@ MonkeyQuotes::MonkeyQuotes(std::mt19937_64& random) : m_random(random) {
     m_paths.push_back((root / "missing/MASTER").string());
 
     WriteSmallDirectory(root / "cut");
-    Resize(root / "cut/F3.DAT", 4 * 28 + 13);  // inside a record
-    Resize(root / "cut/F4.DAT", 7);            // inside the header
-    Resize(root / "cut/MASTER", 53 + 3 * 53 + 20);
+    Resize(root / "cut/F3.DAT", 4 * kRecordLength + 13);  // inside a record
+    Resize(root / "cut/F4.DAT", 7);                       // inside the header
+    Resize(root / "cut/MASTER", kMasterRecordSize + 3 * kMasterRecordSize + 20);
     m_paths.push_back((root / "cut/MASTER").string());
 
     fs::create_directories(root / "empty");
@@ -59,7 +62,7 @@ MonkeyQuotes::MonkeyQuotes(std::mt19937_64& random) : m_random(random) {
     m_paths.push_back((root / "empty/MASTER").string());
 
     fs::create_directories(root / "noise");
-    std::string noise(53 * 12, '\0');
+    std::string noise(kMasterRecordSize * 12, '\0');
     for (char& byte : noise) {
         byte = static_cast<char>(m_random() & 0xff);
     }
@@ -88,7 +91,8 @@ std::string MonkeyQuotes::DamageOrRepair() {
             Resize(file, fs::file_size(file, ignored) / 2 + m_random() % 7);
             return "cut " + name;
         case 1: {
-            std::ofstream(file, std::ios::binary | std::ios::app) << std::string(28 * 3, '\x42');
+            std::ofstream(file, std::ios::binary | std::ios::app)
+                << std::string(kRecordLength * 3, '\x42');
             return "grew " + name;
         }
         case 2:

@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "platform/png_encoder.h"
-#include "platform/run_length_deflate.h"
+#include "codec/png_encoder.h"
+#include "codec/run_length_deflate.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-#include "platform/run_length_deflate.h"
+#include "codec/run_length_deflate.h"
 
+// libdeflate for its Adler-32 checksum only: the compression is our own.
 #include <libdeflate.h>
 
 #include <algorithm>
@@ -15,7 +16,8 @@ constexpr int kMaxMatch = 258;
 constexpr std::size_t kWindow = 32768;
 constexpr int kEndOfBlock = 256;
 
-// A code to write: `bits` long, already bit-reversed for deflate's least-significant-first order.
+// A code to write, `bits` long and already in deflate's least-significant-first order: a Huffman
+// code (bit-reversed), or a length or distance code joined with its extra bits.
 struct Code {
     std::uint32_t value = 0;
     int bits = 0;
@@ -49,13 +51,6 @@ std::array<Code, 288> FixedLiteralCodes() {
     return codes;
 }
 
-// A match length (3 to 258) or a distance (1 to 32768) as its code followed by its extra bits,
-// joined into one code to write.
-struct Coded {
-    std::uint32_t value = 0;
-    int bits = 0;
-};
-
 constexpr std::array<int, 29> kLengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
                                              15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
                                              67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -68,10 +63,10 @@ constexpr std::array<int, 30> kDistanceExtra = {0, 0, 0,  0,  1,  1,  2,  2,  3,
                                                 4, 4, 5,  5,  6,  6,  7,  7,  8,  8,
                                                 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
-const std::array<Coded, kMaxMatch + 1>& LengthCodes() {
-    static const std::array<Coded, kMaxMatch + 1> table = [] {
+const std::array<Code, kMaxMatch + 1>& LengthCodes() {
+    static const std::array<Code, kMaxMatch + 1> table = [] {
         const std::array<Code, 288> literals = FixedLiteralCodes();
-        std::array<Coded, kMaxMatch + 1> codes{};
+        std::array<Code, kMaxMatch + 1> codes{};
         for (int length = kMinMatch; length <= kMaxMatch; ++length) {
             int i = 28;
             while (kLengthBase[static_cast<std::size_t>(i)] > length) {
@@ -89,7 +84,7 @@ const std::array<Coded, kMaxMatch + 1>& LengthCodes() {
     return table;
 }
 
-Coded DistanceCode(int distance) {
+Code DistanceCode(int distance) {
     int i = 29;
     while (kDistanceBase[static_cast<std::size_t>(i)] > distance) {
         --i;
@@ -159,13 +154,13 @@ std::size_t MatchLength(const unsigned char* data, std::size_t at, std::size_t d
 void RunLengthDeflate(const unsigned char* data, std::size_t size, int pixelSize, int rowSize,
                       std::vector<unsigned char>& out) {
     static const std::array<Code, 288> literals = FixedLiteralCodes();
-    const std::array<Coded, kMaxMatch + 1>& lengths = LengthCodes();
+    const std::array<Code, kMaxMatch + 1>& lengths = LengthCodes();
     const auto pixel = static_cast<std::size_t>(pixelSize);
     const auto row = rowSize > 0 && static_cast<std::size_t>(rowSize) <= kWindow
                          ? static_cast<std::size_t>(rowSize)
                          : 0;
-    const Coded pixelDistance = DistanceCode(pixelSize);
-    const Coded rowDistance = row > 0 ? DistanceCode(rowSize) : Coded{};
+    const Code pixelDistance = DistanceCode(pixelSize);
+    const Code rowDistance = row > 0 ? DistanceCode(rowSize) : Code{};
 
     // zlib header: deflate with a 32K window, no dictionary, fastest compression (0x78 0x01).
     out.push_back(0x78);
@@ -177,7 +172,7 @@ void RunLengthDeflate(const unsigned char* data, std::size_t size, int pixelSize
     while (at < size) {
         const std::size_t limit = std::min<std::size_t>(kMaxMatch, size - at);
         std::size_t length = 0;
-        const Coded* distance = nullptr;
+        const Code* distance = nullptr;
         if (at >= pixel) {
             length = MatchLength(data, at, pixel, limit);
             distance = &pixelDistance;
@@ -190,7 +185,7 @@ void RunLengthDeflate(const unsigned char* data, std::size_t size, int pixelSize
             }
         }
         if (length >= static_cast<std::size_t>(kMinMatch)) {
-            const Coded& coded = lengths[length];
+            const Code& coded = lengths[length];
             bits.Put(coded.value, coded.bits);
             bits.Put(distance->value, distance->bits);
             at += length;

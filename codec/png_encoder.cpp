@@ -1,7 +1,8 @@
-#include "platform/png_encoder.h"
+#include "codec/png_encoder.h"
 
-#include "platform/run_length_deflate.h"
+#include "codec/run_length_deflate.h"
 
+// libdeflate for its CRC-32 only: the compression is RunLengthDeflate.
 #include <libdeflate.h>
 
 #include <QImage>
