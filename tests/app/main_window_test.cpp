@@ -219,7 +219,8 @@ TEST_F(MainWindowTest, ContextMenuOffersNextAndPreviousAsEnabled) {
     };
     auto rightClick = [this]() {
         Seen seen;
-        QTimer::singleShot(50, [&seen] {
+        bool looked = false;
+        QTimer::singleShot(50, [&seen, &looked] {
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
                 seen.shown = true;
                 for (QAction* action : menu->actions()) {
@@ -230,9 +231,10 @@ TEST_F(MainWindowTest, ContextMenuOffersNextAndPreviousAsEnabled) {
                 }
                 menu->close();
             }
+            looked = true;
         });
         QTest::mouseClick(&m_app->View(), Qt::RightButton, {}, QPoint(100, 100));
-        QTest::qWait(120);
+        EXPECT_TRUE(QTest::qWaitFor([&looked] { return looked; }));
         return seen;
     };
     Seen first = rightClick();
@@ -416,7 +418,9 @@ TEST_F(MainWindowTest, QuittingWhileASlideShowRunsEndsCleanly) {
     WhenModalAppears<CSlideShowDialog>([](CSlideShowDialog* dialog) { dialog->accept(); });
     m_app->OnViewSlideShow();
     ASSERT_TRUE(m_app->View().SlideShowActive());
-    QTest::qWait(20);
+    const QList<CSlideShowWnd*> shows = m_app->Frame().findChildren<CSlideShowWnd*>();
+    ASSERT_EQ(shows.size(), 1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shows.front()));  // the show runs
     m_app.reset();
     QApplication::processEvents();
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -460,8 +464,7 @@ TEST_F(MainWindowTest, AClickOnTheSplashRemovesItAtTheNextIdleMoment) {
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->size(), QSize(400, 200));
     QTest::mouseClick(splash, Qt::LeftButton);
-    QTest::qWait(20);
-    EXPECT_FALSE(m_app->SplashShowing());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !m_app->SplashShowing(); }));
     EXPECT_EQ(m_app->Document().Bars().GetCurrentIndex(), 0);
 }
 
@@ -627,8 +630,9 @@ TEST_F(MainWindowTest, EveryDialogControlHasAMnemonicAndNoDialogResizes) {
     goTo.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&goTo));
     QTest::keyClick(&goTo, Qt::Key_S, Qt::AltModifier);
-    QTest::qWait(300);  // a mnemonic clicks as the mouse would, with a short press
-    EXPECT_TRUE(goTo.findChild<QRadioButton*>("symbolRadio")->isChecked());
+    // A mnemonic clicks as the mouse would, with a short press.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&goTo] { return goTo.findChild<QRadioButton*>("symbolRadio")->isChecked(); }));
 }
 
 // Drags `path` over the window and, when the window accepts it, drops it there.
@@ -723,15 +727,17 @@ TEST_F(MainWindowTest, NoSecondSlideShowWhileOneRuns) {
     m_app->OnViewSlideShow();
     ASSERT_TRUE(m_app->View().SlideShowActive());
     EXPECT_FALSE(Enabled(ID_VIEW_SLIDESHOW));
+    // A dialog would hold the command in its own loop until answered here.
     bool dialogCame = false;
-    QTimer::singleShot(100, [&dialogCame] {
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&dialogCame] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             dialogCame = true;
             dialog->reject();
         }
     });
+    watch.start(10);
     m_app->OnViewSlideShow();
-    QTest::qWait(150);
     EXPECT_FALSE(dialogCame);
     EXPECT_EQ(m_app->Frame().findChildren<CSlideShowWnd*>().size(), 1);
 }

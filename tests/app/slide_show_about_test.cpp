@@ -80,9 +80,7 @@ TEST_F(SlideShowTest, ShowsEveryRowThenBeepsAndEnds) {
     EXPECT_EQ(m_beeps, 1);
     EXPECT_EQ(m_ends, 1);
     EXPECT_EQ(m_document.Bars().GetCurrentIndex(), 2);
-    QApplication::processEvents();
-    QTest::qWait(10);
-    EXPECT_TRUE(show.isNull());  // deleted itself
+    EXPECT_TRUE(QTest::qWaitFor([&show] { return show.isNull(); }));  // deleted itself
 }
 
 TEST_F(SlideShowTest, SpacePausesAndResumesOtherKeysAndClicksDoNothing) {
@@ -108,9 +106,7 @@ TEST_F(SlideShowTest, EscapeEndsAtOnceEvenWhilePausedWithoutABeep) {
     QTest::keyClick(show, Qt::Key_Escape);
     EXPECT_EQ(m_ends, 1);
     EXPECT_EQ(m_beeps, 0);
-    QApplication::processEvents();
-    QTest::qWait(10);
-    EXPECT_TRUE(show.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&show] { return show.isNull(); }));
 }
 
 // A security that cannot be read shows its failure on the show itself, which keeps stepping and
