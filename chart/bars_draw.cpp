@@ -19,7 +19,7 @@ int CBars::DrawChart(DeviceContext& dc, const Rect& target, Size layout,
 }
 
 int CBars::DrawChart(DeviceContext& dc, const Rect& target, const ChartScene& scene) {
-    DrawChartScene(dc, target, scene);
+    DrawChartPicture(dc, target, scene);
     // A colour pick that was not committed is discarded by the next paint.
     m_workingColorSet = m_screenColorSet;
     return 0;

@@ -288,10 +288,11 @@ void SetUpMapping(DeviceContext& dc, const Rect& target, Size layout) {
 
 void DrawChartPicture(DeviceContext& dc, const Rect& target, Size layout,
                       const ChartPicture& picture) {
-    DrawChartScene(dc, target, ChartScene(picture, layout, Size{target.Width(), target.Height()}));
+    DrawChartPicture(dc, target,
+                     ChartScene(picture, layout, Size{target.Width(), target.Height()}));
 }
 
-void DrawChartScene(DeviceContext& dc, const Rect& target, const ChartScene& scene) {
+void DrawChartPicture(DeviceContext& dc, const Rect& target, const ChartScene& scene) {
     // An empty main window (minimised) or target leaves the mapping undefined: nothing to draw.
     if (!scene.Drawable()) {
         return;

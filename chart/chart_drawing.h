@@ -26,4 +26,4 @@ struct ChartPicture {
 void DrawChartPicture(DeviceContext& dc, const Rect& target, Size layout,
                       const ChartPicture& picture);
 // The same for a chart already laid out, onto a target of the scene's target size.
-void DrawChartScene(DeviceContext& dc, const Rect& target, const ChartScene& scene);
+void DrawChartPicture(DeviceContext& dc, const Rect& target, const ChartScene& scene);
