@@ -76,7 +76,7 @@ int RunDump(const QString& symbol, const QString& masterPath, const HistoryReque
         ChartNavigator navigator(bars);
         std::string problem;
         const ChartHistory* history = nullptr;
-        if (!ApplyHistoryRequest(navigator, request, Size{}, problem) ||
+        if (!ApplyHistoryRequest(bars, navigator, request, Size{}, problem) ||
             (history = navigator.History(&problem)) == nullptr) {
             std::fprintf(stderr, "grafton: %s\n", problem.c_str());
             return 1;

@@ -110,7 +110,9 @@ bool ReadHistoryRequest(const QCommandLineParser& parser, const Options& options
     }
     if (parser.isSet(options.end) &&
         !ParseIsoDate(parser.value(options.end).toStdString(), line.history.end)) {
-        return Refuse("--end wants a date YYYY-MM-DD from 1961-01-01 to 2099-12-31");
+        const std::string message = "--end " + parser.value(options.end).toStdString() +
+                                    ": not a date YYYY-MM-DD from 1961-01-01 to 2099-12-31";
+        return Refuse(message.c_str());
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "quotes/dates.h"
 #include "quotes/period_bars.h"
 
+class CBars;
 class ChartNavigator;
 
 // The command line's way into a security's history: --period and --end.
@@ -18,9 +19,9 @@ struct HistoryRequest {
     bool WantsWholeHistory() const { return period != BarPeriod::kAsStored || end != 0; }
 };
 
-// Takes `navigator`, on the engine's current security, where `request` asks: the history at its
-// period, ending with the last bar on or before its end date (no bar at all when every bar is
-// later). Nothing changes when nothing is asked. False when the file cannot be read: `problem`
-// says why.
-bool ApplyHistoryRequest(ChartNavigator& navigator, const HistoryRequest& request, Size layout,
-                         std::string& problem);
+// Takes `navigator`, on the current security of `bars`, where `request` asks: the history at its
+// period, ending with the last bar on or before its end date. Nothing changes when nothing is
+// asked. False when the file cannot be read or every bar is later than the end date: `problem`
+// says why ("no bars on or before 1970-01-01 (the history of PX starts 1985-01-04)").
+bool ApplyHistoryRequest(const CBars& bars, ChartNavigator& navigator,
+                         const HistoryRequest& request, Size layout, std::string& problem);

@@ -123,7 +123,7 @@ int RenderOne(const RenderRequest& request) {
     }
     ChartNavigator navigator(bars);
     std::string problem;
-    if (!ApplyHistoryRequest(navigator, request.history, ChartSize(request.size), problem)) {
+    if (!ApplyHistoryRequest(bars, navigator, request.history, ChartSize(request.size), problem)) {
         std::fprintf(stderr, "grafton: %s\n", problem.c_str());
         return 1;
     }
@@ -179,7 +179,7 @@ int RenderAll(const RenderRequest& request) {
                         .filePath(ChartFileName(row + 1, QString::fromStdString(symbol), extension,
                                                 bars.GetSymbolCount()));
                 std::string problem;
-                if (!ApplyHistoryRequest(navigator, request.history, ChartSize(request.size),
+                if (!ApplyHistoryRequest(bars, navigator, request.history, ChartSize(request.size),
                                          problem)) {
                     collector.ShowMessage(problem, MessageIcon::kError);
                     continue;

@@ -477,10 +477,23 @@ TEST_F(CommandLineTest, RenderAtAPeriodAndRefusals) {
                      Master());
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_TRUE(std::filesystem::exists(out.File("all/001_ACME.png")));
-    // An end before every record: the header alone.
-    run = RunGrafton("--dump ACME --end 1970-01-01 " + Master());
-    ASSERT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(Lines(run.out).size(), 1u);
+    // An end before every record is a failure that says where the history starts, and draws or
+    // prints nothing; in a batch it is one security's failure like any other.
+    for (const std::string& arguments :
+         {std::string("--dump ACME --end 1970-01-01 "),
+          "--render " + out.File("early.png") + " --end 1970-01-01 "}) {
+        run = RunGrafton(arguments + Master());
+        EXPECT_EQ(run.status, 1) << arguments << run.out;
+        EXPECT_NE(run.out.find("no bars on or before 1970-01-01 (the history of ACME starts "),
+                  std::string::npos)
+            << run.out;
+        EXPECT_EQ(Lines(run.out).size(), 1u) << run.out;  // the message alone
+    }
+    EXPECT_FALSE(std::filesystem::exists(out.File("early.png")));
+    run = RunGrafton("--render " + out.File("early") + " --all --end 1970-01-01 " + Master());
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("no bars on or before 1970-01-01"), std::string::npos) << run.out;
+    EXPECT_TRUE(std::filesystem::is_empty(out.File("early")));
 
     for (const std::string arguments :
          {"--dump ACME --period yearly ", "--dump ACME --end 2020-02-30 ",
@@ -489,6 +502,8 @@ TEST_F(CommandLineTest, RenderAtAPeriodAndRefusals) {
         run = RunGrafton(arguments + Master());
         EXPECT_EQ(run.status, 2) << arguments << run.out;
     }
+    run = RunGrafton("--dump ACME --end 2020-02-30 " + Master());
+    EXPECT_NE(run.out.find("--end 2020-02-30: not a date"), std::string::npos) << run.out;
 }
 
 TEST(ChartFileNameTest, NoSymbolLeavesTheDirectory) {
