@@ -82,10 +82,7 @@ int RunDump(const QString& symbol, const QString& masterPath, const HistoryReque
             return 1;
         }
         const ShownBars* shown = navigator.Shown(Size{});
-        const std::size_t count = shown != nullptr ? shown->rows.size() : 0;
-        csv = SeriesCsv(shown != nullptr ? shown->rows : std::span<const PriceBar>(),
-                        std::span(history->MA1()).first(count),
-                        std::span(history->MA2()).first(count));
+        csv = HistoryCsv(*history, bars.GetViewOptions(), 0, shown != nullptr ? shown->Count() : 0);
     } else {
         csv = LoadedSeriesCsv(bars);
     }

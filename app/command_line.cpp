@@ -108,6 +108,7 @@ bool ReadHistoryRequest(const QCommandLineParser& parser, const Options& options
     if (!ParsePeriod(parser.value(options.period).toStdString(), line.history.period)) {
         return Refuse("--period is stored, daily, weekly or monthly");
     }
+    line.history.periodGiven = parser.isSet(options.period);
     if (parser.isSet(options.end) &&
         !ParseIsoDate(parser.value(options.end).toStdString(), line.history.end)) {
         const std::string message = "--end " + parser.value(options.end).toStdString() +

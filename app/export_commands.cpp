@@ -7,11 +7,15 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QSaveFile>
+#include <algorithm>
 #include <array>
 #include <optional>
 
 #include "app/chart_export.h"
 #include "chart/bars.h"
+#include "chart/chart_navigator.h"
+#include "chart/chart_painting.h"
+#include "chart/chart_scene.h"
 #include "chart/series_csv.h"
 #include "platform/notifier.h"
 #include "platform/settings_keys.h"
@@ -131,6 +135,13 @@ bool ExportCommands::ExportChartTo(const QString& path) {
     return true;
 }
 
+namespace {
+
+const QString kWholeHistoryFilter = QStringLiteral("CSV file, the whole history (*.csv)");
+const QString kInViewFilter = QStringLiteral("CSV file, the bars in view (*.csv)");
+
+}  // namespace
+
 void ExportCommands::OnExportData() {
     if (!m_bars.IsSeriesLoaded()) {
         return;
@@ -138,16 +149,61 @@ void ExportCommands::OnExportData() {
     QFileDialog dialog(m_parent, QStringLiteral("Export Data"),
                        ProposedPath(QStringLiteral("csv")));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({QStringLiteral("CSV file (*.csv)"), QStringLiteral("All files (*)")});
+    // The file type chooses the rows: the whole history at the period on show, or what the chart
+    // shows of it.
+    dialog.setNameFilters({kWholeHistoryFilter, kInViewFilter, QStringLiteral("All files (*)")});
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-        ExportDataTo(dialog.selectedFiles().front());
+        ExportDataTo(dialog.selectedFiles().front(), dialog.selectedNameFilter() == kInViewFilter
+                                                         ? DataRows::kInView
+                                                         : DataRows::kWholeHistory);
     }
 }
 
-bool ExportCommands::ExportDataTo(const QString& path) {
-    const std::string csv = LoadedSeriesCsv(m_bars);
+std::string ExportCommands::DataCsv(DataRows rows, std::string& problem) {
+    ChartNavigator& navigator = m_view.Navigator();
+    const ChartHistory* history = navigator.History(&problem);
+    if (history == nullptr) {
+        return {};
+    }
+    int from = 0, end = history->BarCount();
+    if (rows == DataRows::kInView) {
+        // The bars the chart draws, found in the history by their date and time: the chart as
+        // opened shows the engine's own rows.
+        const QSize layout = m_view.LayoutSize();
+        const ChartPicture picture = navigator.Picture(ChartSize(layout), false);
+        const ChartScene scene(picture, ChartSize(layout), ChartSize(m_view.size()));
+        end = from;
+        if (scene.HasBars()) {
+            const auto when = [](const PriceBar& bar) { return std::pair(bar.date, bar.time); };
+            const std::span<const PriceBar> shown = picture.bars->rows;
+            const auto first = when(shown[static_cast<std::size_t>(scene.Layout().first)]);
+            const auto last = when(shown[static_cast<std::size_t>(scene.Layout().last)]);
+            const std::vector<PriceBar>& all = history->Bars();
+            from = static_cast<int>(
+                std::lower_bound(all.begin(), all.end(), first,
+                                 [&](const PriceBar& bar, auto key) { return when(bar) < key; }) -
+                all.begin());
+            end = static_cast<int>(
+                std::upper_bound(all.begin(), all.end(), last,
+                                 [&](auto key, const PriceBar& bar) { return key < when(bar); }) -
+                all.begin());
+        }
+    }
+    return HistoryCsv(*history, m_bars.GetViewOptions(), from, end);
+}
+
+bool ExportCommands::ExportDataTo(const QString& path, DataRows rows) {
+    std::string problem;
+    const std::string csv = DataCsv(rows, problem);
+    if (csv.empty()) {
+        m_notifier.ShowMessage(QStringLiteral("Cannot export the data of the chart.\n%1")
+                                   .arg(QString::fromStdString(problem))
+                                   .toStdString(),
+                               MessageIcon::kError);
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(csv.data(), static_cast<qint64>(csv.size())) !=

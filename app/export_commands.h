@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <string>
 
 class CBars;
 class CGraftonView;
@@ -10,8 +11,9 @@ class QWidget;
 class SettingsStore;
 
 // File > Export Chart..., File > Export Data... and Edit > Copy: the chart as the view shows it as
-// a file or on the clipboard, and the chart's loaded rows as CSV (as --dump prints them). The
-// folder of the last export and the last picture format are kept in the settings.
+// a file or on the clipboard, and the bars of the period on show as CSV: the whole history at
+// that period (as --dump --period prints it) or only the bars in view. The folder of the last
+// export and the last picture format are kept in the settings.
 class ExportCommands {
 public:
     ExportCommands(CGraftonView& view, const CBars& bars, SettingsStore& settings,
@@ -31,7 +33,10 @@ public:
     // The exports themselves: false after the user has been told what could not be written. A
     // chart's format comes from the file name's extension.
     bool ExportChartTo(const QString& path);
-    bool ExportDataTo(const QString& path);
+    enum class DataRows { kWholeHistory, kInView };
+    bool ExportDataTo(const QString& path, DataRows rows = DataRows::kWholeHistory);
+    // The CSV Export Data writes; empty when the history cannot be read (`problem` says why).
+    std::string DataCsv(DataRows rows, std::string& problem);
     // The chart as the view shows it, at the view's size.
     QImage ChartImage();
 

@@ -12,11 +12,14 @@ class ChartNavigator;
 // The command line's way into a security's history: --period and --end.
 struct HistoryRequest {
     BarPeriod period = BarPeriod::kAsStored;
-    DayNumber end = 0;  // 0: the newest bar
+    bool periodGiven = false;  // --period stored asks for the whole file as stored
+    DayNumber end = 0;         // 0: the newest bar
 
     // Whether the chart or the dump is drawn from the whole history rather than the engine's own
     // 800 days.
-    bool WantsWholeHistory() const { return period != BarPeriod::kAsStored || end != 0; }
+    bool WantsWholeHistory() const {
+        return periodGiven || period != BarPeriod::kAsStored || end != 0;
+    }
 };
 
 // Takes `navigator`, on the current security of `bars`, where `request` asks: the history at its

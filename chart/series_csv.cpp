@@ -4,31 +4,58 @@
 #include <cstdio>
 
 #include "chart/bars.h"
+#include "quotes/dates.h"
 
 namespace {
 
-void AppendCsvLine(std::string& out, const PriceBar& bar, float ma1, float ma2) {
-    const std::string date = IsoDate(bar.date);
-    const std::string time = ClockTime(SecondsOfDay(bar.time), true);
-    char text[256];
-    const int length =
-        std::snprintf(text, sizeof text, "%s,%s,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g\n",
-                      date.c_str(), time.c_str(), bar.open, bar.high, bar.low, bar.close,
-                      bar.volume, bar.openInterest, ma1, ma2);
-    if (length > 0) {
-        out.append(text, static_cast<std::size_t>(std::min<int>(length, sizeof text - 1)));
+void AppendNumber(std::string& out, bool present, float value) {
+    out += ',';
+    if (present) {
+        char text[64];
+        const int length = std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+        if (length > 0) {
+            out.append(text, static_cast<std::size_t>(std::min<int>(length, sizeof text - 1)));
+        }
     }
+}
+
+void AppendAverage(std::string& out, const CsvAverage& average, int bar) {
+    const auto index = static_cast<std::size_t>(bar);
+    AppendNumber(out, bar >= average.firstValue && index < average.values.size(),
+                 index < average.values.size() ? average.values[index] : 0.0f);
 }
 
 }  // namespace
 
-std::string SeriesCsv(std::span<const PriceBar> rows, std::span<const float> ma1,
-                      std::span<const float> ma2) {
+CsvAverage AverageColumn(std::span<const float> values, int length) {
+    return {values, std::max(0, length - 1)};
+}
+
+std::string SeriesCsv(const ShownBars& bars, CsvAverage ma1, CsvAverage ma2, int from, int end) {
     std::string out = kSeriesCsvHeader;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        AppendCsvLine(out, rows[i], ma1[i], ma2[i]);
+    end = std::min(end, bars.Count());
+    for (int bar = std::max(from, 0); bar < end; ++bar) {
+        const PriceBar& row = bars.rows[static_cast<std::size_t>(bar)];
+        out += IsoDate(row.date);
+        out += ',';
+        out += ClockTime(SecondsOfDay(row.time), true);
+        AppendNumber(out, bars.Has(kOpenField), row.open);
+        AppendNumber(out, bars.Has(kHighField), row.high);
+        AppendNumber(out, bars.Has(kLowField), row.low);
+        AppendNumber(out, bars.Has(kCloseField), row.close);
+        AppendNumber(out, bars.Has(kVolumeField), row.volume);
+        AppendNumber(out, bars.Has(kOpenInterestField), row.openInterest);
+        AppendAverage(out, ma1, bar);
+        AppendAverage(out, ma2, bar);
+        out += '\n';
     }
     return out;
+}
+
+std::string HistoryCsv(const ChartHistory& history, const ViewOptions& options, int from, int end) {
+    return SeriesCsv(history.Show(history.BarCount() - 1, options),
+                     AverageColumn(history.MA1(), options.ma1Length),
+                     AverageColumn(history.MA2(), options.ma2Length), from, end);
 }
 
 std::string LoadedSeriesCsv(const CBars& bars) {
@@ -37,5 +64,6 @@ std::string LoadedSeriesCsv(const CBars& bars) {
         return kSeriesCsvHeader;
     }
     const auto count = shown->rows.size();
-    return SeriesCsv(shown->rows, {bars.MA1().data, count}, {bars.MA2().data, count});
+    return SeriesCsv(*shown, AverageColumn({bars.MA1().data, count}, bars.GetMA1Length()),
+                     AverageColumn({bars.MA2().data, count}, bars.GetMA2Length()));
 }

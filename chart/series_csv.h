@@ -1,21 +1,38 @@
 #pragma once
 
+#include <climits>
 #include <span>
 #include <string>
 
-#include "quotes/price_series.h"
+#include "chart/chart_history.h"
+#include "chart/shown_bars.h"
+#include "chart/view_options.h"
 
 class CBars;
 
 // Bars as CSV, as `--dump` prints them and File > Export Data saves them: the header line, then
 // one line per bar, oldest first, with the date as YYYY-MM-DD, the time as HH:MM:SS and the
-// numbers in their shortest exact form (missing fields are -1, averages not yet complete 0).
+// numbers in their shortest exact form. A field the records do not hold is an empty cell, and so
+// is a moving average that has no value yet.
 inline constexpr const char* kSeriesCsvHeader =
     "date,time,open,high,low,close,volume,openint,ma1,ma2\n";
 
-// The header and one line for each of `rows`, with the averages of the same index.
-std::string SeriesCsv(std::span<const PriceBar> rows, std::span<const float> ma1,
-                      std::span<const float> ma2);
+// One moving average of the bars: a value per bar, the first `firstValue` of them not yet made.
+struct CsvAverage {
+    std::span<const float> values;
+    int firstValue = 0;
+};
+// The average of `length` over `values`, which has a value from bar length - 1 on.
+CsvAverage AverageColumn(std::span<const float> values, int length);
+
+// The header and a line for each of the bars from `from` up to (not including) `end` of `bars`,
+// with the two averages of the same bars.
+std::string SeriesCsv(const ShownBars& bars, CsvAverage ma1, CsvAverage ma2, int from = 0,
+                      int end = INT_MAX);
+
+// The same for the bars of a whole history, with its averages of the lengths `options` give.
+std::string HistoryCsv(const ChartHistory& history, const ViewOptions& options, int from = 0,
+                       int end = INT_MAX);
 
 // The header and every loaded row of `bars` with both averages; just the header when no series is
 // loaded.

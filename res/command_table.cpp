@@ -78,9 +78,10 @@ constexpr CommandInfo kCommands[] = {
      "Save the chart as a picture or a document\nExport Chart",
      "Saves the chart as it is shown, at the window's size, as a PNG or JPEG picture, a PDF "
      "document or an SVG drawing."},
-    {ID_FILE_EXPORT_DATA, "Export &Data...", "Save the chart's rows as CSV\nExport Data",
-     "Saves the rows loaded for the chart (date, time, open, high, low, close, volume, open "
-     "interest and both moving averages) as a CSV file."},
+    {ID_FILE_EXPORT_DATA, "Export &Data...", "Save the chart's bars as CSV\nExport Data",
+     "Saves the bars of the period on show (date, time, open, high, low, close, volume, open "
+     "interest and both moving averages) as a CSV file: the whole history at that period, or "
+     "only the bars in view, as the file type chosen says."},
     {ID_EDIT_COPY, "&Copy\tCtrl+C", "Copy the chart to the clipboard\nCopy",
      "Puts the chart, as it is shown, on the clipboard as a picture.", "Ctrl+C"},
     {ID_HELP_INDEX, "&Help Topics", "List Help topics", "Opens Grafton's help."},

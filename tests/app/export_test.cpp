@@ -23,6 +23,7 @@
 #include "app/render.h"
 #include "chart/bars.h"
 #include "chart/chart_painting.h"
+#include "chart/chart_scene.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
 #include "res/command_ids.h"
@@ -161,23 +162,53 @@ TEST_F(ExportTest, CopyPutsTheShownChartOnTheClipboard) {
     EXPECT_EQ(copied.size(), m_app->View().size());
 }
 
-// Export Data writes what --dump prints for the security on show, byte for byte.
-TEST_F(ExportTest, ExportDataIsWhatDumpPrints) {
+// Export Data writes the whole history at the period on show, byte for byte as --dump --period
+// prints it, or only the bars the chart shows.
+TEST_F(ExportTest, ExportDataIsTheHistoryAtThePeriodOrTheBarsInView) {
     m_app->View().OnSelectNext();
+    auto dump = [this](const std::string& period) {
+        const std::string command = "XDG_CONFIG_HOME='" + m_config.path() + "' " +
+                                    std::string(GRAFTON_BINARY) + " --dump BBB --period " + period +
+                                    " " + m_quotes.File("MASTER");
+        std::FILE* pipe = ::popen(command.c_str(), "r");
+        QByteArray dumped;
+        if (pipe == nullptr)
+            return dumped;
+        char buffer[4096];
+        std::size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            dumped.append(buffer, static_cast<qsizetype>(got));
+        EXPECT_EQ(::pclose(pipe), 0);
+        return dumped;
+    };
     ASSERT_TRUE(Export().ExportDataTo(Q(m_out.File("rows.csv"))));
-    const std::string command = "XDG_CONFIG_HOME='" + m_config.path() + "' " +
-                                std::string(GRAFTON_BINARY) + " --dump BBB " +
-                                m_quotes.File("MASTER");
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    QByteArray dumped;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        dumped.append(buffer, static_cast<qsizetype>(got));
-    EXPECT_EQ(::pclose(pipe), 0);
-    EXPECT_GT(dumped.count('\n'), 300);
-    EXPECT_EQ(Contents(Q(m_out.File("rows.csv"))), dumped);
+    const QByteArray stored = dump("stored");
+    EXPECT_GT(stored.count('\n'), 300);
+    EXPECT_EQ(Contents(Q(m_out.File("rows.csv"))), stored);
+    EXPECT_TRUE(stored.contains("\n2")) << "rows follow the header";
+    EXPECT_TRUE(stored.contains(",,")) << "averages without a value yet are empty cells";
+
+    m_app->View().SetPeriod(BarPeriod::kWeekly);
+    ASSERT_TRUE(Export().ExportDataTo(Q(m_out.File("weekly.csv"))));
+    EXPECT_EQ(Contents(Q(m_out.File("weekly.csv"))), dump("weekly"));
+
+    // The bars in view: as many lines as the chart draws bars, each one that of the history.
+    ASSERT_TRUE(
+        Export().ExportDataTo(Q(m_out.File("view.csv")), ExportCommands::DataRows::kInView));
+    const QList<QByteArray> inView = Contents(Q(m_out.File("view.csv"))).split('\n');
+    const QList<QByteArray> all = Contents(Q(m_out.File("weekly.csv"))).split('\n');
+    const QSize layout = m_app->View().LayoutSize();
+    const ChartPicture picture = m_app->View().ShownPicture();
+    const ChartScene scene(picture, ChartSize(layout), ChartSize(m_app->View().size()));
+    ASSERT_TRUE(scene.HasBars());
+    const int bars = scene.Layout().last - scene.Layout().first + 1;
+    ASSERT_EQ(inView.size(), bars + 2);  // the header, the bars and the empty end
+    EXPECT_EQ(inView.front(), all.front());
+    const qsizetype at = all.indexOf(inView[1]);
+    ASSERT_GT(at, 0);
+    for (int i = 1; i <= bars; ++i) {
+        EXPECT_EQ(inView[i], all[at + i - 1]) << i;
+    }
 }
 
 // A batch-rendered PNG decodes to the very pixels of the same chart drawn on a picture.

@@ -22,6 +22,7 @@
 #include "app/render.h"
 #include "quotes/moving_average.h"
 #include "quotes/price_series.h"
+#include "tests/support/csv.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tools/sample_quotes.h"
@@ -124,11 +125,7 @@ TEST_F(CommandLineTest, DumpPrintsTheValuesTheWriterPutIn) {
 
         for (int i = 0; i < shown; ++i) {
             const QuoteBar& bar = bars[first + static_cast<std::size_t>(i)];
-            std::vector<std::string> cells;
-            std::stringstream stream(lines[static_cast<std::size_t>(i) + 1]);
-            std::string cell;
-            while (std::getline(stream, cell, ','))
-                cells.push_back(cell);
+            const std::vector<std::string> cells = CsvCells(lines[static_cast<std::size_t>(i) + 1]);
             ASSERT_EQ(cells.size(), 10u);
             char date[16], time[16];
             std::snprintf(date, sizeof date, "%04d-%02d-%02d", bar.year, bar.month, bar.day);
@@ -136,14 +133,27 @@ TEST_F(CommandLineTest, DumpPrintsTheValuesTheWriterPutIn) {
                           bar.time / 100 % 100, bar.time % 100);
             EXPECT_EQ(cells[0], date);
             EXPECT_EQ(cells[1], has(kTimeField) ? time : "00:00:00");
-            ExpectValue(cells[2], has(kOpenField) ? bar.open : -1.0f, "open", i);
-            ExpectValue(cells[3], has(kHighField) ? bar.high : -1.0f, "high", i);
-            ExpectValue(cells[4], has(kLowField) ? bar.low : -1.0f, "low", i);
-            ExpectValue(cells[5], bar.close, "close", i);
-            ExpectValue(cells[6], has(kVolumeField) ? bar.volume : -1.0f, "volume", i);
-            ExpectValue(cells[7], has(kOpenInterestField) ? bar.openInterest : -1.0f, "oi", i);
-            ExpectValue(cells[8], ma1[i], "ma1", i);
-            ExpectValue(cells[9], ma2[i], "ma2", i);
+            // A field the records lack, and an average without a value yet, are empty cells.
+            const struct {
+                std::size_t cell;
+                bool present;
+                float value;
+                const char* what;
+            } values[] = {{2, has(kOpenField), bar.open, "open"},
+                          {3, has(kHighField), bar.high, "high"},
+                          {4, has(kLowField), bar.low, "low"},
+                          {5, true, bar.close, "close"},
+                          {6, has(kVolumeField), bar.volume, "volume"},
+                          {7, has(kOpenInterestField), bar.openInterest, "oi"},
+                          {8, i >= 9, ma1[i], "ma1"},
+                          {9, i >= 19, ma2[i], "ma2"}};
+            for (const auto& value : values) {
+                if (value.present) {
+                    ExpectValue(cells[value.cell], value.value, value.what, i);
+                } else {
+                    EXPECT_EQ(cells[value.cell], "") << value.what << " " << i;
+                }
+            }
         }
         FreeColumn(closes);
         FreeColumn(ma1);
@@ -392,15 +402,6 @@ TEST_F(CommandLineTest, RenderRefusesBadArguments) {
     }
 }
 
-std::vector<std::string> Cells(const std::string& line) {
-    std::vector<std::string> cells;
-    std::stringstream stream(line);
-    std::string cell;
-    while (std::getline(stream, cell, ','))
-        cells.push_back(cell);
-    return cells;
-}
-
 // --period weekly --end: every week of the whole file through the date, against weeks the test
 // groups with the standard calendar, and averages over all of them.
 TEST_F(CommandLineTest, DumpAtAPeriodThroughAnEndDate) {
@@ -446,7 +447,7 @@ TEST_F(CommandLineTest, DumpAtAPeriodThroughAnEndDate) {
     for (std::size_t i = 0; i < weeks.size(); ++i) {
         SCOPED_TRACE(i);
         const Week& week = weeks[i];
-        const std::vector<std::string> cells = Cells(lines[i + 1]);
+        const std::vector<std::string> cells = CsvCells(lines[i + 1]);
         ASSERT_EQ(cells.size(), 10u);
         const year_month_day date(week.last);
         char text[16];
@@ -462,8 +463,12 @@ TEST_F(CommandLineTest, DumpAtAPeriodThroughAnEndDate) {
         sum10 += week.close;
         if (i >= 10)
             sum10 -= weeks[i - 10].close;
-        const double ma1 = i >= 9 ? sum10 / 10.0 : 0.0;
-        EXPECT_NEAR(std::strtod(cells[8].c_str(), nullptr), ma1, 1e-3 * std::max(1.0, ma1));
+        if (i < 9) {
+            EXPECT_EQ(cells[8], "");  // no average of ten weeks yet
+        } else {
+            const double ma1 = sum10 / 10.0;
+            EXPECT_NEAR(std::strtod(cells[8].c_str(), nullptr), ma1, 1e-3 * std::max(1.0, ma1));
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "chart/bars.h"
 #include "quotes/period_bars.h"
 #include "quotes/series_reader.h"
+#include "tests/support/csv.h"
 #include "tests/support/recording_notifier.h"
 #include "tests/support/temp_dir.h"
 
@@ -23,15 +24,6 @@ namespace {
 std::string RealDataDirectory() {
     const char* fromEnvironment = std::getenv("GRAFTON_REALDATA");
     return fromEnvironment != nullptr ? fromEnvironment : GRAFTON_REALDATA_DIR;
-}
-
-std::vector<std::string> SplitCsv(const std::string& line) {
-    std::vector<std::string> parts;
-    std::stringstream stream(line);
-    std::string part;
-    while (std::getline(stream, part, ','))
-        parts.push_back(part);
-    return parts;
 }
 
 std::vector<std::string> ReadGzipLines(const std::string& path) {
@@ -100,7 +92,7 @@ void CheckDirectory(const std::string& folder, const std::string& masterName) {
         }
         std::fclose(file);
     }
-    const std::vector<std::string> header = SplitCsv(indexLines.at(0));
+    const std::vector<std::string> header = CsvCells(indexLines.at(0));
     std::map<std::string, std::size_t> column;
     for (std::size_t i = 0; i < header.size(); ++i)
         column[header[i]] = i;
@@ -112,7 +104,7 @@ void CheckDirectory(const std::string& folder, const std::string& masterName) {
     ASSERT_EQ(bars.GetSymbolCount(), static_cast<int>(indexLines.size()) - 1);
 
     for (std::size_t line = 1; line < indexLines.size(); ++line) {
-        const std::vector<std::string> row = SplitCsv(indexLines[line]);
+        const std::vector<std::string> row = CsvCells(indexLines[line]);
         const int masterRow = std::stoi(row.at(column["master_row"]));
         SCOPED_TRACE(folder + " " + row.at(column["symbol"]));
         EXPECT_EQ(bars.GetSymbol(masterRow), row.at(column["symbol"]));
@@ -178,7 +170,7 @@ TEST(RealDataTest, IntradayWholeHistoryAndItsDailyBars) {
     };
     std::vector<Day> days;
     for (std::size_t i = 1; i < values.size(); ++i) {
-        const std::vector<std::string> cells = SplitCsv(values[i]);
+        const std::vector<std::string> cells = CsvCells(values[i]);
         const double open = std::stod(cells[2]), high = std::stod(cells[3]),
                      low = std::stod(cells[4]), close = std::stod(cells[5]),
                      volume = std::stod(cells[6]), openInterest = std::stod(cells[7]);
