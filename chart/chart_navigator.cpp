@@ -1,6 +1,7 @@
 #include "chart/chart_navigator.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "chart/bars.h"
 #include "chart/chart_layout.h"
@@ -10,7 +11,10 @@ ChartNavigator::ChartNavigator(CBars& bars) : m_bars(bars) {
         if (change == SecurityChange::kAnother) {
             m_behind = 0;
             m_pinnedEnd.reset();
+            m_newestInView.reset();
             Moved();
+        } else {
+            m_reloaded = true;
         }
     });
 }
@@ -55,11 +59,20 @@ const ShownBars* ChartNavigator::Shown(Size layout) {
     if (m_shownFor != key) {
         m_showsEngine = !HistoryReady();
         if (!m_showsEngine) {
+            if (m_reloaded) {
+                KeepDatesInView();
+            }
             // The file may have shrunk, or the window grown, since the last step.
             Clamp(layout);
             const int end = m_pinnedEnd ? *m_pinnedEnd : m_history.BarCount() - 1 - m_behind;
             m_shown = m_history.Show(end, m_bars.GetViewOptions());
+            m_newestInView.reset();
+            if (m_behind > 0 && m_shown.Count() > 0) {
+                const PriceBar& newest = m_shown.rows.back();
+                m_newestInView = std::pair(newest.date, newest.time);
+            }
         }
+        m_reloaded = false;
         m_shownFor = ShownKey{m_bars.Generation(), m_revision, layout.cx};
     }
     return m_showsEngine ? m_bars.Shown() : &m_shown;
@@ -138,6 +151,51 @@ void ChartNavigator::ZoomBy(int steps, Size layout) {
     if (!Untouched() && HistoryReady()) {
         Clamp(layout);
     }
+    Moved();
+}
+
+void ChartNavigator::KeepDatesInView() {
+    if (!m_newestInView || m_behind == 0 || m_pinnedEnd) {
+        return;
+    }
+    const std::vector<PriceBar>& bars = m_history.Bars();
+    const auto after = std::upper_bound(
+        bars.begin(), bars.end(), *m_newestInView,
+        [](const auto& when, const PriceBar& bar) { return when < std::pair(bar.date, bar.time); });
+    const int end = std::max(0, static_cast<int>(after - bars.begin()) - 1);
+    m_behind = m_history.BarCount() - 1 - end;
+}
+
+void ChartNavigator::ZoomAt(int steps, Size layout, double x) {
+    // The bar at x now, by its date and time: the chart as opened shows the engine's own rows.
+    std::optional<std::pair<DayNumber, PackedTime>> kept;
+    if (const ShownBars* shown = Shown(layout); shown != nullptr && shown->Count() > 0) {
+        const ChartLayout before =
+            ComputeChartLayout(layout.cx, layout.cy, Spacing(), shown->Count(), false);
+        if (const int bar = BarIndexAt(before, x); bar >= 0) {
+            const PriceBar& row = shown->rows[static_cast<std::size_t>(bar)];
+            kept = std::pair(row.date, row.time);
+        }
+    }
+    ZoomBy(steps, layout);
+    if (!kept || Untouched() || !HistoryReady()) {
+        return;
+    }
+    const std::vector<PriceBar>& bars = m_history.Bars();
+    const auto at = std::lower_bound(
+        bars.begin(), bars.end(), *kept,
+        [](const PriceBar& bar, const auto& when) { return std::pair(bar.date, bar.time) < when; });
+    if (at == bars.end()) {
+        return;
+    }
+    // The bars in view run from end - fit + 2 to end, bar i at x = s + 5 + (i - first) * s.
+    const int spacing = std::max(1, Spacing());
+    const int fit = (layout.cx - ChartGeometry::kRightMargin) / spacing;
+    const int fromFirst =
+        static_cast<int>(std::lround((x - spacing - ChartGeometry::kInset) / spacing));
+    const int end = static_cast<int>(at - bars.begin()) + fit - 2 - fromFirst;
+    m_behind = m_history.BarCount() - 1 - end;
+    Clamp(layout);
     Moved();
 }
 

@@ -63,6 +63,9 @@ public:
     // Wider (positive steps) or narrower, within 1 to 20 units, from the stored spacing when the
     // session has none; the newest bar in view stays.
     void ZoomBy(int steps, Size layout);
+    // The same around logical x `x` (the mouse): the bar there stays there, as far as the
+    // history reaches.
+    void ZoomAt(int steps, Size layout, double x);
     // The stored spacing and the newest bars again; the period stays.
     void ResetZoom();
 
@@ -78,6 +81,9 @@ private:
     bool HistoryReady(std::string* problem = nullptr);
     // Keeps the position within the history.
     void Clamp(Size layout);
+    // After a reload of the security on show, the newest bar in view is again the one of the
+    // same date and time: new bars move only a chart that shows the newest.
+    void KeepDatesInView();
     void Moved() { ++m_revision; }
 
     CBars& m_bars;
@@ -86,6 +92,10 @@ private:
     int m_zoomSpacing = 0;
     int m_behind = 0;
     std::optional<int> m_pinnedEnd;  // ScrollToDate's bar: kept, never clamped
+    // The date and time of the newest bar in view when the chart was last made, and whether the
+    // security has been read again since.
+    std::optional<std::pair<DayNumber, PackedTime>> m_newestInView;
+    bool m_reloaded = false;
     ChartHistory m_history;
 
     // What Shown last made, and for what.

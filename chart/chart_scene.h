@@ -56,7 +56,7 @@ public:
     const ChartPane* PaneAtPixel(int pixelY) const;
 
 private:
-    const ChartPicture& m_picture;
+    ChartPicture m_picture;
     Size m_size;
     Size m_target;
     double m_sx = 1.0, m_sy = 1.0;

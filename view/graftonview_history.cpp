@@ -85,7 +85,9 @@ void CGraftonView::wheelEvent(QWheelEvent* event) {
     }
     const Size layout = ChartSize(LayoutSize());
     if (event->modifiers() & Qt::ControlModifier) {
-        m_navigator.ZoomBy(steps, layout);
+        // Around the mouse: the bar pointed at stays under it.
+        const ChartScene scene(m_navigator.Picture(layout, false), layout, ChartSize(size()));
+        m_navigator.ZoomAt(steps, layout, scene.LogicalX(static_cast<int>(event->position().x())));
     } else {
         // Turned away from the user, the wheel goes back in time.
         const int step = std::max(1, m_navigator.VisibleBars(layout) / kWheelStepsPerPage);

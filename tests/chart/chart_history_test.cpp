@@ -14,6 +14,7 @@
 #include "quotes/format.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/chart_fixture.h"
+#include "tools/quote_writer.h"
 
 namespace {
 
@@ -169,6 +170,71 @@ TEST(ChartNavigatorTest, AnotherSecurityStartsAtItsNewestBarsAndADateIsKeptAsAsk
     EXPECT_LE(pinned.Shown(layout)->Count(), 2);
     ASSERT_TRUE(pinned.ScrollToDate(static_cast<DayNumber>(first - 1)));
     EXPECT_EQ(pinned.Shown(layout)->Count(), 0);
+}
+
+// The download adds records to the security on show and the watcher reads it again: a chart
+// looking back keeps its dates, a chart at the newest bar shows the new ones.
+TEST(ChartNavigatorTest, NewBarsMoveOnlyAChartAtTheNewestBar) {
+    ChartFixture chart(SimpleBars(1000));
+    const std::string directory = std::filesystem::path(chart.File("MASTER")).parent_path();
+    auto grow = [&directory](int rows) {
+        QuoteDirectoryWriter writer;
+        writer.AddSecurity(SimpleSecurity("IBM", "INTL BUSINESS", rows));
+        writer.Write(directory);
+    };
+    ChartNavigator navigator(chart.bars());
+    const Size layout{800, 420};
+    navigator.ScrollBy(300, layout);
+    const DayNumber newestInView = navigator.Shown(layout)->rows.back().date;
+    grow(1010);
+    ASSERT_TRUE(chart.bars().RefreshCurrentSymbol());
+    EXPECT_EQ(navigator.Shown(layout)->rows.back().date, newestInView);
+    EXPECT_EQ(navigator.BarsBehindNewest(), 310);
+
+    navigator.ScrollToNewest();
+    ASSERT_TRUE(navigator.Untouched());
+    navigator.ZoomBy(+1, layout);  // drawn from the history, at the newest bar
+    const DayNumber newest = navigator.Shown(layout)->rows.back().date;
+    grow(1015);
+    ASSERT_TRUE(chart.bars().RefreshCurrentSymbol());
+    EXPECT_EQ(navigator.Shown(layout)->rows.back().date, newest + 5);
+}
+
+// Ctrl+wheel zooms around the mouse: the bar under it stays under it, wherever the chart is.
+TEST(ChartNavigatorTest, ZoomAtTheMouseKeepsTheBarUnderIt) {
+    ChartFixture chart(SimpleBars(3000));
+    const Size layout{800, 420};
+    auto barAt = [&](ChartNavigator& navigator, double x) {
+        const ShownBars* shown = navigator.Shown(layout);
+        const ChartLayout bars =
+            ComputeChartLayout(layout.cx, layout.cy, navigator.Spacing(), shown->Count(), false);
+        const int bar = BarIndexAt(bars, x);
+        return bar < 0 ? DayNumber{0} : shown->rows[static_cast<std::size_t>(bar)].date;
+    };
+    struct Case {
+        const char* what;
+        int behind;
+        int steps;
+        double x;
+    };
+    const Case cases[] = {
+        {"the chart as opened, wider", 0, +3, 201.0},
+        {"looking back, wider", 500, +2, 401.0},
+        {"looking back, narrower", 500, -2, 601.0},
+        {"looking back, at the left edge", 900, +4, 13.0},
+    };
+    for (const Case& c : cases) {
+        ChartNavigator navigator(chart.bars());
+        navigator.ScrollBy(c.behind, layout);
+        const DayNumber before = barAt(navigator, c.x);
+        ASSERT_NE(before, 0) << c.what;
+        navigator.ZoomAt(c.steps, layout, c.x);
+        EXPECT_EQ(barAt(navigator, c.x), before) << c.what;
+    }
+    // At the newest bars the chart cannot move past them: the newest bar stays in view.
+    ChartNavigator navigator(chart.bars());
+    navigator.ZoomAt(-2, layout, 700.0);
+    EXPECT_EQ(navigator.BarsBehindNewest(), 0);
 }
 
 TEST(ChartHistoryDrawingTest, MonthlyBarsTickTheYearsAndNameTheirPeriod) {
