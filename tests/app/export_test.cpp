@@ -27,6 +27,7 @@
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
 #include "res/command_ids.h"
+#include "tests/support/app_start.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/modal.h"
 #include "tests/support/recording_notifier.h"
@@ -66,12 +67,8 @@ protected:
         writer.AddSecurity(SimpleSecurity("AAA", "FIRST SECURITY", 300));
         writer.AddSecurity(SimpleSecurity("BBB", "SECOND SECURITY", 300));
         writer.Write(m_quotes.path());
-        m_app = std::make_unique<CGraftonApp>(Q(m_config.path()), &m_notifier);
-        CGraftonApp::StartOptions options;
-        options.file = Q(m_quotes.File("MASTER"));
-        options.showSplash = false;
-        ASSERT_TRUE(m_app->InitInstance(options));
-        QApplication::processEvents();
+        m_app = StartApp(m_config.path(), &m_notifier, Q(m_quotes.File("MASTER")), false, false);
+        ASSERT_NE(m_app, nullptr);
     }
     ExportCommands& Export() { return m_app->Export(); }
 

@@ -13,6 +13,7 @@
 #include "chart/bars.h"
 #include "quotes/dates.h"
 #include "res/command_ids.h"
+#include "tests/support/app_start.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/recording_notifier.h"
 #include "tests/support/temp_dir.h"
@@ -34,14 +35,9 @@ protected:
     void TearDown() override { m_app.reset(); }
     void Start() {
         m_app.reset();
-        m_app = std::make_unique<CGraftonApp>(QString::fromStdString(m_config.path()), &m_notifier);
-        CGraftonApp::StartOptions options;
-        options.file = QString::fromStdString(m_quotes.File("MASTER"));
-        options.showSplash = false;
-        ASSERT_TRUE(m_app->InitInstance(options));
-        QApplication::processEvents();
-        m_app->Frame().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_app->Frame()));
+        m_app =
+            StartApp(m_config.path(), &m_notifier, QString::fromStdString(m_quotes.File("MASTER")));
+        ASSERT_NE(m_app, nullptr);
     }
     CGraftonView& View() { return m_app->View(); }
     QImage Shown() { return View().grab().toImage(); }

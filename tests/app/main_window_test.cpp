@@ -36,6 +36,7 @@
 #include "dialogs/voptdlg.h"
 #include "platform/screen.h"
 #include "res/command_ids.h"
+#include "tests/support/app_start.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/modal.h"
 #include "tests/support/recording_notifier.h"
@@ -60,14 +61,8 @@ protected:
         writer.Write(m_quotes.path());
     }
     void Start(const QString& file = QString(), bool splash = false) {
-        m_app = std::make_unique<CGraftonApp>(Q(m_config.path()), &m_notifier);
-        CGraftonApp::StartOptions options;
-        options.file = file;
-        options.showSplash = splash;
-        ASSERT_TRUE(m_app->InitInstance(options));
-        QApplication::processEvents();
-        m_app->Frame().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_app->Frame()));
+        m_app = StartApp(m_config.path(), &m_notifier, file, splash);
+        ASSERT_NE(m_app, nullptr);
     }
     bool Enabled(int id) {
         m_app->Frame().UpdateCommandUI();

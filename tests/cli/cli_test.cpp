@@ -22,6 +22,7 @@
 #include "app/render.h"
 #include "quotes/moving_average.h"
 #include "quotes/price_series.h"
+#include "tests/support/calendar_bars.h"
 #include "tests/support/csv.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
@@ -414,27 +415,17 @@ TEST_F(CommandLineTest, DumpAtAPeriodThroughAnEndDate) {
     const sys_days end = year{endBar.year} / endBar.month / endBar.day;
     char endText[16];
     std::snprintf(endText, sizeof endText, "%04d-%02d-%02d", endBar.year, endBar.month, endBar.day);
-    struct Week {
-        sys_days last;
-        float open, high, low, close, volume;
+    const std::vector<QuoteBar>& bars = acme.security.bars;
+    auto dayOf = [&bars](std::size_t i) {
+        return sys_days(year{bars[i].year} / bars[i].month / bars[i].day);
     };
-    std::vector<Week> weeks;
-    sys_days monday{};
-    for (const QuoteBar& bar : acme.security.bars) {
-        const sys_days day = year{bar.year} / bar.month / bar.day;
-        const sys_days barMonday = day - (weekday(day) - Monday);
-        if (weeks.empty() || barMonday != monday) {
-            monday = barMonday;
-            weeks.push_back({day, bar.open, bar.high, bar.low, bar.close, 0.0f});
-        }
-        Week& week = weeks.back();
-        week.last = day;
-        week.high = std::max(week.high, bar.high);
-        week.low = std::min(week.low, bar.low);
-        week.close = bar.close;
-        week.volume += bar.volume;
-    }
-    while (!weeks.empty() && weeks.back().last > end)
+    std::vector<OracleBar> weeks = GroupRecords(
+        bars.size(), [&](std::size_t i) { return WeekOf(dayOf(i)); },
+        [&](std::size_t i) {
+            const QuoteBar& bar = bars[i];
+            return OracleRecord{bar.open, bar.high, bar.low, bar.close, bar.volume, 0.0};
+        });
+    while (!weeks.empty() && dayOf(weeks.back().last) > end)
         weeks.pop_back();
     ASSERT_GT(weeks.size(), 500u);  // the whole file: the engine's 800 days hold 160 weeks
 
@@ -446,23 +437,23 @@ TEST_F(CommandLineTest, DumpAtAPeriodThroughAnEndDate) {
     double sum10 = 0.0;
     for (std::size_t i = 0; i < weeks.size(); ++i) {
         SCOPED_TRACE(i);
-        const Week& week = weeks[i];
+        const OracleRecord& week = weeks[i].values;
         const std::vector<std::string> cells = CsvCells(lines[i + 1]);
         ASSERT_EQ(cells.size(), 10u);
-        const year_month_day date(week.last);
+        const year_month_day date(dayOf(weeks[i].last));
         char text[16];
         std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
                       unsigned(date.month()), unsigned(date.day()));
         EXPECT_EQ(cells[0], text);
-        ExpectValue(cells[2], week.open, "open", static_cast<int>(i));
-        ExpectValue(cells[3], week.high, "high", static_cast<int>(i));
-        ExpectValue(cells[4], week.low, "low", static_cast<int>(i));
-        ExpectValue(cells[5], week.close, "close", static_cast<int>(i));
+        ExpectValue(cells[2], static_cast<float>(week.open), "open", static_cast<int>(i));
+        ExpectValue(cells[3], static_cast<float>(week.high), "high", static_cast<int>(i));
+        ExpectValue(cells[4], static_cast<float>(week.low), "low", static_cast<int>(i));
+        ExpectValue(cells[5], static_cast<float>(week.close), "close", static_cast<int>(i));
         EXPECT_NEAR(std::strtod(cells[6].c_str(), nullptr), week.volume, week.volume * 1e-6);
         // The first average, of ten weeks, once ten weeks are there.
         sum10 += week.close;
         if (i >= 10)
-            sum10 -= weeks[i - 10].close;
+            sum10 -= weeks[i - 10].values.close;
         if (i < 9) {
             EXPECT_EQ(cells[8], "");  // no average of ten weeks yet
         } else {

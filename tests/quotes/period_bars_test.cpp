@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "quotes/period_bars.h"
+#include "tests/support/calendar_bars.h"
 
 namespace {
 
@@ -59,28 +60,24 @@ DailyFile MakeDailyFile() {
     return file;
 }
 
-// The expected bars of the file for a grouping key: the first open, the highest high, the lowest
-// low, the last close, the summed volume and the last open interest, dated by the last record.
+// The expected bars of the file for a grouping key of the day, from the tests' own grouping.
 template <typename Key>
 std::vector<PriceBar> GroupedBy(const DailyFile& file, Key key) {
-    std::map<long, std::vector<std::size_t>> groups;
-    for (std::size_t i = 0; i < file.records.size(); ++i) {
-        groups[key(file.days[i])].push_back(i);
-    }
+    const std::vector<OracleBar> groups = GroupRecords(
+        file.records.size(), [&](std::size_t i) { return key(file.days[i]); },
+        [&](std::size_t i) {
+            const PriceBar& r = file.records[i];
+            return OracleRecord{r.open, r.high, r.low, r.close, r.volume, r.openInterest};
+        });
     std::vector<PriceBar> bars;
-    for (const auto& [group, members] : groups) {
-        PriceBar bar = file.records[members.front()];
-        bar.volume = 0.0f;
-        for (std::size_t i : members) {
-            const PriceBar& record = file.records[i];
-            bar.high = std::max(bar.high, record.high);
-            bar.low = std::min(bar.low, record.low);
-            bar.volume += record.volume;
-        }
-        const PriceBar& last = file.records[members.back()];
-        bar.date = last.date;
-        bar.close = last.close;
-        bar.openInterest = last.openInterest;
+    for (const OracleBar& group : groups) {
+        PriceBar bar = file.records[group.last];
+        bar.open = static_cast<float>(group.values.open);
+        bar.high = static_cast<float>(group.values.high);
+        bar.low = static_cast<float>(group.values.low);
+        bar.close = static_cast<float>(group.values.close);
+        bar.volume = static_cast<float>(group.values.volume);
+        bar.openInterest = static_cast<float>(group.values.openInterest);
         bars.push_back(bar);
     }
     return bars;
@@ -105,10 +102,7 @@ TEST(PeriodBarsTest, WeeksRunMondayToSundayAcrossYearTurns) {
     const DailyFile file = MakeDailyFile();
     const std::vector<PriceBar> weekly =
         MakePeriodBars(file.records, BarPeriod::kWeekly, false, true);
-    ExpectSameBars(weekly, GroupedBy(file, [](sys_days day) {
-                       // The Monday on or before the day.
-                       return (day - (weekday(day) - Monday)).time_since_epoch().count();
-                   }));
+    ExpectSameBars(weekly, GroupedBy(file, WeekOf));
     // ISO week 53 of 2020 is one bar, dated Friday 1 January 2021.
     const DayNumber monday = PackDate(2020, 12, 28), sunday = PackDate(2021, 1, 3);
     int inWeek53 = 0;
@@ -124,11 +118,7 @@ TEST(PeriodBarsTest, MonthsAreCalendarMonths) {
     const DailyFile file = MakeDailyFile();
     const std::vector<PriceBar> monthly =
         MakePeriodBars(file.records, BarPeriod::kMonthly, false, true);
-    ExpectSameBars(monthly, GroupedBy(file, [](sys_days day) {
-                       const year_month_day date(day);
-                       return static_cast<long>(static_cast<int>(date.year())) * 12 +
-                              static_cast<long>(unsigned(date.month()));
-                   }));
+    ExpectSameBars(monthly, GroupedBy(file, MonthOf));
     EXPECT_EQ(monthly.size(), 14u);  // December 2019 to January 2021
     EXPECT_EQ(monthly[1].date, PackDate(2020, 1, 31));
 }

@@ -15,6 +15,7 @@
 #include "chart/bars.h"
 #include "quotes/period_bars.h"
 #include "quotes/series_reader.h"
+#include "tests/support/calendar_bars.h"
 #include "tests/support/csv.h"
 #include "tests/support/recording_notifier.h"
 #include "tests/support/temp_dir.h"
@@ -164,43 +165,34 @@ TEST(RealDataTest, IntradayWholeHistoryAndItsDailyBars) {
         ReadGzipLines(RealDataDirectory() + "/expected/intraday/FIB30.csv.gz");
     ASSERT_EQ(history.records.size() + 1, values.size());
 
-    struct Day {
-        std::string date;
-        double open, high, low, close, volume, openInterest;
-    };
-    std::vector<Day> days;
-    for (std::size_t i = 1; i < values.size(); ++i) {
-        const std::vector<std::string> cells = CsvCells(values[i]);
-        const double open = std::stod(cells[2]), high = std::stod(cells[3]),
-                     low = std::stod(cells[4]), close = std::stod(cells[5]),
-                     volume = std::stod(cells[6]), openInterest = std::stod(cells[7]);
-        if (days.empty() || days.back().date != cells[0]) {
-            days.push_back({cells[0], open, high, low, close, 0.0, 0.0});
-        }
-        Day& day = days.back();
-        day.high = std::max(day.high, high);
-        day.low = std::min(day.low, low);
-        day.close = close;
-        day.volume += volume;
-        day.openInterest = openInterest;
-    }
+    // The records grouped by their date, as the expected values give them.
+    auto cellsOf = [&values](std::size_t i) { return CsvCells(values[i + 1]); };
+    const std::vector<OracleBar> days = GroupRecords(
+        values.size() - 1, [&](std::size_t i) { return cellsOf(i)[0]; },
+        [&](std::size_t i) {
+            const std::vector<std::string> cells = cellsOf(i);
+            return OracleRecord{std::stod(cells[2]), std::stod(cells[3]), std::stod(cells[4]),
+                                std::stod(cells[5]), std::stod(cells[6]), std::stod(cells[7])};
+        });
     const std::vector<PriceBar> daily =
         MakePeriodBars(history.records, BarPeriod::kDaily, true, true);
     ASSERT_EQ(daily.size(), days.size());
     for (std::size_t i = 0; i < days.size(); ++i) {
-        SCOPED_TRACE(days[i].date);
-        int year, month, day;
-        SplitDate(daily[i].date, year, month, day);
+        const std::string expectedDate = cellsOf(days[i].last)[0];
+        const OracleRecord& day = days[i].values;
+        SCOPED_TRACE(expectedDate);
+        int year, month, dayOfMonth;
+        SplitDate(daily[i].date, year, month, dayOfMonth);
         char date[40];
-        std::snprintf(date, sizeof date, "%04d-%02d-%02d", year + 1900, month, day);
-        ASSERT_EQ(date, days[i].date);
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d", year + 1900, month, dayOfMonth);
+        ASSERT_EQ(date, expectedDate);
         EXPECT_EQ(daily[i].time, 0);
-        EXPECT_FLOAT_EQ(daily[i].open, static_cast<float>(days[i].open));
-        EXPECT_FLOAT_EQ(daily[i].high, static_cast<float>(days[i].high));
-        EXPECT_FLOAT_EQ(daily[i].low, static_cast<float>(days[i].low));
-        EXPECT_FLOAT_EQ(daily[i].close, static_cast<float>(days[i].close));
-        EXPECT_NEAR(daily[i].volume, days[i].volume, 1e-6 * days[i].volume + 0.5);
-        EXPECT_FLOAT_EQ(daily[i].openInterest, static_cast<float>(days[i].openInterest));
+        EXPECT_FLOAT_EQ(daily[i].open, static_cast<float>(day.open));
+        EXPECT_FLOAT_EQ(daily[i].high, static_cast<float>(day.high));
+        EXPECT_FLOAT_EQ(daily[i].low, static_cast<float>(day.low));
+        EXPECT_FLOAT_EQ(daily[i].close, static_cast<float>(day.close));
+        EXPECT_NEAR(daily[i].volume, day.volume, 1e-6 * day.volume + 0.5);
+        EXPECT_FLOAT_EQ(daily[i].openInterest, static_cast<float>(day.openInterest));
     }
 }
 
