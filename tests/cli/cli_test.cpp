@@ -22,6 +22,7 @@
 #include "app/render.h"
 #include "quotes/moving_average.h"
 #include "quotes/price_series.h"
+#include "tests/support/bars_fixture.h"
 #include "tests/support/csv.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
@@ -241,6 +242,28 @@ TEST_F(CommandLineTest, AFolderOpensItsMasterAndACutFileShowsWhatItHolds) {
     char date[16];
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", last.year, last.month, last.day);
     EXPECT_EQ(lines.back().substr(0, 10), date);
+}
+
+// Intraday times keep their odd seconds, from the chart's rows and from the whole history.
+TEST_F(CommandLineTest, DumpKeepsTheSecondsOfIntradayTimes) {
+    TempDir dir;
+    SecuritySpec security = IntradaySecurity(3);
+    const int stored[] = {91501, 112021, 235959};
+    for (std::size_t i = 0; i < security.bars.size(); ++i)
+        security.bars[i].time = stored[i];
+    QuoteDirectoryWriter writer;
+    writer.AddSecurity(security);
+    writer.Write(dir.path());
+    for (const std::string period : {"", "--period stored "}) {
+        SCOPED_TRACE(period);
+        const ProcessResult run = RunGrafton("--dump FUT " + period + dir.File("MASTER"));
+        ASSERT_EQ(run.status, 0) << run.out;
+        const std::vector<std::string> lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), 4u) << run.out;
+        EXPECT_EQ(lines[1].substr(0, 20), "2001-01-02,09:15:01,");
+        EXPECT_EQ(lines[2].substr(0, 20), "2001-01-02,11:20:21,");
+        EXPECT_EQ(lines[3].substr(0, 20), "2001-01-02,23:59:59,");
+    }
 }
 
 TEST_F(CommandLineTest, StoredViewOptionsApplyAndNoSettingsFileIsCreated) {
