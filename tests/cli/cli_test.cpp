@@ -338,6 +338,42 @@ TEST_F(CommandLineTest, RenderWritesOnePngOrPdf) {
     EXPECT_STREQ(magic, "%PDF");
 }
 
+// A symbol that no row has exactly picks the one row whose symbol it equals ignoring case; an
+// exact match comes first, and two rows that differ only in case leave the choice to the user.
+// (The data file lookup itself ignores case, so Gc and GC are given the same rows here.)
+TEST_F(CommandLineTest, SymbolsMatchIgnoringCaseWhenOnlyOneDoes) {
+    TempDir dir;
+    QuoteDirectoryWriter writer;
+    const std::pair<const char*, int> securities[] = {
+        {"PX", 5}, {"Gc", 6}, {"GC", 6}, {"ES", 8}, {"ES", 9}};
+    for (const auto& [symbol, rows] : securities)
+        writer.AddSecurity(SimpleSecurity(symbol, "SECURITY", rows));
+    writer.Write(dir.path());
+    const struct {
+        const char* asked;
+        int rows;  // -1: refused
+    } cases[] = {{"px", 5},  {"PX", 5},  {"Gc", 6}, {"GC", 6},
+                 {"gc", -1}, {"gC", -1}, {"es", 8}, {"p", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        const ProcessResult run =
+            RunGrafton("--dump " + std::string(c.asked) + " " + dir.File("MASTER"));
+        if (c.rows < 0) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.out, "grafton: no security " + std::string(c.asked) + " in " +
+                                   dir.File("MASTER") + "\n");
+        } else {
+            ASSERT_EQ(run.status, 0) << run.out;
+            EXPECT_EQ(Lines(run.out).size(), static_cast<std::size_t>(c.rows) + 1);
+        }
+    }
+    TempDir out;
+    const ProcessResult render =
+        RunGrafton("--render " + out.File("px.png") + " --symbol px " + dir.File("MASTER"));
+    EXPECT_EQ(render.status, 0) << render.out;
+    EXPECT_EQ(PngSize(out.File("px.png")), std::make_pair(1024, 768));
+}
+
 TEST_F(CommandLineTest, RenderAllWritesOneFilePerSecurityAndReportsFailuresInRowOrder) {
     TempDir dir;
     WriteSampleQuoteDirectory(dir.path());
