@@ -103,6 +103,11 @@ std::optional<ChartFormat> ChartFormatOfPath(const QString& path) {
     return ChartFormatNamed(name.mid(dot + 1));
 }
 
+QString ChartNameRefusal(const QString& path) {
+    return QStringLiteral("cannot write %1: the file name must end in %2")
+        .arg(path, QLatin1String(kChartFormatChoices));
+}
+
 QString ChartFormatExtension(ChartFormat format) {
     switch (format) {
         case ChartFormat::kPng:

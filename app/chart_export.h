@@ -20,6 +20,9 @@ std::optional<ChartFormat> ChartFormatNamed(const QString& word);
 QString ChartFormatExtension(ChartFormat format);
 // What a refusal says of the names that are understood.
 inline constexpr const char* kChartFormatChoices = ".png, .pdf, .svg, .jpg, .jpeg or .bmp";
+// The refusal of a chart file name of no format, as the command line and Export Chart say it:
+// "cannot write chart.gif: the file name must end in .png, ...".
+QString ChartNameRefusal(const QString& path);
 
 // Draws a chart onto a painter whose device is `target` pixels (or points) in size.
 using ChartPainter = std::function<void(QPainter& painter, QSize target)>;

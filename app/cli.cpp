@@ -9,6 +9,7 @@
 #include "chart/bars.h"
 #include "chart/chart_navigator.h"
 #include "chart/series_csv.h"
+#include "chart/symbol_choice.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
 #include "quotes/quote_file.h"
@@ -66,7 +67,7 @@ int RunDump(const QString& symbol, const QString& masterPath, const HistoryReque
         return 1;
     }
     // The engine says why on standard error: the file and the reason.
-    const std::string key = Utf8ToWindows1252(symbol.toStdString());
+    const std::string key = CommandLineSymbol(bars, Utf8ToWindows1252(symbol.toStdString()));
     if (bars.SearchSetSymbolIndex(key.c_str()) != 0 || !bars.IsSeriesLoaded()) {
         return 1;
     }

@@ -138,9 +138,7 @@ bool ReadRenderRequest(const QCommandLineParser& parser, const Options& options,
         return Refuse("--format is png, pdf, svg, jpg or bmp");
     }
     if (!request.all && !ChartFormatOfPath(request.output)) {
-        const QByteArray message = QStringLiteral("cannot write %1: the file name must end in %2")
-                                       .arg(request.output, QLatin1String(kChartFormatChoices))
-                                       .toLocal8Bit();
+        const QByteArray message = ChartNameRefusal(request.output).toLocal8Bit();
         return Refuse(message.constData());
     }
     return true;

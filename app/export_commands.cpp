@@ -101,8 +101,9 @@ void ExportCommands::OnExportChart() {
         return;
     }
     QString path = dialog.selectedFiles().front();
-    // A name without one of the extensions gets the chosen filter's.
-    if (!ChartFormatOfPath(path)) {
+    // A name without an extension gets the chosen filter's; one with an extension of no format
+    // is refused below.
+    if (QFileInfo(path).suffix().isEmpty()) {
         for (const PictureFilter& filter : kPictureFilters) {
             if (dialog.selectedNameFilter() == QLatin1String(filter.filter)) {
                 path += QLatin1Char('.') + ChartFormatExtension(filter.format);
@@ -117,9 +118,7 @@ bool ExportCommands::ExportChartTo(const QString& path) {
     if (!format) {
         m_notifier.ShowDetailedMessage(
             "Export failed", MessageIcon::kError,
-            QStringLiteral("%1: the file name must end in %2")
-                .arg(QDir::toNativeSeparators(path), QLatin1String(kChartFormatChoices))
-                .toStdString());
+            ChartNameRefusal(QDir::toNativeSeparators(path)).toStdString());
         return false;
     }
     const bool written = WriteChartFile(

@@ -224,9 +224,11 @@ void CGraftonApp::OnFileOpen() {
     QString start = recent.isEmpty() ? QDir::homePath() : QFileInfo(recent.front()).absolutePath();
     QFileDialog dialog(m_frame.get(), QStringLiteral("Open a MASTER file"), start);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The filter matches MASTER in any letter case; the list shows only its name.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters({QStringLiteral("MASTER files ([Mm][Aa][Ss][Tt][Ee][Rr])"),
                            QStringLiteral("All files (*)")});
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         OpenDocumentFile(dialog.selectedFiles().front());
     }

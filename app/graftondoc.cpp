@@ -27,6 +27,7 @@ void CGraftonDoc::FollowCurrentSecurity() {
 
 void CGraftonDoc::OnIndexChanged() {
     if (m_bars.RefreshTable()) {
+        emit TableReread();
         emit AllViewsNeedUpdate();
     }
 }
@@ -81,6 +82,7 @@ bool CGraftonDoc::OnOpenDocument(const QString& path) {
 void CGraftonDoc::OnGoTo(QWidget* parent) {
     CGoToDialog dialog(m_settings, parent);
     dialog.m_pBars = &m_bars;
+    connect(this, &CGraftonDoc::TableReread, &dialog, &CGoToDialog::FollowTable);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }

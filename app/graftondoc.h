@@ -59,6 +59,8 @@ signals:
     // show, opening a directory, a reload by the directory watcher): another one, or the same one
     // read again.
     void CurrentSecurityChanged(SecurityChange change);
+    // The symbol table was read again (the directory's index files changed).
+    void TableReread();
 
 private:
     void OnIndexChanged();

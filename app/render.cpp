@@ -20,6 +20,7 @@
 #include "chart/bars.h"
 #include "chart/chart_navigator.h"
 #include "chart/chart_painting.h"
+#include "chart/symbol_choice.h"
 #include "platform/notifier.h"
 #include "quotes/text_encoding.h"
 
@@ -111,8 +112,9 @@ int RenderOne(const RenderRequest& request) {
         return 1;
     }
     if (!request.symbol.isEmpty()) {
-        if (bars.SearchSetSymbolIndex(Utf8ToWindows1252(request.symbol.toStdString()).c_str()) !=
-            0) {
+        const std::string symbol =
+            CommandLineSymbol(bars, Utf8ToWindows1252(request.symbol.toStdString()));
+        if (bars.SearchSetSymbolIndex(symbol.c_str()) != 0) {
             return 1;
         }
     } else if (bars.LoadCurrentSymbol() != 0) {

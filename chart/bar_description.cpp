@@ -41,7 +41,7 @@ std::string DescribeBar(const ChartPicture& picture, int index) {
     }
     text += IsoDate(bar.date);
     if (shown->intraday) {
-        text += ' ' + ClockTime(SecondsOfDay(bar.time), false);
+        text += ' ' + ClockTime(shown->SecondsOf(index), true);
     }
     const struct {
         FieldRole role;

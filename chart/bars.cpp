@@ -237,6 +237,8 @@ const ShownBars* CBars::Shown() const {
         }
         m_shown = ShownBars();
         m_shown.rows = m_rows;
+        m_shown.seconds = std::span<const std::int32_t>(m_series.seconds)
+                              .first(std::min(m_series.seconds.size(), m_rows.size()));
         DescribeFrom(m_series, m_shown);
         m_shown.ticks = m_shown.intraday ? PeriodTicks::kDays : PeriodTicks::kMonths;
         const auto column = [count](const SeriesColumn<float>& average) {

@@ -230,6 +230,10 @@ void ChartDrawing::DrawLabels() {
     Text(m_tools.normalText, TA_RIGHT | TA_TOP, m_layout.xLast, top, DateLabel(m_layout.last));
 
     if (range.hasBars && m_newestDrawn >= 0) {
+        const Font* font = m_dc.CurrentFont();
+        if (m_picture.marginFont != nullptr) {
+            m_dc.SelectObject(m_picture.marginFont);
+        }
         const float lastClose = Row(m_newestDrawn).close;
         const float fraction = m_scene.Price().map.Fraction(lastClose);
         Text(m_tools.closeText, TA_LEFT | TA_BASELINE, labelX, Level(lastClose),
@@ -247,6 +251,7 @@ void ChartDrawing::DrawLabels() {
             m_dc.SetTextAlign(TA_LEFT | TA_TOP);
             m_dc.TextOut(labelX, priceBase, VolumeLabel(range.maxVolume));
         }
+        m_dc.SelectObject(font);
     }
     Text(m_tools.normalText, TA_LEFT | TA_TOP, kLabelGap, top, firstDate);
 }

@@ -16,6 +16,9 @@ struct ChartPicture {
     const char* name = "";
     ColorSet colors = kDefaultScreenColors;  // a palette index per element
     bool printing = false;                   // the print font on paper
+    // The labels right of the price axis (last close, highest and lowest price, volume) in this
+    // font instead of the current one: a smaller size of it where they would not fit otherwise.
+    const Font* marginFont = nullptr;
 };
 
 // Paints `picture` laid out on `layout` (logical units, y growing upward) stretched onto `target`

@@ -11,6 +11,7 @@ void ChartHistory::Clear() {
     m_file = SecurityHistory();
     m_loaded = false;
     m_bars.clear();
+    m_seconds.clear();
     m_ma1.clear();
     m_ma2.clear();
     m_ma1Length = m_ma2Length = -1;
@@ -52,6 +53,11 @@ void ChartHistory::MakeBars() {
     const bool intraday = SeriesPeriod(m_described) == kPeriodIntraday;
     m_bars = MakePeriodBars(m_file.records, m_period, intraday,
                             SeriesHasField(m_described, kVolumeField));
+    if (PeriodBarsAreRecords(m_period, intraday)) {
+        m_seconds = m_file.seconds;
+    } else {
+        m_seconds.clear();
+    }
     m_ma1Length = m_ma2Length = -1;  // the averages follow the bars
 }
 
@@ -81,6 +87,9 @@ ShownBars ChartHistory::Show(int end, const ViewOptions& options) const {
     const int count = std::clamp(end + 1, 0, BarCount());
     ShownBars shown;
     shown.rows = std::span<const PriceBar>(m_bars.data(), static_cast<std::size_t>(count));
+    if (m_seconds.size() == m_bars.size()) {
+        shown.seconds = std::span(m_seconds).first(static_cast<std::size_t>(count));
+    }
     DescribeFrom(m_described, shown);
     shown.intraday = Intraday();
     shown.ticks = shown.intraday                    ? PeriodTicks::kDays

@@ -52,6 +52,7 @@ private:
     PriceSeries m_described;  // no rows: the file's description block, for its fields and period
     BarPeriod m_period = BarPeriod::kAsStored;
     std::vector<PriceBar> m_bars;
+    std::vector<std::int32_t> m_seconds;  // of bars that are records; empty for others
     std::vector<float> m_ma1, m_ma2;
     int m_ma1Length = -1, m_ma2Length = -1;
 };

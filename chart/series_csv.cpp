@@ -38,7 +38,7 @@ std::string SeriesCsv(const ShownBars& bars, CsvAverage ma1, CsvAverage ma2, int
         const PriceBar& row = bars.rows[static_cast<std::size_t>(bar)];
         out += IsoDate(row.date);
         out += ',';
-        out += ClockTime(SecondsOfDay(row.time), true);
+        out += ClockTime(bars.SecondsOf(bar), true);
         AppendNumber(out, bars.Has(kOpenField), row.open);
         AppendNumber(out, bars.Has(kHighField), row.high);
         AppendNumber(out, bars.Has(kLowField), row.low);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -32,6 +33,9 @@ enum class PeriodTicks { kMonths, kYears, kDays };
 // writer read the same rows.
 struct ShownBars {
     std::span<const PriceBar> rows;
+    // Each row's time of day to the second, as the file stores it (a row's time keeps 2-second
+    // units); empty for bars made of several records.
+    std::span<const std::int32_t> seconds;
     // Which fields the security's records hold.
     std::array<bool, kFieldRoleCount> fields{true, true, true, true, true, true, true, true};
     // The bars carry times (intraday records as stored): the dates along the top edge and the
@@ -42,6 +46,11 @@ struct ShownBars {
     std::vector<OverlayLine> overlays;
 
     int Count() const { return static_cast<int>(rows.size()); }
+    // The time of day of bar `bar` in seconds: as stored, else from its packed time.
+    int SecondsOf(int bar) const {
+        const auto row = static_cast<std::size_t>(bar);
+        return row < seconds.size() ? seconds[row] : SecondsOfDay(rows[row].time);
+    }
     bool Has(FieldRole role) const { return fields[static_cast<std::size_t>(role)]; }
     // Without HIGH and LOW the range is the closes' and the bars reduce to their close ticks.
     bool HasHighLow() const { return Has(kHighField) || Has(kLowField); }

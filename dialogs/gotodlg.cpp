@@ -41,8 +41,12 @@ CGoToDialog::CGoToDialog(SettingsStore& settings, QWidget* parent)
                                       8);
     connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    // A click or the button's Alt key re-sorts; typing then goes on in the list.
     for (QRadioButton* radio : {m_ui->masterOrderRadio, m_ui->symbolRadio, m_ui->nameRadio}) {
-        connect(radio, &QRadioButton::clicked, this, &CGoToDialog::FillSymbolList);
+        connect(radio, &QRadioButton::clicked, this, [this] {
+            FillSymbolList();
+            m_ui->symbolList->setFocus(Qt::OtherFocusReason);
+        });
     }
     // One line stays selected: Ctrl+click on the selected line would leave OK nothing to go to.
     connect(m_ui->symbolList, &QListWidget::itemSelectionChanged, this, [this] {
@@ -171,6 +175,18 @@ void CGoToDialog::SelectLineStartingWith(const QString& prefix) {
     const int row = FindLineStartingWith(m_lines, ToWindows1252(prefix));
     if (row >= 0) {
         m_ui->symbolList->setCurrentRow(row);
+    }
+}
+
+void CGoToDialog::FollowTable() {
+    const QListWidgetItem* selected = m_ui->symbolList->currentItem();
+    const std::string symbol =
+        selected != nullptr ? ToWindows1252(SymbolOfLine(selected->text())) : std::string();
+    FillSymbolList();
+    const int row = FindLineWithSymbol(m_lines, symbol);
+    if (row >= 0) {
+        m_ui->symbolList->setCurrentRow(row);
+        m_ui->symbolList->scrollToItem(m_ui->symbolList->item(row));
     }
 }
 

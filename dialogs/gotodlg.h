@@ -32,6 +32,9 @@ public:
     QListWidget* List() const;
     // Rebuilds the list in the checked order (a sort button was clicked).
     void FillSymbolList();
+    // Lists the engine's table again after it was read anew, keeping the selected symbol's line
+    // selected while the table still has that symbol.
+    void FollowTable();
     // The symbol of a line: the characters before its first tab.
     static QString SymbolOfLine(const QString& line);
 

@@ -53,6 +53,18 @@ int FindLineStartingWith(const std::vector<std::string>& lines, const std::strin
     return -1;
 }
 
+int FindLineWithSymbol(const std::vector<std::string>& lines, const std::string& symbol) {
+    if (symbol.empty()) {
+        return -1;
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].compare(0, lines[i].find('\t'), symbol) == 0) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
 int FindTypedLine(const std::vector<std::string>& lines, const std::string& typed, bool byName,
                   int from) {
     const int count = static_cast<int>(lines.size());

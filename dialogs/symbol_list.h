@@ -22,6 +22,10 @@ SymbolLines BuildSymbolLines(const CBars& bars, int sortOrder);
 // or `prefix` is empty.
 int FindLineStartingWith(const std::vector<std::string>& lines, const std::string& prefix);
 
+// The first line whose symbol (the text before its tab) is exactly `symbol`; -1 when none is or
+// `symbol` is empty.
+int FindLineWithSymbol(const std::vector<std::string>& lines, const std::string& symbol);
+
 // Type-ahead: the line that `typed` leads to, searching from row `from` on and wrapping round,
 // for the first line whose symbol (or, `byName`, whose name) begins with `typed`, compared without
 // regard to case; -1 when none does or `typed` is empty.

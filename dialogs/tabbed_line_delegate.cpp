@@ -2,6 +2,13 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <algorithm>
+
+namespace {
+
+constexpr int kCellMargin = 2;  // pixels above and below the character cell
+
+}  // namespace
 
 int TabbedLineDelegate::NameColumn(const QFontMetrics& metrics) {
     return metrics.horizontalAdvance(QStringLiteral("MMMMMMMMMMMM")) + 8;
@@ -34,6 +41,9 @@ void TabbedLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 QSize TabbedLineDelegate::sizeHint(const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
+    // The whole character cell and a pixel either side: underscores and descenders stay inside
+    // the highlight of a selected line.
+    size.setHeight(std::max(size.height(), option.fontMetrics.height() + 2 * kCellMargin));
     size.setWidth(NameColumn(option.fontMetrics) +
                   option.fontMetrics.horizontalAdvance(QStringLiteral("MMMMMMMMMMMMMMMM")) + 8);
     return size;

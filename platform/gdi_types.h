@@ -77,7 +77,8 @@ struct Brush {
     ColorRef color = 0;
 };
 
-// A font described in logical units: `height` is the height of the character cell.
+// A font described in logical units: `height` is the height of the character cell. A font without
+// a face is the device's own font at that height (weight and style as the device's font has them).
 struct Font {
     std::string face;
     int height = 0;

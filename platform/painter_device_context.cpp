@@ -216,6 +216,25 @@ void PainterDeviceContext::DoArc(const Rect& rect, Point from, Point to) {
     m_painter.drawPath(path);
 }
 
+QFont PainterDeviceContext::QtFont(const Font& font, const QFont& deviceFont, double scale,
+                                   const QPaintDevice* device) {
+    QFont qfont = deviceFont;
+    if (!font.face.empty()) {
+        qfont = QFont(QString::fromStdString(font.face));
+        qfont.setWeight(font.weight >= 600 ? QFont::Bold : QFont::Normal);
+        qfont.setItalic(font.italic);
+        qfont.setUnderline(font.underline);
+        qfont.setStrikeOut(font.strikeOut);
+    }
+    // The height is that of the character cell, in logical units; Qt sizes fonts by the em.
+    const double cell = std::max(1.0, font.height * scale);
+    qfont.setPixelSize(100);
+    const QFontMetricsF reference(qfont, device);
+    const double cellAt100 = reference.ascent() + reference.descent();
+    qfont.setPixelSize(std::max(1, static_cast<int>(std::lround(cell * 100.0 / cellAt100))));
+    return qfont;
+}
+
 const PainterDeviceContext::TextFont& PainterDeviceContext::CurrentTextFont() {
     const Font* font = CurrentFont();
     const double scale = ScaleY();
@@ -225,17 +244,7 @@ const PainterDeviceContext::TextFont& PainterDeviceContext::CurrentTextFont() {
     }
     QFont qfont = m_deviceFont;
     if (font != nullptr) {
-        qfont = QFont(QString::fromStdString(font->face));
-        qfont.setWeight(font->weight >= 600 ? QFont::Bold : QFont::Normal);
-        qfont.setItalic(font->italic);
-        qfont.setUnderline(font->underline);
-        qfont.setStrikeOut(font->strikeOut);
-        // The height is that of the character cell, in logical units; Qt sizes fonts by the em.
-        const double cell = std::max(1.0, font->height * scale);
-        qfont.setPixelSize(100);
-        const QFontMetricsF reference(qfont, m_painter.device());
-        const double cellAt100 = reference.ascent() + reference.descent();
-        qfont.setPixelSize(std::max(1, static_cast<int>(std::lround(cell * 100.0 / cellAt100))));
+        qfont = QtFont(*font, m_deviceFont, scale, m_painter.device());
         m_textFontSpec = *font;
     }
     m_textFont.emplace(TextFont{qfont, QFontMetricsF(qfont, m_painter.device())});

@@ -23,6 +23,11 @@ class PainterDeviceContext : public DeviceContext {
 public:
     // Leaves the painter's state (pen, brush, font, hints) as it found it when it goes.
     explicit PainterDeviceContext(QPainter& painter);
+
+    // The Qt font text in `font` is drawn with on `device`, `scale` device units to the logical
+    // unit, where the device's own font is `deviceFont`.
+    static QFont QtFont(const Font& font, const QFont& deviceFont, double scale,
+                        const QPaintDevice* device);
     ~PainterDeviceContext() override;
     PainterDeviceContext(const PainterDeviceContext&) = delete;
     PainterDeviceContext& operator=(const PainterDeviceContext&) = delete;

@@ -50,6 +50,15 @@ PackedTime TimeFromFloat(float hhmmss) {
     return PackTime(static_cast<int>(hours), static_cast<int>(minutes), static_cast<int>(seconds));
 }
 
+std::int32_t SecondsFromFloat(float hhmmss) {
+    long hours, minutes, seconds;
+    if (!SplitSixDigits(hhmmss, hours, minutes, seconds)) {
+        return 0;
+    }
+    const long total = 3600 * hours + 60 * minutes + seconds;
+    return total > 0 ? static_cast<std::int32_t>(total) : 0;
+}
+
 DayNumber PackDate(int year, int month, int day) {
     if (month < 1 || month > 12) {
         return 0;

@@ -10,7 +10,8 @@
 // is 1000115); a full four-digit year is accepted too. In memory a date is a 16-bit day number
 // with 1 = 1 January 1961 and 0 = no date; every year divisible by 4 counts as a leap year, which
 // keeps day numbers exact through 31 December 2099 (50769). Times are HHMMSS numbers, packed into
-// 16 bits as 2-second units since midnight.
+// 16 bits as 2-second units since midnight; what is shown and exported keeps them to the second,
+// as seconds since midnight.
 
 using DayNumber = std::uint16_t;
 using PackedTime = std::uint16_t;
@@ -22,6 +23,11 @@ DayNumber DateFromFloat(float yymmdd);
 // Packed time of a stored HHMMSS number; -1.0 (the reader's "no such field") gives 0, as does a
 // value that is not finite or far out of range.
 PackedTime TimeFromFloat(float hhmmss);
+
+// Seconds since midnight of a stored HHMMSS number, to the second: hours * 3600 + minutes * 60 +
+// seconds (112021 is 40821). -1.0 (the reader's "no such field"), negative values and values that
+// are not finite or far out of range give 0.
+std::int32_t SecondsFromFloat(float hhmmss);
 
 // Day number of a date; `year` is years since 1900 or a full year above 1900. Months outside 1 to
 // 12 give 0. The result keeps the low 16 bits of the count.

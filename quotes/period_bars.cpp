@@ -66,9 +66,13 @@ bool ParsePeriod(std::string_view text, BarPeriod& period) {
     return false;
 }
 
+bool PeriodBarsAreRecords(BarPeriod period, bool intraday) {
+    return period == BarPeriod::kAsStored || (period == BarPeriod::kDaily && !intraday);
+}
+
 std::vector<PriceBar> MakePeriodBars(std::span<const PriceBar> records, BarPeriod period,
                                      bool intraday, bool hasVolume) {
-    if (period == BarPeriod::kAsStored || (period == BarPeriod::kDaily && !intraday)) {
+    if (PeriodBarsAreRecords(period, intraday)) {
         return {records.begin(), records.end()};
     }
     std::vector<PriceBar> bars;

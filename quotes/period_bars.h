@@ -15,6 +15,10 @@ const char* PeriodName(BarPeriod period);
 // "stored", "daily", "weekly" or "monthly" (any case) into `period`; false for anything else.
 bool ParsePeriod(std::string_view text, BarPeriod& period);
 
+// Whether the bars of `period` are the records themselves: as stored, and daily for records that
+// are not intraday.
+bool PeriodBarsAreRecords(BarPeriod period, bool intraday);
+
 // The bars of `period` made from `records` (oldest first). Consecutive records of the same day,
 // week or month make one bar: the first open, the highest high, the lowest low, the last close,
 // the sum of the volumes and the last open interest, dated with the date of its last record and

@@ -61,6 +61,7 @@ QuoteStatus AllocPriceSeries(PriceSeries& series, int rows) {
     series.total = 0;
     series.formatTag = 0;
     series.description.clear();
+    series.seconds.clear();
     // calloc(0) may give null; a series of no rows still gets storage of one.
     const int allocated = rows > 0 ? rows : 1;
     if (rows <= kMaxOneBlockRows) {

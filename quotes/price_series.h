@@ -53,6 +53,9 @@ struct PriceSeries {
     std::int16_t formatTag = 0;  // 0 after allocation, kFormatTagMetaStock after a read
     std::vector<unsigned char> description;
     void* storage[7] = {};  // the one block, or the seven arrays
+    // Each row's time of day to the second, as the file stores it (the time column keeps 2-second
+    // units): filled by a read for the rows it reads; rows past its end go by the time column.
+    std::vector<std::int32_t> seconds;
 };
 
 inline constexpr std::int16_t kFormatTagMetaStock = 3;

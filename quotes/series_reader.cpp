@@ -40,7 +40,8 @@ public:
         }
     }
 
-    PriceBar Decode(const unsigned char* record) {
+    // The row of `record`; `seconds` receives its time of day to the second.
+    PriceBar Decode(const unsigned char* record, std::int32_t& seconds) {
         for (int k = 1; k <= m_usableFields; ++k) {
             MbfToIeee(record + kFieldSize * (k - 1), &m_slot[k]);
         }
@@ -57,7 +58,13 @@ public:
         } else {
             bar.date = 0;
         }
-        bar.time = m_slots[kTimeField] != 0 ? TimeFromFloat(field(kTimeField)) : 0;
+        if (m_slots[kTimeField] != 0) {
+            bar.time = TimeFromFloat(field(kTimeField));
+            seconds = SecondsFromFloat(field(kTimeField));
+        } else {
+            bar.time = 0;
+            seconds = 0;
+        }
         bar.open = field(kOpenField);
         bar.high = field(kHighField);
         bar.low = field(kLowField);
@@ -128,8 +135,9 @@ bool EnsureDescription(PriceSeries& series) {
     }
 }
 
-// Reads up to `wanted` records from the file's position and hands each to `store(row, bar)` for
-// rows 0.., a block at a time; a short last record ends the read quietly. Returns the rows read.
+// Reads up to `wanted` records from the file's position and hands each to
+// `store(row, bar, seconds)` for rows 0.., a block at a time; a short last record ends the read
+// quietly. Returns the rows read.
 template <typename Store>
 int ReadRecords(std::FILE* file, RecordDecoder& decoder, long wanted, Store store) {
     std::array<unsigned char, kChunkRecords * kMaxRecordLength> chunk;
@@ -139,7 +147,9 @@ int ReadRecords(std::FILE* file, RecordDecoder& decoder, long wanted, Store stor
         const auto want = static_cast<std::size_t>(std::min<long>(kChunkRecords, wanted - rows));
         const std::size_t got = std::fread(chunk.data(), length, want, file);
         for (std::size_t r = 0; r < got; ++r, ++rows) {
-            store(rows, decoder.Decode(chunk.data() + r * length));
+            std::int32_t seconds = 0;
+            const PriceBar bar = decoder.Decode(chunk.data() + r * length, seconds);
+            store(rows, bar, seconds);
         }
         if (got < want) {
             break;
@@ -297,20 +307,27 @@ QuoteStatus ReadPriceSeries(PriceSeries& series, const std::string& directory,
                     dataRecords <= 0 ? dataPath + " holds no quotes"
                                      : dataPath + " holds no record " + std::to_string(start + 1));
     }
+    const long wanted = std::min<long>(count, dataRecords - start);
+    try {
+        series.seconds.resize(static_cast<std::size_t>(wanted));
+    } catch (const std::bad_alloc&) {
+        return Fail(kQuoteMalloc, problem, "out of memory reading " + dataPath);
+    }
     RecordDecoder decoder(data.shape.layout, recordLength, data.shape.fieldCount);
-    const int rows =
-        ReadRecords(data.file.get(), decoder, std::min<long>(count, dataRecords - start),
-                    [&series](int row, const PriceBar& bar) {
-                        series.date[row] = bar.date;
-                        series.time[row] = bar.time;
-                        series.open[row] = bar.open;
-                        series.high[row] = bar.high;
-                        series.low[row] = bar.low;
-                        series.close[row] = bar.close;
-                        series.volume[row] = bar.volume;
-                        series.openInterest[row] = bar.openInterest;
-                    });
+    const int rows = ReadRecords(data.file.get(), decoder, wanted,
+                                 [&series](int row, const PriceBar& bar, std::int32_t seconds) {
+                                     series.seconds[static_cast<std::size_t>(row)] = seconds;
+                                     series.date[row] = bar.date;
+                                     series.time[row] = bar.time;
+                                     series.open[row] = bar.open;
+                                     series.high[row] = bar.high;
+                                     series.low[row] = bar.low;
+                                     series.close[row] = bar.close;
+                                     series.volume[row] = bar.volume;
+                                     series.openInterest[row] = bar.openInterest;
+                                 });
     data.file.reset();
+    series.seconds.resize(static_cast<std::size_t>(rows));
     SetPriceSeriesCount(series, rows);
     return kQuoteOk;
 }
@@ -330,6 +347,7 @@ QuoteStatus ReadSecurityHistory(SecurityHistory& history, const std::string& dir
     try {
         history.description.assign(kDescriptionSize, 0);
         history.records.resize(static_cast<std::size_t>(count));
+        history.seconds.resize(static_cast<std::size_t>(count));
     } catch (const std::bad_alloc&) {
         history = SecurityHistory();
         return Fail(kQuoteMalloc, problem, "out of memory reading " + dataPath);
@@ -337,13 +355,16 @@ QuoteStatus ReadSecurityHistory(SecurityHistory& history, const std::string& dir
     FillDescription(history.description, data.found.master, data.shape.layout);
     if (count == 0 || std::fseek(data.file.get(), data.shape.recordLength, SEEK_SET) != 0) {
         history.records.clear();
+        history.seconds.clear();
         return kQuoteOk;
     }
     RecordDecoder decoder(data.shape.layout, data.shape.recordLength, data.shape.fieldCount);
-    const int rows =
-        ReadRecords(data.file.get(), decoder, count, [&history](int row, const PriceBar& bar) {
-            history.records[static_cast<std::size_t>(row)] = bar;
-        });
+    const int rows = ReadRecords(data.file.get(), decoder, count,
+                                 [&history](int row, const PriceBar& bar, std::int32_t seconds) {
+                                     history.records[static_cast<std::size_t>(row)] = bar;
+                                     history.seconds[static_cast<std::size_t>(row)] = seconds;
+                                 });
     history.records.resize(static_cast<std::size_t>(rows));
+    history.seconds.resize(static_cast<std::size_t>(rows));
     return kQuoteOk;
 }

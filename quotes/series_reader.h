@@ -39,6 +39,7 @@ QuoteStatus ReadPriceSeries(PriceSeries& series, const std::string& directory,
 // oldest first, a field the record lacks reading -1.0.
 struct SecurityHistory {
     std::vector<PriceBar> records;
+    std::vector<std::int32_t> seconds;  // each record's time of day to the second
     // As a series read leaves it: the MASTER entry, the field layout and the period.
     std::vector<unsigned char> description;
     std::string directory;  // where the lookup found the security's MASTER entry

@@ -20,7 +20,7 @@ QString FullDate(const ShownBars& bars, int bar) {
     const PriceBar& row = bars.rows[static_cast<std::size_t>(bar)];
     std::string text = IsoDate(row.date);
     if (bars.intraday) {
-        text += ' ' + ClockTime(SecondsOfDay(row.time), false);
+        text += ' ' + ClockTime(bars.SecondsOf(bar), true);
     }
     return QString::fromStdString(text);
 }

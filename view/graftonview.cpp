@@ -47,7 +47,6 @@ void CGraftonView::paintEvent(QPaintEvent*) {
     const ChartScene scene(picture, ChartSize(layout), ChartSize(size()));
     PaintChart(painter, m_bars, scene);
     if (m_crosshair && m_mouse.x() >= 0) {
-        painter.setFont(ChartScreenFont(painter, layout, size()));
         PaintCrosshair(painter, LocateCrosshair(scene, m_mouse), picture);
     }
     UpdateReadout(scene);

@@ -6,10 +6,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QImageReader>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cstdio>
@@ -147,6 +149,47 @@ TEST_F(ExportTest, AChartWithoutItsRowStillExports) {
     });
     Export().OnExportChart();
     EXPECT_TRUE(Export().ExportChartTo(Q(m_out.File("chart.png"))));
+}
+
+// The save dialog: a name without an extension takes the chosen format's, a name with one of the
+// formats keeps it, and a name with an extension of no format is refused in the command line's
+// words, with nothing written.
+TEST_F(ExportTest, TheSaveDialogRefusesAnExtensionOfNoFormat) {
+    const struct {
+        const char* typed;
+        const char* filter;
+        const char* written;  // null: refused
+    } cases[] = {
+        {"plain", "JPEG picture (*.jpg *.jpeg)", "plain.jpg"},
+        {"shot.SVG", "PNG picture (*.png)", "shot.SVG"},
+        {"chart.gif", "JPEG picture (*.jpg *.jpeg)", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString folder = Q(m_out.path()), typed = QLatin1String(c.typed);
+        const QString filter = QLatin1String(c.filter);
+        WhenModalAppears<QFileDialog>([folder, typed, filter](QFileDialog* dialog) {
+            dialog->selectNameFilter(filter);
+            dialog->setDirectory(folder);
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
+            static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+        });
+        m_notifier.messages.clear();
+        Export().OnExportChart();
+        const QStringList files = QDir(Q(m_out.path())).entryList(QDir::Files);
+        if (c.written != nullptr) {
+            EXPECT_EQ(files, QStringList(QLatin1String(c.written)));
+            EXPECT_TRUE(m_notifier.messages.empty());
+            QFile::remove(Q(m_out.File(c.written)));
+        } else {
+            EXPECT_TRUE(files.isEmpty()) << files.join(QLatin1Char(' ')).toStdString();
+            ASSERT_EQ(m_notifier.messages.size(), 1u);
+            EXPECT_EQ(m_notifier.messages.back().text, "Export failed");
+            EXPECT_EQ(m_notifier.messages.back().detail,
+                      "cannot write " + m_out.File(c.typed) +
+                          ": the file name must end in .png, .pdf, .svg, .jpg, .jpeg or .bmp");
+        }
+    }
 }
 
 // Ctrl+C: the chart as shown, scrolled back in time, on the clipboard.

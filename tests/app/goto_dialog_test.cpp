@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 
 #include <QListWidget>
@@ -11,6 +12,7 @@
 #include <QScrollBar>
 #include "tests/support/document_fixture.h"
 #include "tests/support/modal.h"
+#include "tools/quote_writer.h"
 
 #include "dialogs/gotodlg.h"
 #include "dialogs/symbol_list.h"
@@ -206,6 +208,98 @@ TEST_F(DialogTest, GoToShowsWindows1252NamesAndFindsTheirRows) {
     m_document.OnGoTo(nullptr);
     EXPECT_EQ(m_document.Bars().GetCurrentIndex(), 1);
     EXPECT_TRUE(m_notifier.messages.empty());
+}
+
+// Alt and a sort button's letter re-sorts the list and leaves the focus in it, so typing goes on
+// finding lines.
+TEST_F(DialogTest, SortMnemonicsGiveTheFocusBackToTheList) {
+    Open({{"ZED", "ALPHA"}, {"ABC", "BETA"}, {"AXE", "ABLE"}, {"BOB", "ZULU"}});
+    CGoToDialog dialog(m_store);
+    dialog.m_pBars = &m_document.Bars();
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    const struct {
+        char key;
+        const char* radio;
+        const char* typed;
+        const char* found;
+    } cases[] = {{'N', "nameRadio", "z", "BOB"},
+                 {'S', "symbolRadio", "b", "BOB"},
+                 {'M', "masterOrderRadio", "a", "ABC"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.radio);
+        QTest::keyClick(dialog.focusWidget(), c.key, Qt::AltModifier);
+        QTest::qWait(300);  // the button's click comes after its animation
+        EXPECT_TRUE(dialog.findChild<QRadioButton*>(c.radio)->isChecked());
+        EXPECT_EQ(QApplication::focusWidget(), dialog.List());
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        EXPECT_EQ(CGoToDialog::SymbolOfLine(dialog.List()->currentItem()->text()).toStdString(),
+                  c.found);
+    }
+}
+
+// The highlighted line shows whole glyphs: its underscores show within the line, clear of its
+// edge, and nothing of it reaches the line below.
+TEST_F(DialogTest, TheHighlightedLineShowsWholeGlyphs) {
+    Open({{"GC2___1980F", "GOLD_2_"}, {"NEXT", "NEXT"}});
+    CGoToDialog dialog(m_store);
+    dialog.m_pBars = &m_document.Bars();
+    dialog.show();
+    QApplication::processEvents();
+    QListWidget* list = dialog.List();
+    list->setCurrentRow(0);
+    const QRect line = list->visualItemRect(list->item(0));
+    const QRect below = list->visualItemRect(list->item(1));
+    EXPECT_GE(line.height(), list->fontMetrics().height() + 2);
+    auto shown = [list](const QRect& rect) { return list->viewport()->grab(rect).toImage(); };
+    const QImage withUnderscores = shown(line), belowWith = shown(below);
+    list->item(0)->setText(QStringLiteral("GC2   1980F\tGOLD 2 "));
+    QApplication::processEvents();
+    const QImage withBlanks = shown(line);
+    int lowestInk = -1;
+    for (int y = 0; y < withBlanks.height(); ++y)
+        for (int x = 0; x < withBlanks.width(); ++x)
+            if (withBlanks.pixel(x, y) != withUnderscores.pixel(x, y))
+                lowestInk = y;
+    EXPECT_GE(lowestInk, 0);                        // the underscores show
+    EXPECT_LT(lowestInk, withBlanks.height() - 1);  // above the highlight's bottom edge
+    EXPECT_EQ(shown(below), belowWith);
+}
+
+// A Go To open while the table is read again (the directory changed) lists the new table and
+// keeps the line of the symbol that was selected.
+TEST_F(DialogTest, AnOpenGoToFollowsAReReadTable) {
+    OpenTwelve();
+    QStringList before, after;
+    QString selectedAfter;
+    WhenModalAppears<CGoToDialog>([&](CGoToDialog* dialog) {
+        QListWidget* list = dialog->List();
+        for (int row = 0; row < list->count(); ++row)
+            before << list->item(row)->text();
+        list->setCurrentRow(7);  // S93
+        QuoteDirectoryWriter writer;
+        writer.AddSecurity(SimpleSecurity("NEW", "NEW SECURITY", 40));
+        for (int i = 0; i < 12; ++i)
+            writer.AddSecurity(
+                SimpleSecurity("S" + std::to_string(100 - i), "RENAMED " + std::to_string(i), 40));
+        writer.Write(m_quotes.path());
+        for (int wait = 0; wait < 100 && list->count() == before.size(); ++wait)
+            QTest::qWait(20);
+        for (int row = 0; row < list->count(); ++row)
+            after << list->item(row)->text();
+        selectedAfter = list->currentItem() != nullptr ? list->currentItem()->text() : QString();
+        dialog->findChild<QPushButton*>("okButton")->click();
+    });
+    m_document.OnGoTo(nullptr);
+    ASSERT_EQ(before.size(), 12);
+    ASSERT_EQ(after.size(), 13);
+    EXPECT_TRUE(after.front().startsWith(QStringLiteral("NEW\t")));
+    EXPECT_TRUE(selectedAfter.startsWith(QStringLiteral("S93\tRENAMED 7")))
+        << selectedAfter.toStdString();
+    EXPECT_EQ(m_document.Bars().GetCurrentIndex(), 8);
+    EXPECT_STREQ(m_document.Bars().GetSymbol(8), "S93");
 }
 
 }  // namespace

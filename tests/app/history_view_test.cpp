@@ -10,14 +10,20 @@
 #include "app/graftonapp.h"
 #include "app/graftondoc.h"
 #include "app/mainframe.h"
+#include "chart/bar_description.h"
 #include "chart/bars.h"
+#include "chart/chart_history.h"
+#include "chart/chart_scene.h"
+#include "chart/series_csv.h"
 #include "quotes/dates.h"
 #include "res/command_ids.h"
 #include "tests/support/app_start.h"
 #include "tests/support/bars_fixture.h"
+#include "tests/support/chart_fixture.h"
 #include "tests/support/recording_notifier.h"
 #include "tests/support/temp_dir.h"
 #include "tools/quote_writer.h"
+#include "view/crosshair.h"
 #include "view/graftonview.h"
 
 namespace {
@@ -190,6 +196,39 @@ TEST_F(HistoryViewTest, TheCrosshairDrawsTwoLinesThroughTheMouse) {
     }
     EXPECT_GT(changedInRow, plain.width() / 3);  // the dashed horizontal line
     EXPECT_EQ(changedElsewhere, 0);
+}
+
+// Intraday records keep their odd seconds wherever a time is shown or exported: the read-out, the
+// crosshair and Export Data, for the chart as opened and for the whole history as stored.
+TEST(TimesToTheSecondTest, ReadOutCrosshairAndExportData) {
+    SecuritySpec security = IntradaySecurity(3);
+    const int stored[] = {91501, 112021, 235959};
+    for (std::size_t i = 0; i < security.bars.size(); ++i)
+        security.bars[i].time = stored[i];
+    ChartFixture chart(security);
+    const char* const shown[] = {"2001-01-02 09:15:01", "2001-01-02 11:20:21",
+                                 "2001-01-02 23:59:59"};
+
+    const std::string csv = LoadedSeriesCsv(chart.bars());
+    EXPECT_NE(csv.find("\n2001-01-02,11:20:21,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\n2001-01-02,23:59:59,"), std::string::npos) << csv;
+
+    ChartHistory history;
+    ASSERT_TRUE(history.Update(chart.bars(), BarPeriod::kAsStored));
+    const ShownBars wholeBars = history.Show(history.BarCount() - 1, chart.bars().GetViewOptions());
+    ChartPicture whole = chart.bars().Picture(false);
+    whole.bars = &wholeBars;
+
+    const Size size{400, 300};
+    for (const ChartPicture& picture : {chart.bars().Picture(false), whole}) {
+        const ChartScene scene(picture, size, size);
+        for (int bar = 0; bar < 3; ++bar) {
+            SCOPED_TRACE(bar);
+            EXPECT_EQ(DescribeBar(picture, bar).substr(0, 19), shown[bar]);
+            const QPoint mouse(scene.DeviceX(scene.Layout().BarX(bar)), size.cy / 2);
+            EXPECT_EQ(LocateCrosshair(scene, mouse).date.toStdString(), shown[bar]);
+        }
+    }
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintPreviewDialog>
@@ -579,6 +582,39 @@ TEST_F(MainWindowTest, TheWholeReadOutFitsTheStatusBarAtTheDefaultSize) {
         pane->mapTo(&frame, QPoint(0, 0)).x() - 8;  // the message starts a few pixels in
     EXPECT_LE(frame.statusBar()->fontMetrics().horizontalAdvance(readout), room)
         << readout.toStdString();
+}
+
+// The Open dialog calls its filter "MASTER files" and still finds the file in any letter case.
+TEST_F(MainWindowTest, TheOpenDialogNamesItsFilterAndMatchesAnyCase) {
+    Start();
+    TempDir folder;
+    for (const char* name : {"master", "Master", "F1.DAT", "MASTER.BAK"})
+        WriteFileBytes(folder.File(name), "x");
+    QStringList filters, listed;
+    WhenModalAppears<QFileDialog>([&](QFileDialog* dialog) {
+        const auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; combo != nullptr && i < combo->count(); ++i)
+            filters << combo->itemText(i);
+        dialog->setDirectory(Q(folder.path()));
+        const auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        for (int wait = 0; list != nullptr && wait < 150 && listed.size() < 2; ++wait) {
+            QTest::qWait(20);
+            listed.clear();
+            const QAbstractItemModel* model = list->model();
+            for (int row = 0; row < model->rowCount(list->rootIndex()); ++row)
+                listed << model->index(row, 0, list->rootIndex()).data().toString();
+        }
+        QTest::qWait(100);  // nothing more comes
+        listed.clear();
+        const QAbstractItemModel* model = list->model();
+        for (int row = 0; row < model->rowCount(list->rootIndex()); ++row)
+            listed << model->index(row, 0, list->rootIndex()).data().toString();
+        dialog->reject();
+    });
+    m_app->Frame().Action(ID_FILE_OPEN)->trigger();
+    EXPECT_EQ(filters, QStringList({"MASTER files", "All files"}));
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({"Master", "master"}));
 }
 
 // Every control of every dialog is reached by Tab and by a mnemonic (its own, or its label's),

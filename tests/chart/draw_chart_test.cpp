@@ -7,6 +7,7 @@
 #include "chart/bars.h"
 #include "chart/chart_layout.h"
 #include "chart/chart_scene.h"
+#include "chart/margin_labels.h"
 #include "platform/recording_device_context.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/chart_fixture.h"
@@ -189,6 +190,54 @@ TEST(DrawChartTest, FixedLabelsGiveWayToTheLastCloseAt95And5Percent) {
         EXPECT_EQ(dc.FindText("200.00") != nullptr, c.highest) << c.lastClose;
         EXPECT_EQ(dc.FindText("100.00") != nullptr, c.lowest) << c.lastClose;
     }
+}
+
+// MarginLabels names exactly the labels the drawing puts right of the price axis, and a margin
+// font is selected for them alone.
+TEST(DrawChartTest, MarginLabelsAreTheLabelsDrawnRightOfTheAxis) {
+    std::vector<QuoteBar> bars;
+    for (int day = 1; day <= 20; ++day)
+        bars.push_back(MakeBar(2001, 3, day, 19787.5f, 19663.25f, 19725.0f, 123456789));
+    std::vector<QuoteBar> badLast = bars;
+    badLast.back().low = 0.0f;  // a bad bar: hidden, the bar before gives the last close
+    badLast[18].close = 19700.0f;
+    std::vector<QuoteBar> nearTop = bars;
+    nearTop.back().close = 19787.0f;  // the highest price gives way
+    const struct {
+        const char* name;
+        std::vector<QuoteBar> bars;
+        bool volume, hide;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {"all four", bars, true, false, {"19725.00", "19787.50", "19663.25", "123456K"}},
+        {"no volume", bars, false, false, {"19725.00", "19787.50", "19663.25"}},
+        {"near the top", nearTop, true, false, {"19787.00", "19663.25", "123456K"}},
+        {"hidden last bar", badLast, true, true, {"19700.00", "19787.50", "19663.25", "123456K"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartFixture chart(c.bars);
+        chart.bars().SetShowVolume(c.volume);
+        chart.bars().SetHideBadData(c.hide);
+        ChartPicture picture = chart.bars().Picture(false);
+        EXPECT_EQ(MarginLabels(ChartScene(picture, Size{800, 420}, Size{800, 420})), c.labels);
+        const Font small{"", 9};
+        picture.marginFont = &small;
+        RecordingDeviceContext dc;
+        chart.bars().DrawChart(dc, {0, 0, 800, 420}, Size{800, 420}, picture);
+        std::vector<std::string> drawn;
+        for (const Call& text : dc.Of(Kind::kText)) {
+            const bool inMargin = text.from.x == 752;
+            if (inMargin)
+                drawn.push_back(text.text);
+            EXPECT_EQ(text.font.has_value(), inMargin) << text.text;
+        }
+        EXPECT_EQ(drawn, c.labels);
+        EXPECT_EQ(dc.CurrentFont(), nullptr);
+    }
+    CBars empty;
+    const ChartPicture none = empty.Picture(false);
+    EXPECT_TRUE(MarginLabels(ChartScene(none, Size{800, 420}, Size{800, 420})).empty());
 }
 
 TEST(DrawChartTest, TitlePlacementAroundXLast350) {

@@ -22,6 +22,7 @@
 #include "app/render.h"
 #include "quotes/moving_average.h"
 #include "quotes/price_series.h"
+#include "tests/support/bars_fixture.h"
 #include "tests/support/calendar_bars.h"
 #include "tests/support/csv.h"
 #include "tests/support/file_bytes.h"
@@ -244,6 +245,28 @@ TEST_F(CommandLineTest, AFolderOpensItsMasterAndACutFileShowsWhatItHolds) {
     EXPECT_EQ(lines.back().substr(0, 10), date);
 }
 
+// Intraday times keep their odd seconds, from the chart's rows and from the whole history.
+TEST_F(CommandLineTest, DumpKeepsTheSecondsOfIntradayTimes) {
+    TempDir dir;
+    SecuritySpec security = IntradaySecurity(3);
+    const int stored[] = {91501, 112021, 235959};
+    for (std::size_t i = 0; i < security.bars.size(); ++i)
+        security.bars[i].time = stored[i];
+    QuoteDirectoryWriter writer;
+    writer.AddSecurity(security);
+    writer.Write(dir.path());
+    for (const std::string period : {"", "--period stored "}) {
+        SCOPED_TRACE(period);
+        const ProcessResult run = RunGrafton("--dump FUT " + period + dir.File("MASTER"));
+        ASSERT_EQ(run.status, 0) << run.out;
+        const std::vector<std::string> lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), 4u) << run.out;
+        EXPECT_EQ(lines[1].substr(0, 20), "2001-01-02,09:15:01,");
+        EXPECT_EQ(lines[2].substr(0, 20), "2001-01-02,11:20:21,");
+        EXPECT_EQ(lines[3].substr(0, 20), "2001-01-02,23:59:59,");
+    }
+}
+
 TEST_F(CommandLineTest, StoredViewOptionsApplyAndNoSettingsFileIsCreated) {
     const std::string folder = ConfigDirectory().File("Brindlewood Software");
     ASSERT_EQ(RunGrafton("--dump ACME " + Master()).status, 0);
@@ -314,6 +337,42 @@ TEST_F(CommandLineTest, RenderWritesOnePngOrPdf) {
     EXPECT_EQ(std::fread(magic, 1, 4, file), 4u);
     std::fclose(file);
     EXPECT_STREQ(magic, "%PDF");
+}
+
+// A symbol that no row has exactly picks the one row whose symbol it equals ignoring case; an
+// exact match comes first, and two rows that differ only in case leave the choice to the user.
+// (The data file lookup itself ignores case, so Gc and GC are given the same rows here.)
+TEST_F(CommandLineTest, SymbolsMatchIgnoringCaseWhenOnlyOneDoes) {
+    TempDir dir;
+    QuoteDirectoryWriter writer;
+    const std::pair<const char*, int> securities[] = {
+        {"PX", 5}, {"Gc", 6}, {"GC", 6}, {"ES", 8}, {"ES", 9}};
+    for (const auto& [symbol, rows] : securities)
+        writer.AddSecurity(SimpleSecurity(symbol, "SECURITY", rows));
+    writer.Write(dir.path());
+    const struct {
+        const char* asked;
+        int rows;  // -1: refused
+    } cases[] = {{"px", 5},  {"PX", 5},  {"Gc", 6}, {"GC", 6},
+                 {"gc", -1}, {"gC", -1}, {"es", 8}, {"p", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        const ProcessResult run =
+            RunGrafton("--dump " + std::string(c.asked) + " " + dir.File("MASTER"));
+        if (c.rows < 0) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.out, "grafton: no security " + std::string(c.asked) + " in " +
+                                   dir.File("MASTER") + "\n");
+        } else {
+            ASSERT_EQ(run.status, 0) << run.out;
+            EXPECT_EQ(Lines(run.out).size(), static_cast<std::size_t>(c.rows) + 1);
+        }
+    }
+    TempDir out;
+    const ProcessResult render =
+        RunGrafton("--render " + out.File("px.png") + " --symbol px " + dir.File("MASTER"));
+    EXPECT_EQ(render.status, 0) << render.out;
+    EXPECT_EQ(PngSize(out.File("px.png")), std::make_pair(1024, 768));
 }
 
 TEST_F(CommandLineTest, RenderAllWritesOneFilePerSecurityAndReportsFailuresInRowOrder) {

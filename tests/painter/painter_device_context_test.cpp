@@ -5,11 +5,14 @@
 #include <QPainter>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <tuple>
 
 #include "chart/bars.h"
 #include "chart/chart_layout.h"
 #include "chart/chart_painting.h"
+#include "chart/chart_scene.h"
+#include "chart/margin_labels.h"
 #include "platform/painter_device_context.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/chart_fixture.h"
@@ -194,8 +197,8 @@ TEST(PainterDeviceContextTest, LinesAreEquallyWideAtEveryScale) {
 namespace {
 
 // Prices of 10,000 and more and volumes of 100,000K and more keep their last characters: on a
-// window of the default size, a small one and with large window fonts, the labels' ink
-// ends before the image's right edge, and eight digits fit the margin (on a small window too).
+// window of the default size, a small one and with large window fonts, the labels right of the
+// axis get a size that fits the margin, and their ink ends before the image's right edge.
 TEST(ChartScreenFontTest, WideLabelsFitTheMarginAtTheRightEdge) {
     std::vector<QuoteBar> bars;
     for (int i = 0; i < 60; ++i) {
@@ -220,13 +223,23 @@ TEST(ChartScreenFontTest, WideLabelsFitTheMarginAtTheRightEdge) {
                 font.setPixelSize(test.fontPixels);
                 painter.setFont(font);
             }
-            const QFont fitted = ChartScreenFont(painter, test.layout, test.target);
-            const double margin = (ChartGeometry::kRightMargin - ChartGeometry::kLabelGap) *
-                                  test.target.width() / static_cast<double>(test.layout.width());
-            EXPECT_LE(QFontMetricsF(fitted, &image).horizontalAdvance(QStringLiteral("19725.00")),
-                      margin);
-            EXPECT_LE(QFontMetricsF(fitted, &image).horizontalAdvance(QStringLiteral("150000K")),
-                      margin);
+            const ChartPicture picture = chart.bars().Picture(false);
+            const ChartScene scene(picture, ChartSize(test.layout), ChartSize(test.target));
+            const std::optional<Font> margin = MarginLabelFont(painter, scene);
+            ASSERT_TRUE(margin.has_value());
+            EXPECT_EQ(margin->face, "");
+            const QFont fitted = PainterDeviceContext::QtFont(
+                *margin, painter.font(),
+                test.target.height() / static_cast<double>(test.layout.height()), &image);
+            const double room = (ChartGeometry::kRightMargin - ChartGeometry::kLabelGap) *
+                                test.target.width() / static_cast<double>(test.layout.width());
+            const std::vector<std::string> labels = MarginLabels(scene);
+            ASSERT_EQ(labels.size(), 4u);
+            for (const std::string& label : labels)
+                EXPECT_LE(
+                    QFontMetricsF(fitted, &image).horizontalAdvance(QString::fromStdString(label)),
+                    room)
+                    << label;
             PaintChart(painter, chart.bars(), test.layout, test.target, false);
         }
         int inkAtTheEdge = 0;
@@ -234,6 +247,57 @@ TEST(ChartScreenFontTest, WideLabelsFitTheMarginAtTheRightEdge) {
             inkAtTheEdge += image.pixel(image.width() - 1, y) != kBlack;
         EXPECT_EQ(inkAtTheEdge, 0);
     }
+}
+
+// The chart as the window's font draws it: every text in the painter's font, nothing selected.
+QImage DrawnInTheWindowsFont(CBars& bars, QSize size, int fontPixels) {
+    QImage image = Blank(size.width(), size.height());
+    QPainter painter(&image);
+    QFont font = painter.font();
+    font.setPixelSize(fontPixels);
+    painter.setFont(font);
+    PainterDeviceContext dc(painter);
+    bars.DrawChart(dc, {0, 0, size.width(), size.height()}, ChartSize(size), bars.Picture(false));
+    return image;
+}
+
+QImage Painted(CBars& bars, QSize size, int fontPixels) {
+    QImage image = Blank(size.width(), size.height());
+    QPainter painter(&image);
+    QFont font = painter.font();
+    font.setPixelSize(fontPixels);
+    painter.setFont(font);
+    PaintChart(painter, bars, size, size, false);
+    return image;
+}
+
+// On screen the chart is drawn in the window's font: wherever its labels fit the margin, exactly
+// so; where one would be cut, only the labels right of the axis get smaller, and the rest of the
+// chart (dates, title, bars) stays as the window's font draws it.
+TEST(ChartScreenFontTest, OnlyLabelsThatWouldBeCutShrink) {
+    const QSize size(1024, 700);
+    std::vector<QuoteBar> small, wide;
+    for (int i = 0; i < 60; ++i) {
+        small.push_back(MakeBar(2001, 1 + i / 28, 1 + i % 28, 13.0f + i / 10.0f, 12.0f, 12.5f));
+        wide.push_back(MakeBar(2001, 1 + i / 28, 1 + i % 28, 19725.0f + i, 19700.0f + i,
+                               19710.0f + i, 150000000.0f + i));
+    }
+    ChartFixture fits(small, "GOLD", "SMALL PRICES");
+    EXPECT_EQ(Painted(fits.bars(), size, 12), DrawnInTheWindowsFont(fits.bars(), size, 12));
+
+    ChartFixture cut(wide, "FDAX", "WIDE PRICES");
+    const QImage painted = Painted(cut.bars(), size, 12);
+    const QImage plain = DrawnInTheWindowsFont(cut.bars(), size, 12);
+    const int axisX = size.width() - ChartGeometry::kRightMargin + ChartGeometry::kInset;
+    int differentLeftOfTheAxis = 0, differentInTheMargin = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            if (painted.pixel(x, y) != plain.pixel(x, y))
+                ++(x <= axisX ? differentLeftOfTheAxis : differentInTheMargin);
+        }
+    }
+    EXPECT_EQ(differentLeftOfTheAxis, 0);
+    EXPECT_GT(differentInTheMargin, 0);
 }
 
 }  // namespace

@@ -70,6 +70,28 @@ TEST(DatesTest, PackedTimes) {
     EXPECT_EQ(h * 10000 + m * 100 + s, 160000);
 }
 
+// What is shown and exported keeps the stored time to the second, odd seconds included.
+TEST(DatesTest, TimesToTheSecond) {
+    const struct {
+        float stored;
+        std::int32_t seconds;
+        const char* text;
+    } cases[] = {
+        {112021.0f, 40821, "11:20:21"},
+        {235959.0f, 86399, "23:59:59"},
+        {93015.0f, 34215, "09:30:15"},
+        {1.0f, 1, "00:00:01"},
+        {0.0f, 0, "00:00:00"},
+        {-1.0f, 0, "00:00:00"},
+        {std::numeric_limits<float>::quiet_NaN(), 0, "00:00:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(SecondsFromFloat(c.stored), c.seconds);
+        EXPECT_EQ(ClockTime(c.seconds, true), c.text);
+    }
+}
+
 struct FormatCase {
     DayNumber day;
     int type;

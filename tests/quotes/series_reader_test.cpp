@@ -190,6 +190,29 @@ TEST_F(SeriesReaderTest, DopFileDecidesTheLayoutTimeIncluded) {
     EXPECT_EQ(m_series.openInterest[2], 50.0f);
 }
 
+// The packed time column keeps 2-second units; each row's seconds keep the stored time whole,
+// in a window of the file and in the whole history.
+TEST_F(SeriesReaderTest, TimesKeepTheirOddSeconds) {
+    SecuritySpec security = IntradaySecurity(4);
+    security.symbol = "SEC";
+    const int stored[] = {91501, 112021, 165959, 235959};
+    for (std::size_t i = 0; i < security.bars.size(); ++i)
+        security.bars[i].time = stored[i];
+    WriteOne(security);
+    const std::int32_t expected[] = {33301, 40821, 61199, 86399};
+
+    ASSERT_EQ(Read(1, 3), kQuoteOk);
+    ASSERT_EQ(m_series.rowCount, 3);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(m_series.seconds.at(static_cast<std::size_t>(row)), expected[row + 1]) << row;
+    EXPECT_EQ(m_series.time[0], 20410);  // 11:20:20 in 2-second units
+    EXPECT_EQ(m_series.time[2], 43199);
+
+    SecurityHistory history;
+    ASSERT_EQ(ReadSecurityHistory(history, m_dir.path(), "SEC"), kQuoteOk);
+    EXPECT_EQ(history.seconds, std::vector<std::int32_t>(std::begin(expected), std::end(expected)));
+}
+
 TEST_F(SeriesReaderTest, DopWithoutDateGivesDayZero) {
     SecuritySpec security = SimpleSecurity("SEC", "SECURITY", 3, 12);
     security.fields = {kCloseField, kHighField, kLowField};
