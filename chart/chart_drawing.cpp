@@ -78,6 +78,10 @@ private:
     std::string DateLabel(int bar) const;
     void DrawLabels();
     void DrawTitle();
+    // "NAME (Weekly)": a chosen period follows `text`, after its padding.
+    std::string WithPeriod(std::string text) const;
+    // Whether the texts along the top edge would run into each other where they have always gone.
+    bool TopEdgeCrowded();
     // The level of a price: Hv + h(v) + 5.
     int Level(float value) const { return m_scene.Price().map.Position(value); }
     const PriceBar& Row(int bar) const {
@@ -94,6 +98,7 @@ private:
     const ChartTools m_tools;
     std::vector<Pen> m_overlayPens;  // one per overlay line, in its colour
     int m_newestDrawn = -1;          // the newest bar drawn: the last-close label gives its close
+    bool m_spreadTopEdge = false;    // the dates at the chart's edges, the title in its middle
 };
 
 void ChartDrawing::Run() {
@@ -108,6 +113,7 @@ void ChartDrawing::Run() {
     DrawAxes();
     if (m_scene.HasBars()) {
         DrawBars();
+        m_spreadTopEdge = TopEdgeCrowded();
         DrawLabels();
         DrawTitle();
     }
@@ -227,7 +233,9 @@ void ChartDrawing::DrawLabels() {
     const int labelX = m_layout.LabelX();
     const int priceBase = m_layout.PriceLevel(0);
     const std::string firstDate = DateLabel(m_layout.first);
-    Text(m_tools.normalText, TA_RIGHT | TA_TOP, m_layout.xLast, top, DateLabel(m_layout.last));
+    // The last date ends under the newest bar, or at the price axis when that would crowd it.
+    Text(m_tools.normalText, TA_RIGHT | TA_TOP, m_spreadTopEdge ? m_layout.AxisX() : m_layout.xLast,
+         top, DateLabel(m_layout.last));
 
     if (range.hasBars && m_newestDrawn >= 0) {
         const Font* font = m_dc.CurrentFont();
@@ -256,27 +264,40 @@ void ChartDrawing::DrawLabels() {
     Text(m_tools.normalText, TA_LEFT | TA_TOP, kLabelGap, top, firstDate);
 }
 
+std::string ChartDrawing::WithPeriod(std::string text) const {
+    const char* periodName = m_picture.bars->periodName;
+    if (*periodName != '\0') {
+        text.erase(text.find_last_not_of(' ') + 1);
+        text += std::string(" (") + periodName + ")";
+    }
+    return text;
+}
+
+bool ChartDrawing::TopEdgeCrowded() {
+    const std::optional<double> firstDate = m_dc.TextWidth(DateLabel(m_layout.first));
+    const std::optional<double> lastDate = m_dc.TextWidth(DateLabel(m_layout.last));
+    const std::optional<double> symbol = m_dc.TextWidth(m_picture.symbol);
+    const std::optional<double> name = m_dc.TextWidth(WithPeriod(m_picture.name));
+    const std::optional<double> symbolAlone = m_dc.TextWidth(WithPeriod(m_picture.symbol));
+    if (!firstDate || !lastDate || !symbol || !name || !symbolAlone) {
+        return false;  // a surface that cannot measure keeps the usual places
+    }
+    return ::TopEdgeCrowded(m_layout, {*firstDate, *lastDate, *symbol, *name, *symbolAlone});
+}
+
 // The symbol and the name either side of the middle of the drawn bars; the symbol alone, centred,
-// where the bars end too far left for both.
+// where the bars end too far left for both. Where that would crowd the dates, the symbol and the
+// name either side of the middle of the chart.
 void ChartDrawing::DrawTitle() {
     const int top = m_layout.height - kTextTop;
-    const int middle = m_layout.xLast / 2;
-    // A chosen period follows the title: "ACME INDUSTRIES (Weekly)", after the name's padding.
-    const char* periodName = m_picture.bars->periodName;
-    const bool period = *periodName != '\0';
-    auto withPeriod = [&](std::string text) {
-        if (period) {
-            text.erase(text.find_last_not_of(' ') + 1);
-            text += std::string(" (") + periodName + ")";
-        }
-        return text;
-    };
-    if (m_layout.xLast > kTitleWithName) {
+    if (m_spreadTopEdge || m_layout.xLast > kTitleWithName) {
+        const int middle = (m_spreadTopEdge ? m_layout.AxisX() : m_layout.xLast) / 2;
         Text(m_tools.titleText, TA_RIGHT | TA_TOP, middle - kTitleGap, top, m_picture.symbol);
         m_dc.SetTextAlign(TA_LEFT | TA_TOP);
-        m_dc.TextOut(middle, top, withPeriod(m_picture.name));
+        m_dc.TextOut(middle, top, WithPeriod(m_picture.name));
     } else {
-        Text(m_tools.titleText, TA_CENTER | TA_TOP, middle, top, withPeriod(m_picture.symbol));
+        Text(m_tools.titleText, TA_CENTER | TA_TOP, m_layout.xLast / 2, top,
+             WithPeriod(m_picture.symbol));
     }
 }
 

@@ -190,6 +190,22 @@ bool SameMonth(DayNumber a, DayNumber b) {
     return monthA == monthB;
 }
 
+bool TopEdgeCrowded(const ChartLayout& layout, const TopEdgeWidths& widths) {
+    struct Span {
+        double left, right;
+    };
+    const auto overlap = [](Span a, Span b) { return a.left < b.right && b.left < a.right; };
+    const double middle = layout.xLast / 2;
+    const Span first{ChartGeometry::kLabelGap, ChartGeometry::kLabelGap + widths.firstDate};
+    const Span last{layout.xLast - widths.lastDate, static_cast<double>(layout.xLast)};
+    const Span title =
+        layout.xLast > ChartGeometry::kTitleWithName
+            ? Span{middle - ChartGeometry::kTitleGap - widths.symbol, middle + widths.name}
+            : Span{middle - widths.symbolAlone / 2, middle + widths.symbolAlone / 2};
+    return overlap(first, last) || overlap(first, title) || overlap(title, last) ||
+           last.left < 0.0 || title.left < 0.0;
+}
+
 int BarIndexAt(const ChartLayout& layout, double x) {
     if (!layout.HasBars()) {
         return -1;

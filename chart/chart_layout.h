@@ -121,6 +121,22 @@ std::string VolumeLabel(float maxVolume);  // thousands as "%3dK", else "%3d"
 bool SameMonth(DayNumber a, DayNumber b);
 bool SameYear(DayNumber a, DayNumber b);
 
+// The widths, in logical units, of the texts along the top edge: the first and the last date
+// shown, the symbol, the name (with the period, when one is chosen) and the symbol alone with the
+// period (the title of a narrow chart).
+struct TopEdgeWidths {
+    double firstDate = 0.0;
+    double lastDate = 0.0;
+    double symbol = 0.0;
+    double name = 0.0;
+    double symbolAlone = 0.0;
+};
+// Whether the texts along the top edge, placed as the chart has always placed them (the first
+// date from x = 7, the last date ending under the newest bar, the title about the middle of the
+// bars), would run into each other or out of the chart: then they are spread over the chart's
+// width instead.
+bool TopEdgeCrowded(const ChartLayout& layout, const TopEdgeWidths& widths);
+
 // The bar under logical x: the shown bar whose x is nearest, within half a spacing; -1 when x is
 // outside the bars.
 int BarIndexAt(const ChartLayout& layout, double x);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/gdi_types.h"
@@ -60,6 +61,12 @@ public:
     void Arc(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
     // `text` is Windows-1252, as the quote files hold names and symbols.
     void TextOut(int x, int y, const std::string& text);
+    // How wide `text` comes out in the current font, in logical units along x; none where the
+    // surface cannot tell (the recorder).
+    virtual std::optional<double> TextWidth(const std::string& text) {
+        (void)text;
+        return std::nullopt;
+    }
     // Fills `rect` with the background colour (an opaque output of empty text).
     void FillSolidBackground(const Rect& rect);
     // The dotted focus rectangle, drawn by inverting: drawing it twice removes it.

@@ -253,6 +253,14 @@ const PainterDeviceContext::TextFont& PainterDeviceContext::CurrentTextFont() {
     return *m_textFont;
 }
 
+std::optional<double> PainterDeviceContext::TextWidth(const std::string& text) {
+    const double scale = ScaleX();
+    if (scale <= 0.0) {
+        return std::nullopt;
+    }
+    return CurrentTextFont().metrics.horizontalAdvance(FromWindows1252(text)) / scale;
+}
+
 void PainterDeviceContext::DoText(Point at, const std::string& text) {
     const TextFont& textFont = CurrentTextFont();
     const QFont& font = textFont.font;

@@ -32,6 +32,8 @@ public:
     PainterDeviceContext(const PainterDeviceContext&) = delete;
     PainterDeviceContext& operator=(const PainterDeviceContext&) = delete;
 
+    std::optional<double> TextWidth(const std::string& text) override;
+
 protected:
     void DoLine(Point from, Point to) override;
     void DoFillRect(const Rect& rect, ColorRef color) override;

@@ -118,6 +118,29 @@ TEST(ChartLayoutTest, LabelConditionsAtExactly95And5Percent) {
     EXPECT_TRUE(ShowsLowestPrice(price.Fraction(105.01f)));
 }
 
+TEST(ChartLayoutTest, TopEdgeTextsThatWouldCollideAreCrowded) {
+    // Dates of 6 units per character ("010102" is 36 wide), a title of symbol and name.
+    const TopEdgeWidths texts{36, 36, 18, 60, 18};
+    struct Case {
+        const char* what;
+        int bars;
+        int width;
+        bool crowded;
+    };
+    const Case cases[] = {
+        {"a full chart", 800, 800, false},
+        {"a narrow window, the symbol alone fits between the dates", 800, 200, false},
+        {"six bars: the last date runs into the first", 6, 800, true},
+        {"twenty bars: the title sits on the dates", 20, 800, true},
+        {"one bar", 1, 1500, true},
+    };
+    for (const Case& c : cases) {
+        const ChartLayout layout = ComputeChartLayout(c.width, 420, 4, c.bars, true);
+        ASSERT_TRUE(layout.HasBars()) << c.what;
+        EXPECT_EQ(TopEdgeCrowded(layout, texts), c.crowded) << c.what << " xLast " << layout.xLast;
+    }
+}
+
 TEST(ChartLayoutTest, BarUnderTheMouse) {
     const ChartLayout layout = ComputeChartLayout(800, 420, 4, 800, true);
     EXPECT_EQ(BarIndexAt(layout, 9), 615);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "chart/bar_description.h"
@@ -15,6 +16,14 @@
 namespace {
 
 using Kind = RecordingDeviceContext::Kind;
+
+// A recorder that measures text as a screen would, six units a character.
+class MeasuringDeviceContext : public RecordingDeviceContext {
+public:
+    std::optional<double> TextWidth(const std::string& text) override {
+        return 6.0 * static_cast<double>(text.size());
+    }
+};
 using Call = RecordingDeviceContext::Call;
 
 constexpr ColorRef kBlack = Rgb(0, 0, 0);
@@ -551,6 +560,46 @@ TEST(ChartColorsTest, DefaultsAndPalette) {
     EXPECT_EQ(bars.GetPaletteColor(8), kBlack);
     EXPECT_EQ(bars.GetElementColor(12), kBlack);
     EXPECT_STREQ(bars.GetElementName(10), "");
+}
+
+}  // namespace
+
+namespace {
+
+// With few bars the dates and the title would fall on each other and off the left edge: they are
+// spread over the chart's width instead, the name kept. A chart whose texts never met is drawn as
+// it always was.
+TEST(DrawChartTest, CrowdedTopEdgeTextsSpreadOverTheChart) {
+    std::vector<QuoteBar> few;
+    for (int day = 1; day <= 6; ++day)
+        few.push_back(MakeBar(2001, 3, day, 20, 10, 15, 1500));
+    ChartFixture chart(few, "IBM", "INTL BUSINESS");
+    MeasuringDeviceContext dc;
+    chart.bars().DrawChart(dc, {0, 0, 800, 420}, false);
+    const auto* first = dc.FindText("010301");
+    const auto* last = dc.FindText("010306");
+    const auto* symbol = dc.FindText("IBM");
+    const auto* name = dc.FindText("INTL BUSINESS   ");  // as MASTER pads it
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(last, nullptr);
+    ASSERT_NE(symbol, nullptr);
+    ASSERT_NE(name, nullptr);  // kept, though the bars end far left
+    EXPECT_EQ(first->from.x, 7);
+    EXPECT_EQ(last->from.x, 750);  // ending at the price axis
+    EXPECT_EQ(last->textAlign & TA_RIGHT, static_cast<unsigned>(TA_RIGHT));
+    EXPECT_EQ(symbol->from.x, 375 - 5);
+    EXPECT_EQ(name->from.x, 375);
+
+    ChartFixture full(SimpleBars(900));
+    RecordingDeviceContext usual;
+    MeasuringDeviceContext measured;
+    full.bars().DrawChart(usual, {0, 0, 800, 420}, false);
+    full.bars().DrawChart(measured, {0, 0, 800, 420}, false);
+    ASSERT_EQ(usual.calls.size(), measured.calls.size());
+    for (std::size_t i = 0; i < usual.calls.size(); ++i) {
+        EXPECT_EQ(usual.calls[i].from, measured.calls[i].from) << i;
+        EXPECT_EQ(usual.calls[i].text, measured.calls[i].text) << i;
+    }
 }
 
 }  // namespace
