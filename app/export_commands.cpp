@@ -6,7 +6,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPainter>
-#include <QSaveFile>
 #include <array>
 #include <optional>
 
@@ -14,6 +13,7 @@
 #include "chart/bars.h"
 #include "chart/series_csv.h"
 #include "platform/notifier.h"
+#include "platform/safe_file.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
 #include "quotes/text_encoding.h"
@@ -67,9 +67,12 @@ void ExportCommands::RememberFolder(const QString& path) {
                          QFileInfo(path).absolutePath());
 }
 
-void ExportCommands::ReportFailure(const QString& path) {
-    m_notifier.ShowDetailedMessage("Export failed", MessageIcon::kError,
-                                   "Cannot write " + QDir::toNativeSeparators(path).toStdString());
+void ExportCommands::ReportFailure(const QString& error) {
+    QString detail = error;
+    if (!detail.isEmpty()) {
+        detail[0] = detail[0].toUpper();  // "Cannot write /x/a.csv: No space left on device"
+    }
+    m_notifier.ShowDetailedMessage("Export failed", MessageIcon::kError, detail.toStdString());
 }
 
 void ExportCommands::OnExportChart() {
@@ -118,11 +121,13 @@ bool ExportCommands::ExportChartTo(const QString& path) {
                 .toStdString());
         return false;
     }
+    QString error;
     const bool written = WriteChartFile(
         path, *format, m_view.size(),
-        [this](QPainter& painter, QSize target) { m_view.PaintShownChart(painter, target); });
+        [this](QPainter& painter, QSize target) { m_view.PaintShownChart(painter, target); },
+        ChartFileWrite::kReplaceWhenComplete, &error);
     if (!written) {
-        ReportFailure(path);
+        ReportFailure(error);
         return false;
     }
     RememberFolder(path);
@@ -148,12 +153,9 @@ void ExportCommands::OnExportData() {
 
 bool ExportCommands::ExportDataTo(const QString& path) {
     const std::string csv = LoadedSeriesCsv(m_bars);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(csv.data(), static_cast<qint64>(csv.size())) !=
-            static_cast<qint64>(csv.size()) ||
-        !file.commit()) {
-        ReportFailure(path);
+    QString error;
+    if (!WriteFileSafely(path, QByteArray::fromStdString(csv), &error)) {
+        ReportFailure(error);
         return false;
     }
     RememberFolder(path);
