@@ -8,6 +8,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,12 +45,13 @@ struct ChildResult {
 
 // Runs `arguments` (the program first) with the file size limit and `environment` added.
 ChildResult RunLimited(const std::vector<std::string>& arguments,
-                       const std::map<std::string, std::string>& environment = {}) {
+                       const std::map<std::string, std::string>& environment = {},
+                       rlim_t fileSizeLimit = kFileSizeLimit) {
     TempDir scratch;
     const std::string log = scratch.File("output");
     const pid_t child = ::fork();
     if (child == 0) {
-        const rlimit limit{kFileSizeLimit, kFileSizeLimit};
+        const rlimit limit{fileSizeLimit, fileSizeLimit};
         const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(fd, STDOUT_FILENO);
         ::dup2(fd, STDERR_FILENO);
@@ -182,6 +186,78 @@ TEST_F(FullDiskTest, AFailedWriteIsReportedAndLeavesAnEarlierFileAsItWas) {
             }
         }
     }
+}
+
+// A target that exists and is not a regular file is refused and left as it is: a FIFO, a socket,
+// a link to a device or to a FIFO. In a batch only that chart fails.
+TEST_F(FullDiskTest, ATargetThatIsNoRegularFileIsRefused) {
+    TempDir out;
+    ASSERT_EQ(::mkfifo(out.File("fifo.png").c_str(), 0600), 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = out.File("socket.svg");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::filesystem::create_symlink("/dev/null", out.File("null.pdf"));
+    std::filesystem::create_symlink(out.File("fifo.png"), out.File("link.jpg"));
+    auto kind = [](const std::string& path) {
+        struct stat info;
+        return ::lstat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & S_IFMT) : -1;
+    };
+    for (const char* name : {"fifo.png", "socket.svg", "null.pdf", "link.jpg"}) {
+        const std::string target = out.File(name);
+        const int before = kind(target);
+        const ChildResult run = RunLimited(Grafton({"--render", target}),
+                                           {{"XDG_CONFIG_HOME", m_config.path()}}, RLIM_INFINITY);
+        EXPECT_EQ(run.status, 1) << name << "\n" << run.output;
+        EXPECT_NE(run.output.find("cannot write " + target + ": not a regular file"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(kind(target), before) << name;
+    }
+    ::close(listening);
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(out.path()))
+        ++files;
+    EXPECT_EQ(files, 4);  // no temporary file stayed behind
+
+    const std::string folder = out.File("charts");
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(::mkfifo((folder + "/002_BBB.png").c_str(), 0600), 0);
+    const ChildResult run = RunLimited(Grafton({"--render", folder, "--all"}),
+                                       {{"XDG_CONFIG_HOME", m_config.path()}}, RLIM_INFINITY);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("BBB: cannot write " + folder + "/002_BBB.png: not a regular file"),
+              std::string::npos)
+        << run.output;
+    EXPECT_TRUE(std::filesystem::is_fifo(folder + "/002_BBB.png"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/001_AAA.png"));
+}
+
+// A batch into a folder that takes no file says so once, with the reason, not once a chart. As
+// root the folder is made immutable (skipped where the file system cannot); otherwise read-only.
+TEST_F(FullDiskTest, ABatchIntoAFolderItCannotWriteSaysSoOnce) {
+    TempDir out;
+    const std::string folder = out.File("charts");
+    std::filesystem::create_directories(folder);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        if (std::system(("chattr +i '" + folder + "' 2>/dev/null").c_str()) != 0)
+            GTEST_SKIP() << "chattr +i is not available here";
+    } else {
+        ::chmod(folder.c_str(), 0555);
+    }
+    const ChildResult run = RunLimited(Grafton({"--render", folder, "--all"}),
+                                       {{"XDG_CONFIG_HOME", m_config.path()}}, RLIM_INFINITY);
+    if (root)
+        std::system(("chattr -i '" + folder + "'").c_str());
+    else
+        ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "grafton: cannot write " + folder + ": " +
+                              (root ? "Operation not permitted" : "Permission denied") + "\n");
 }
 
 }  // namespace
