@@ -1,16 +1,17 @@
 #include "app/chart_export.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <array>
 
 #include "codec/png_encoder.h"
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -51,12 +52,12 @@ QByteArray EncodePicture(ChartFormat format, QSize size, const ChartPainter& pai
 }
 
 // The vector formats paint straight into the file being saved.
-bool PaintPdf(QFileDevice& file, QSize size, const ChartPainter& paint) {
+bool PaintPdf(QIODevice& file, const QString& title, QSize size, const ChartPainter& paint) {
     QPdfWriter writer(&file);
     writer.setPageSize(QPageSize(QSizeF(size), QPageSize::Point, QString(), QPageSize::ExactMatch));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setCreator(QStringLiteral("Grafton"));
-    writer.setTitle(QFileInfo(file.fileName()).completeBaseName());
+    writer.setTitle(title);
     QPainter painter;
     if (!painter.begin(&writer)) {
         return false;
@@ -65,7 +66,7 @@ bool PaintPdf(QFileDevice& file, QSize size, const ChartPainter& paint) {
     return painter.end();
 }
 
-bool PaintSvg(QFileDevice& file, QSize size, const ChartPainter& paint) {
+bool PaintSvg(QIODevice& file, const QString& title, QSize size, const ChartPainter& paint) {
     QSvgGenerator generator;
     generator.setOutputDevice(&file);
     // At 96 dots an inch the size in millimetres is `size` CSS pixels: a browser shows the
@@ -73,7 +74,7 @@ bool PaintSvg(QFileDevice& file, QSize size, const ChartPainter& paint) {
     generator.setResolution(96);
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
-    generator.setTitle(QFileInfo(file.fileName()).completeBaseName());
+    generator.setTitle(title);
     generator.setDescription(QStringLiteral("A chart drawn by Grafton"));
     QPainter painter;
     if (!painter.begin(&generator)) {
@@ -124,42 +125,41 @@ QString ChartFormatExtension(ChartFormat format) {
     return QString();
 }
 
-// Draws the chart into an open file; false when it could not be drawn or written in full.
-bool WriteChartInto(QFileDevice& file, ChartFormat format, QSize size, const ChartPainter& paint) {
+// Draws the chart into an open file titled `title`; false when it could not be drawn.
+bool WriteChartInto(QIODevice& file, const QString& title, ChartFormat format, QSize size,
+                    const ChartPainter& paint) {
     if (format == ChartFormat::kPdf) {
-        return PaintPdf(file, size, paint);
+        return PaintPdf(file, title, size, paint);
     }
     if (format == ChartFormat::kSvg) {
-        return PaintSvg(file, size, paint);
+        return PaintSvg(file, title, size, paint);
     }
     const QByteArray bytes = EncodePicture(format, size, paint);
     return !bytes.isEmpty() && file.write(bytes) == bytes.size();
 }
 
 bool WriteChartFile(const QString& path, ChartFormat format, QSize size, const ChartPainter& paint,
-                    ChartFileWrite write) {
+                    ChartFileWrite write, QString* error) {
+    SafeFileWriter file(path, write == ChartFileWrite::kInBatch
+                                  ? SafeFileWriter::Durability::kNoSync
+                                  : SafeFileWriter::Durability::kSyncToDisk);
+    QString problem;
     if (size.isEmpty()) {
-        return false;
+        problem = QStringLiteral("cannot write %1: the chart has no size")
+                      .arg(QDir::toNativeSeparators(path));
+    } else if (!file.Open()) {
+        problem = file.Error();
+    } else if (!WriteChartInto(file.Device(), QFileInfo(path).completeBaseName(), format, size,
+                               paint) &&
+               !file.WriteFailed()) {
+        file.Cancel();
+        problem = QStringLiteral("cannot write %1: the chart could not be drawn")
+                      .arg(QDir::toNativeSeparators(path));
+    } else if (!file.Commit()) {
+        problem = file.Error();  // a write that failed says why
     }
-    if (write == ChartFileWrite::kInPlace) {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            return false;
-        }
-        if (!WriteChartInto(file, format, size, paint) || !file.flush()) {
-            file.close();
-            file.remove();
-            return false;
-        }
-        return true;
+    if (error != nullptr) {
+        *error = problem;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    if (!WriteChartInto(file, format, size, paint)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return problem.isEmpty();
 }

@@ -27,13 +27,15 @@ QString ChartNameRefusal(const QString& path);
 // Draws a chart onto a painter whose device is `target` pixels (or points) in size.
 using ChartPainter = std::function<void(QPainter& painter, QSize target)>;
 
-// How a chart file is written: replacing any earlier file only once the new one is complete (a
-// failed export leaves it as it was), or in place, one file operation less per chart (a batch
-// into its own folder; a failure removes the partial file).
-enum class ChartFileWrite { kReplaceWhenComplete, kInPlace };
+// How a chart file is written. Either way a file replaces an earlier one of its name only once it
+// is complete, so a failure leaves that one as it was; a single export also waits until the file
+// is on the disk, a batch (whose charts can be drawn again) does not.
+enum class ChartFileWrite { kReplaceWhenComplete, kInBatch };
 
 // Writes the chart `paint` draws, laid out on `size`, into `path` as `format`: pictures of `size`
 // pixels (PNG of exactly the colours drawn, JPEG at quality 90, BMP), an SVG of `size` whose text
-// stays text, a one-page PDF of `size` points. False when the file cannot be written.
+// stays text, a one-page PDF of `size` points. False when the file cannot be written, with
+// `error` saying why ("cannot write /x/a.pdf: No space left on device").
 bool WriteChartFile(const QString& path, ChartFormat format, QSize size, const ChartPainter& paint,
-                    ChartFileWrite write = ChartFileWrite::kReplaceWhenComplete);
+                    ChartFileWrite write = ChartFileWrite::kReplaceWhenComplete,
+                    QString* error = nullptr);

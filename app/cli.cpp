@@ -34,7 +34,9 @@ bool OpenMasterFromCommandLine(CBars& bars, const QString& masterPath) {
                      OpenFailureReason(path.constData()).c_str());
         return false;
     }
-    // ReadMaster reports "File read failed" itself.
+    // The command line never writes into a quote directory: a MASTER with empty symbols is
+    // repaired in the table only. ReadMaster reports "File read failed" itself.
+    bars.SetMasterRepairWritten(false);
     return bars.ReadMaster() == 0;
 }
 

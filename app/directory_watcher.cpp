@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 #include <QFile>
+#include <QFileInfo>
 
+#include "chart/bars.h"
 #include "quotes/quote_file.h"
+#include "quotes/series_reader.h"
 
 DirectoryWatcher::DirectoryWatcher(QObject* parent) : QObject(parent) {
     m_settle.setSingleShot(true);
@@ -14,7 +17,45 @@ DirectoryWatcher::DirectoryWatcher(QObject* parent) : QObject(parent) {
         m_settle.start();
     };
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, changed);
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, changed);
+    // The folder that holds the quote directory tells when the directory is moved away or another
+    // takes its name (nothing inside the directory does); its other changes are not ours.
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this,
+            [this, changed](const QString& path) {
+                if (path != ParentFolder() || FolderReplaced()) {
+                    changed();
+                }
+            });
+    m_missingFolderPoll.setInterval(kMissingFolderPollMilliseconds);
+    connect(&m_missingFolderPoll, &QTimer::timeout, this, [this, changed] {
+        if (QFileInfo(m_directory).isDir()) {
+            changed();
+        }
+    });
+}
+
+QString DirectoryWatcher::ParentFolder() const {
+    QString folder = m_directory;
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) {
+        folder.chop(1);
+    }
+    const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : slash == 0 ? QStringLiteral("/") : folder.left(slash);
+}
+
+bool DirectoryWatcher::FolderReplaced() const {
+    Node node;
+    const bool exists = NodeOf(m_directory, node);
+    const auto watched = m_watchedNodes.constFind(m_directory);
+    return exists != (watched != m_watchedNodes.constEnd()) || (exists && *watched != node);
+}
+
+bool DirectoryWatcher::NodeOf(const QString& path, Node& node) {
+    struct stat info;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        return false;
+    }
+    node = {static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)};
+    return true;
 }
 
 DirectoryWatcher::Stamp DirectoryWatcher::StampOf(const QString& path) {
@@ -69,12 +110,34 @@ void DirectoryWatcher::SetDataFile(const QString& dataFile) {
     }
 }
 
+void DirectoryWatcher::FollowSecurityOnShow(const CBars& bars) {
+    if (bars.IsSeriesLoaded()) {
+        SetDataFile(QFile::decodeName(bars.Series().dataFile.c_str()));
+        return;
+    }
+    const char* symbol = bars.GetSymbol(bars.GetCurrentIndex());
+    const char* directory = bars.GetDirectory();
+    const QString dataFile = symbol != nullptr && directory != nullptr
+                                 ? QFile::decodeName(SecurityDataFile(directory, symbol).c_str())
+                                 : QString();
+    if (dataFile == m_dataFile) {
+        return;
+    }
+    SetDataFile(dataFile);
+    if (!m_dataFile.isEmpty()) {
+        m_dataStamp = {};  // what the failed load saw is not known: look again once settled
+        m_settle.start();
+    }
+}
+
 void DirectoryWatcher::Stop() {
     m_settle.stop();
+    m_missingFolderPoll.stop();
     const QStringList watched = m_watcher.files() + m_watcher.directories();
     if (!watched.isEmpty()) {
         m_watcher.removePaths(watched);
     }
+    m_watchedNodes.clear();
     m_indexStamps.clear();
     m_dataFile.clear();
     m_dataStamp = {};
@@ -82,15 +145,34 @@ void DirectoryWatcher::Stop() {
 
 void DirectoryWatcher::Rewatch() {
     QStringList paths{m_directory};
+    const QString parent = ParentFolder();
+    if (!parent.isEmpty() && parent != m_directory) {
+        paths << parent;
+    }
     paths << IndexFiles();
     if (!m_dataFile.isEmpty()) {
         paths << m_dataFile;
     }
+    const QStringList watched = m_watcher.files() + m_watcher.directories();
     for (const QString& path : paths) {
-        if (QFile::exists(path) && !m_watcher.files().contains(path) &&
-            !m_watcher.directories().contains(path)) {
-            m_watcher.addPath(path);
+        Node node;
+        const bool exists = NodeOf(path, node);
+        bool watching = watched.contains(path);
+        // A path that names another file or folder now (replaced by a rename, a folder moved
+        // away and another put in its place) is watched anew.
+        if (watching && (!exists || m_watchedNodes.value(path) != node)) {
+            m_watcher.removePath(path);
+            m_watchedNodes.remove(path);
+            watching = false;
         }
+        if (!watching && exists && m_watcher.addPath(path)) {
+            m_watchedNodes.insert(path, node);
+        }
+    }
+    if (QFileInfo(m_directory).isDir()) {
+        m_missingFolderPoll.stop();
+    } else if (!m_missingFolderPoll.isActive()) {
+        m_missingFolderPoll.start();
     }
 }
 

@@ -6,7 +6,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPainter>
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -18,6 +17,7 @@
 #include "chart/chart_scene.h"
 #include "chart/series_csv.h"
 #include "platform/notifier.h"
+#include "platform/safe_file.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
 #include "quotes/text_encoding.h"
@@ -71,9 +71,12 @@ void ExportCommands::RememberFolder(const QString& path) {
                          QFileInfo(path).absolutePath());
 }
 
-void ExportCommands::ReportFailure(const QString& path) {
-    m_notifier.ShowDetailedMessage("Export failed", MessageIcon::kError,
-                                   "Cannot write " + QDir::toNativeSeparators(path).toStdString());
+void ExportCommands::ReportFailure(const QString& error) {
+    QString detail = error;
+    if (!detail.isEmpty()) {
+        detail[0] = detail[0].toUpper();  // "Cannot write /x/a.csv: No space left on device"
+    }
+    m_notifier.ShowDetailedMessage("Export failed", MessageIcon::kError, detail.toStdString());
 }
 
 void ExportCommands::OnExportChart() {
@@ -121,11 +124,13 @@ bool ExportCommands::ExportChartTo(const QString& path) {
             ChartNameRefusal(QDir::toNativeSeparators(path)).toStdString());
         return false;
     }
+    QString error;
     const bool written = WriteChartFile(
         path, *format, m_view.size(),
-        [this](QPainter& painter, QSize target) { m_view.PaintShownChart(painter, target); });
+        [this](QPainter& painter, QSize target) { m_view.PaintShownChart(painter, target); },
+        ChartFileWrite::kReplaceWhenComplete, &error);
     if (!written) {
-        ReportFailure(path);
+        ReportFailure(error);
         return false;
     }
     RememberFolder(path);
@@ -203,12 +208,9 @@ bool ExportCommands::ExportDataTo(const QString& path, DataRows rows) {
                                MessageIcon::kError);
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(csv.data(), static_cast<qint64>(csv.size())) !=
-            static_cast<qint64>(csv.size()) ||
-        !file.commit()) {
-        ReportFailure(path);
+    QString error;
+    if (!WriteFileSafely(path, QByteArray::fromStdString(csv), &error)) {
+        ReportFailure(error);
         return false;
     }
     RememberFolder(path);

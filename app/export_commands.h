@@ -44,7 +44,8 @@ private:
     // The name a save dialog proposes: the security's symbol in the last folder.
     QString ProposedPath(const QString& extension) const;
     void RememberFolder(const QString& path);
-    void ReportFailure(const QString& path);
+    // Tells the user why a file could not be written ("cannot write X: reason").
+    void ReportFailure(const QString& error);
 
     CGraftonView& m_view;
     const CBars& m_bars;

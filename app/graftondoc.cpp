@@ -21,8 +21,7 @@ CGraftonDoc::CGraftonDoc(SettingsStore& settings, Notifier& notifier)
 }
 
 void CGraftonDoc::FollowCurrentSecurity() {
-    m_watcher.SetDataFile(
-        m_bars.IsSeriesLoaded() ? QFile::decodeName(m_bars.Series().dataFile.c_str()) : QString());
+    m_watcher.FollowSecurityOnShow(m_bars);
 }
 
 void CGraftonDoc::OnIndexChanged() {

@@ -2,14 +2,17 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include <unistd.h>
@@ -22,6 +25,7 @@
 #include "chart/chart_painting.h"
 #include "chart/symbol_choice.h"
 #include "platform/notifier.h"
+#include "platform/safe_file.h"
 #include "quotes/text_encoding.h"
 
 namespace {
@@ -60,15 +64,15 @@ void PrintInRowOrder(std::vector<FailureCollector::Failure> failures) {
     }
 }
 
-// Draws the chart `navigator` shows of the current security of `bars` into `path` as `format`.
+// Draws the chart `navigator` shows of the current security of `bars` into `path` as `format`;
+// `error` says why it could not be written.
 bool WriteChart(CBars& bars, ChartNavigator& navigator, const QString& path, ChartFormat format,
-                const QSize& size, bool printing,
-                ChartFileWrite write = ChartFileWrite::kReplaceWhenComplete) {
+                const QSize& size, bool printing, ChartFileWrite write, QString& error) {
     const ChartPicture picture = navigator.Picture(ChartSize(size), printing);
     return WriteChartFile(
         path, format, size,
         [&](QPainter& painter, QSize target) { PaintChart(painter, bars, size, target, picture); },
-        write);
+        write, &error);
 }
 
 // "Rendering 120 of 532" on standard error while a batch runs, when that is a terminal: written
@@ -97,8 +101,8 @@ private:
 
 constexpr int kProgressIntervalMs = 100;
 
-void ReportWriteFailure(const QString& path) {
-    std::fprintf(stderr, "grafton: cannot write %s\n", qPrintable(QDir::toNativeSeparators(path)));
+void ReportWriteFailure(const QString& error) {
+    std::fprintf(stderr, "grafton: %s\n", error.toLocal8Bit().constData());
 }
 
 int RenderOne(const RenderRequest& request) {
@@ -130,9 +134,12 @@ int RenderOne(const RenderRequest& request) {
         return 1;
     }
     const std::optional<ChartFormat> format = ChartFormatOfPath(request.output);
-    if (!format ||
-        !WriteChart(bars, navigator, request.output, *format, request.size, request.printing)) {
-        ReportWriteFailure(request.output);
+    QString error =
+        QStringLiteral("cannot write %1: the file name must end in %2")
+            .arg(QDir::toNativeSeparators(request.output), QLatin1String(kChartFormatChoices));
+    if (!format || !WriteChart(bars, navigator, request.output, *format, request.size,
+                               request.printing, ChartFileWrite::kReplaceWhenComplete, error)) {
+        ReportWriteFailure(error);
         return 1;
     }
     return 0;
@@ -141,8 +148,18 @@ int RenderOne(const RenderRequest& request) {
 // Each worker opens the directory in an engine of its own and draws every row r with
 // r % workers == its number.
 int RenderAll(const RenderRequest& request) {
-    if (!QDir().mkpath(request.output)) {
-        ReportWriteFailure(request.output);
+    // A folder that takes no file is told once, not once a chart.
+    QString error;
+    std::error_code made;
+    std::filesystem::create_directories(QFile::encodeName(request.output).toStdString(), made);
+    if (made) {
+        ReportWriteFailure(QStringLiteral("cannot write %1: %2")
+                               .arg(QDir::toNativeSeparators(request.output),
+                                    QString::fromLocal8Bit(made.message())));
+        return 1;
+    }
+    if (!FolderTakesNewFiles(request.output, &error)) {
+        ReportWriteFailure(error);
         return 1;
     }
     {
@@ -186,10 +203,10 @@ int RenderAll(const RenderRequest& request) {
                     collector.ShowMessage(problem, MessageIcon::kError);
                     continue;
                 }
+                QString failure;
                 if (!WriteChart(bars, navigator, path, format, request.size, request.printing,
-                                ChartFileWrite::kInPlace)) {
-                    collector.ShowMessage("cannot write " + path.toStdString(),
-                                          MessageIcon::kError);
+                                ChartFileWrite::kInBatch, failure)) {
+                    collector.ShowMessage(failure.toStdString(), MessageIcon::kError);
                 }
             }
         }));

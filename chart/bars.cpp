@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/notifier.h"
 #include "quotes/moving_average.h"
@@ -119,7 +120,12 @@ bool CBars::RefreshTable() {
     const std::vector<SymbolEntry> table = m_table;
     const int rows = m_rowCount;
     const std::string current = m_currentIndex < m_rowCount ? GetSymbol(m_currentIndex) : "";
-    if (ReadMaster() != 0 || m_rowCount == 0) {
+    // A table read again because the directory changed is repaired in memory only: MASTER is
+    // being written by someone else right now.
+    const bool repairWritten = std::exchange(m_repairWritten, false);
+    const int failed = ReadMaster();
+    m_repairWritten = repairWritten;
+    if (failed != 0 || m_rowCount == 0) {
         m_table = table;
         m_rowCount = rows;
         return false;

@@ -53,8 +53,11 @@ public:
     // Reads the symbol table: MASTER's entries (with EMASTER's long names where EMASTER agrees),
     // then XMASTER's records. Repairs MASTER when an entry's symbol field is empty.
     int ReadMaster();
-    // Nonzero on success.
+    // Nonzero on success. Writes MASTER only while it is the file the table was read from.
     int RepairMaster();
+    // Whether ReadMaster writes its repair into MASTER (the window's open, the default) or keeps
+    // the repaired table in memory only, as for a read-only directory (the command line).
+    void SetMasterRepairWritten(bool written) { m_repairWritten = written; }
     const char* GetSymbol(int index) const;
     const char* GetName(int index) const;
     const char* GetMasterPath() const { return m_pathAccepted ? m_masterPath.c_str() : nullptr; }
@@ -188,6 +191,8 @@ private:
     std::string m_masterPath;
     std::string m_directory;
     int m_pathAccepted = 0;
+    bool m_repairWritten = true;
+    MasterFileVersion m_masterRead;  // the MASTER file the table was last read from
     int m_rowCount = 0;
     int m_currentIndex = 0;
     int m_seriesLoaded = 0;

@@ -64,7 +64,8 @@ int CBars::ReadMaster() {
     // A repair that cannot be written (a read-only directory, a CD-ROM, another user's folder)
     // leaves the file alone: the table already holds what the repair would give, and the lookup
     // finds such an entry by that symbol too. The next open tries again.
-    if (table.needsRepair) {
+    m_masterRead = table.version;
+    if (table.needsRepair && m_repairWritten) {
         RepairMaster();
     }
     return 0;
@@ -75,5 +76,6 @@ std::string CBars::DirectoryPrefix() const {
 }
 
 int CBars::RepairMaster() {
-    return RepairMasterFile(m_masterPath) ? 1 : 0;
+    ReplaceSteps steps;
+    return RepairMasterFile(m_masterPath, m_masterRead, steps) ? 1 : 0;
 }

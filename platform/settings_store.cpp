@@ -62,6 +62,17 @@ QString SettingsStore::KeyFile(const QString& keyPath) const {
     return QDir(folder).filePath(product + QStringLiteral(".ini"));
 }
 
+bool SettingsStore::SettingsFileReadable(const QString& file) {
+    // A FIFO would block the start forever, a device or a folder read as nonsense: only a regular
+    // file (or a link to one) is read.
+    if (QFileInfo(file).isFile()) {
+        return true;
+    }
+    std::fprintf(stderr, "grafton: %s is not a regular file: the default settings are used\n",
+                 QFile::encodeName(QDir::toNativeSeparators(file)).constData());
+    return false;
+}
+
 SettingsStore::OpenResult SettingsStore::OpenKey(const QString& keyPath) {
     OpenResult result;
     const QString file = KeyFile(keyPath);
@@ -69,6 +80,9 @@ SettingsStore::OpenResult SettingsStore::OpenKey(const QString& keyPath) {
         return result;
     }
     result.created = !QFileInfo::exists(file);
+    if (!result.created && !SettingsFileReadable(file)) {
+        return result;
+    }
     if (result.created) {
         if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
             return result;
@@ -86,7 +100,7 @@ SettingsStore::OpenResult SettingsStore::OpenKey(const QString& keyPath) {
 
 bool SettingsStore::OpenExistingKey(const QString& keyPath) {
     const QString file = KeyFile(keyPath);
-    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+    if (file.isEmpty() || !QFileInfo::exists(file) || !SettingsFileReadable(file)) {
         return false;
     }
     m_settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
@@ -175,7 +189,9 @@ QString SettingsStore::LegacyIniPath() const {
 }
 
 void SettingsStore::ImportIniFile(const QString& iniPath) {
-    std::FILE* file = std::fopen(QFile::encodeName(iniPath).constData(), "r");
+    std::FILE* file = QFileInfo(iniPath).isFile()
+                          ? std::fopen(QFile::encodeName(iniPath).constData(), "r")
+                          : nullptr;
     if (file == nullptr) {
         return;
     }

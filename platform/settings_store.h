@@ -23,7 +23,8 @@ public:
         bool created = false;  // the key did not exist before
     };
     // Creates or opens the product key, e.g. "Software\Brindlewood Software\Grafton"; all later
-    // calls use it.
+    // calls use it. A settings file that exists and is not a regular file (a FIFO, a device) is
+    // neither read nor written: the key does not open and every read gives its default.
     OpenResult OpenKey(const QString& keyPath);
     // Opens the product key only if it exists, creating nothing: for readers such as the command
     // line, which must not leave a settings file behind.
@@ -59,6 +60,9 @@ private:
     // <config>/<company>/<product>.ini; empty for a path without a product.
     QString KeyFile(const QString& keyPath) const;
     bool Writable() const;
+    // Whether the existing settings file `file` may be read: a regular file; otherwise says on
+    // standard error that the defaults are used.
+    static bool SettingsFileReadable(const QString& file);
     QString m_configDirectory;
     std::unique_ptr<QSettings> m_settings;
 };

@@ -5,10 +5,31 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <random>
+
+namespace {
+
+// Tries with as many names before giving up.
+constexpr int kTemporaryNameAttempts = 100;
+
+}  // namespace
+
+std::string ReplaceSteps::TemporaryPath(const std::string& path, int) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random(std::random_device{}() ^
+                                        static_cast<std::uint64_t>(::getpid()) << 32);
+    std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
+    std::string name = path + ".grafton-";
+    for (int i = 0; i < 6; ++i) {
+        name += kLetters[letter(random)];
+    }
+    return name;
+}
 
 int ReplaceSteps::Create(const std::string& path, unsigned mode) {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                   static_cast<mode_t>(mode));
 }
 
@@ -53,19 +74,28 @@ void ReplaceSteps::SyncDirectory(const std::string& directory) {
     }
 }
 
-bool ReplaceFileContent(const std::string& path, const std::string& tempPath,
-                        const std::string& content, ReplaceSteps& steps) {
+bool ReplaceFileContent(const std::string& path, const std::string& content, ReplaceSteps& steps,
+                        const std::function<bool()>& unchanged) {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return false;
     }
-    const int fd = steps.Create(tempPath, info.st_mode & 07777);
+    std::string tempPath;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < kTemporaryNameAttempts; ++attempt) {
+        tempPath = steps.TemporaryPath(path, attempt);
+        errno = 0;
+        fd = steps.Create(tempPath, info.st_mode & 07777);
+        if (fd < 0 && errno != EEXIST) {
+            return false;
+        }
+    }
     if (fd < 0) {
         return false;
     }
     const bool written = steps.Write(fd, content.data(), content.size()) && steps.Sync(fd);
     const bool closed = steps.Close(fd);
-    if (!written || !closed || !steps.Rename(tempPath, path)) {
+    if (!written || !closed || (unchanged && !unchanged()) || !steps.Rename(tempPath, path)) {
         steps.Remove(tempPath);
         return false;
     }

@@ -2,14 +2,32 @@
 
 #include <cstring>
 
-#include "quotes/master_table.h"
 #include "quotes/quote_file.h"
 
-bool RepairMasterFile(const std::string& path, ReplaceSteps& steps) {
-    // A MASTER file larger than this is no directory file: it is not rewritten.
-    const std::size_t maxSize = static_cast<std::size_t>(kMaxMasterRecords + 1) * kMasterRecordSize;
+namespace {
+
+// A MASTER file larger than this is no directory file: it is not rewritten.
+constexpr std::size_t kMaxRepairedSize =
+    static_cast<std::size_t>(kMaxMasterRecords + 1) * kMasterRecordSize;
+
+// The content of `path` when it is still the version `asRead` describes.
+bool ReadSameVersion(const std::string& path, const MasterFileVersion& asRead,
+                     std::string& content) {
+    MasterFileVersion now;
+    if (!ReadQuoteFileBytes(path, kMaxRepairedSize + 1, content, &now.identity) ||
+        content.size() > kMaxRepairedSize) {
+        return false;
+    }
+    now.contentHash = HashBytes(kContentHashStart, content.data(), content.size());
+    return now == asRead;
+}
+
+}  // namespace
+
+bool RepairMasterFile(const std::string& path, const MasterFileVersion& asRead,
+                      ReplaceSteps& steps) {
     std::string content;
-    if (!ReadQuoteFileBytes(path, maxSize + 1, content) || content.size() > maxSize) {
+    if (!ReadSameVersion(path, asRead, content)) {
         return false;
     }
     bool changed = false;
@@ -26,7 +44,16 @@ bool RepairMasterFile(const std::string& path, ReplaceSteps& steps) {
     if (!changed) {
         return true;
     }
-    return ReplaceFileContent(path, path + ".bak", content, steps);
+    // Right before the rename: MASTER must still hold what the repair was made from.
+    return ReplaceFileContent(path, content, steps, [&path, &asRead] {
+        std::string again;
+        return ReadSameVersion(path, asRead, again);
+    });
+}
+
+bool RepairMasterFile(const std::string& path, ReplaceSteps& steps) {
+    MasterTable table;
+    return ReadMasterTable(path, table) == kQuoteOk && RepairMasterFile(path, table.version, steps);
 }
 
 bool RepairMasterFile(const std::string& path) {

@@ -51,16 +51,23 @@ QuoteStatus ReadMasterTable(const std::string& path, MasterTable& table) {
     if (!file) {
         return kQuoteFileOpen;
     }
+    const FileIdentity identity = IdentityOf(file.get());
     unsigned char header[kMasterRecordSize];
     if (std::fread(header, kMasterRecordSize, 1, file.get()) != 1) {
         table.problem = NotAMasterFile(path, SizeOf(file.get()));
         return kQuoteFileRead;
     }
     table.headerCount = MasterHeaderCount(header);
+    std::uint64_t hash = HashBytes(kContentHashStart, header, kMasterRecordSize);
 
     long recordsRead = 0;
     MasterRecord record;
-    while (std::fread(record.bytes.data(), kMasterRecordSize, 1, file.get()) == 1) {
+    for (;;) {
+        const std::size_t got = std::fread(record.bytes.data(), 1, kMasterRecordSize, file.get());
+        hash = HashBytes(hash, record.bytes.data(), got);
+        if (got < static_cast<std::size_t>(kMasterRecordSize)) {
+            break;  // the end, or bytes after the last whole record
+        }
         if (++recordsRead > kMaxMasterRecords) {
             table.problem = NotAMasterFile(path, SizeOf(file.get()));
             return kQuoteFileRead;
@@ -79,6 +86,9 @@ QuoteStatus ReadMasterTable(const std::string& path, MasterTable& table) {
     if (table.headerCount > table.entryCount && table.headerCount <= recordsRead) {
         TakeZeroRecordsUpTo(table, table.headerCount);
         table.entryCount = table.headerCount;
+    }
+    if (!std::ferror(file.get())) {
+        table.version = {identity, hash};
     }
     if (table.entryCount != table.headerCount) {
         table.problem =

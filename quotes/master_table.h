@@ -1,10 +1,30 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "quotes/master_format.h"
+#include "quotes/quote_file.h"
 #include "quotes/status.h"
+
+// The MASTER file a table was read from, so that a later write can tell whether it is still the
+// same: its identity when it was opened and a hash of every byte read.
+struct MasterFileVersion {
+    FileIdentity identity;
+    std::uint64_t contentHash = 0;
+    friend bool operator==(const MasterFileVersion&, const MasterFileVersion&) = default;
+};
+
+// A 64-bit FNV-1a hash of `size` bytes, continuing `hash` (kContentHashStart for the first bytes).
+inline constexpr std::uint64_t kContentHashStart = 14695981039346656037ULL;
+inline std::uint64_t HashBytes(std::uint64_t hash, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+        hash = (hash ^ bytes[i]) * 1099511628211ULL;
+    }
+    return hash;
+}
 
 // The symbol table as read from one MASTER file.
 //
@@ -16,6 +36,7 @@ struct MasterTable {
     int entryCount = 0;                 // entry records present, padding excluded
     std::vector<MasterRecord> entries;  // the first kMaxTableRows of them
     bool needsRepair = false;           // some entry would gain a symbol from the repair
+    MasterFileVersion version;          // of the file read, when it could be read in full
     // Why the file is not a usable MASTER file, naming it ("/q/MASTER is not a quote directory's
     // MASTER file (0 bytes)"); empty when the header's count and the entries agree.
     std::string problem;

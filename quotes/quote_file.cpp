@@ -107,11 +107,32 @@ std::string OpenFailureReason(const std::string& path) {
     return "it could not be opened";
 }
 
-bool ReadQuoteFileBytes(const std::string& path, std::size_t maxSize, std::string& content) {
+FileIdentity IdentityOf(std::FILE* file) {
+    FileIdentity identity;
+    struct stat info;
+    if (file == nullptr || ::fstat(::fileno(file), &info) != 0) {
+        return identity;
+    }
+    auto nanoseconds = [](const timespec& time) {
+        return static_cast<long long>(time.tv_sec) * 1000000000 + time.tv_nsec;
+    };
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    identity.size = info.st_size;
+    identity.modified = nanoseconds(info.st_mtim);
+    identity.changed = nanoseconds(info.st_ctim);
+    return identity;
+}
+
+bool ReadQuoteFileBytes(const std::string& path, std::size_t maxSize, std::string& content,
+                        FileIdentity* identity) {
     content.clear();
     QuoteFile file = OpenQuoteFile(path);
     if (!file) {
         return false;
+    }
+    if (identity != nullptr) {
+        *identity = IdentityOf(file.get());
     }
     char buffer[1 << 14];
     while (content.size() < maxSize) {

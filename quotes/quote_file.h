@@ -27,9 +27,23 @@ std::string FindFileNoCase(const std::string& directory, const std::string& name
 // directory", "Permission denied"), or "not a regular file".
 std::string OpenFailureReason(const std::string& path);
 
+// What tells one version of a file from another without reading it: the file itself (device and
+// inode), its size, and its modification and change times. A file replaced by a rename or written
+// to has another identity (unless it is written twice within the clock's resolution).
+struct FileIdentity {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    long long size = -1;     // -1: no file
+    long long modified = 0;  // nanoseconds
+    long long changed = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+FileIdentity IdentityOf(std::FILE* file);
+
 // The first `maxSize` bytes (or fewer) of the regular file `path`; false when it cannot be opened
-// or read.
-bool ReadQuoteFileBytes(const std::string& path, std::size_t maxSize, std::string& content);
+// or read. `identity`, when given, receives the identity of the file that was read.
+bool ReadQuoteFileBytes(const std::string& path, std::size_t maxSize, std::string& content,
+                        FileIdentity* identity = nullptr);
 
 // The size of an open file in bytes, -1 when it cannot be told.
 long long FileSize(std::FILE* file);

@@ -256,6 +256,18 @@ QuoteStatus OpenSecurityData(const std::string& directory, const std::string& ke
 
 }  // namespace
 
+std::string SecurityDataFile(const std::string& directory, const std::string& key) {
+    SecurityLocation found;
+    if (FindSecurity(directory, key, found) != kQuoteOk) {
+        return {};
+    }
+    DataFileShape shape;
+    if (ShapeOf(found, shape, nullptr) != kQuoteOk && shape.path.empty()) {
+        return {};
+    }
+    return shape.path;
+}
+
 std::string NoSuchSecurityProblem(const std::string& directory, const std::string& key) {
     const std::string prefix = DirectoryPrefix(directory);
     std::string problem =

@@ -52,5 +52,9 @@ struct SecurityHistory {
 QuoteStatus ReadSecurityHistory(SecurityHistory& history, const std::string& directory,
                                 const std::string& key, std::string* problem = nullptr);
 
+// The data file a read of the security `key` below `directory` opens (F<n>.DAT, or F<n>.MWD for
+// an XMASTER record), whether or not it exists; empty when no entry has the key.
+std::string SecurityDataFile(const std::string& directory, const std::string& key);
+
 // "no security KEY in DIR/MASTER", naming an XMASTER of the directory that could not be used.
 std::string NoSuchSecurityProblem(const std::string& directory, const std::string& key);

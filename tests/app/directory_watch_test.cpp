@@ -4,6 +4,8 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "tests/support/document_fixture.h"
@@ -86,6 +88,89 @@ TEST_F(DirectoryWatchTest, FilesCaughtHalfWrittenShowWhatTheyHold) {
     ASSERT_TRUE(Updated(updates));
     EXPECT_EQ(Series().rowCount, 40);
     EXPECT_TRUE(m_notifier.messages.empty());
+}
+
+// A security whose data file holds only its header, or is missing for a moment, shows its records
+// once they come: also when they come between the failed load and the start of the watch.
+TEST_F(DirectoryWatchTest, ASecurityThatFailedToLoadIsLoadedWhenItsRecordsCome) {
+    const std::string records = ReadFileBytes(m_quotes.File("F3.DAT"));
+    CBars& bars = m_document.Bars();
+    for (bool missing : {false, true}) {
+        for (bool beforeTheWatch : {false, true}) {
+            const std::string row = std::string(missing ? "missing" : "header only") +
+                                    (beforeTheWatch ? ", records before the watch" : "");
+            if (missing)
+                std::remove(m_quotes.File("F3.DAT").c_str());
+            else
+                WriteFileBytes(m_quotes.File("F3.DAT"), records.substr(0, 28));
+            bars.MoveSymbolIndex(2 - bars.GetCurrentIndex());  // CCC
+            ASSERT_FALSE(bars.IsSeriesLoaded()) << row;
+            QSignalSpy updates(&m_document, &CGraftonDoc::AllViewsNeedUpdate);
+            if (beforeTheWatch)
+                WriteFileBytes(m_quotes.File("F3.DAT"), records);
+            m_document.FollowCurrentSecurity();
+            if (!beforeTheWatch)
+                WriteFileBytes(m_quotes.File("F3.DAT"), records);
+            ASSERT_TRUE(Updated(updates)) << row;
+            ASSERT_TRUE(bars.IsSeriesLoaded()) << row;
+            EXPECT_EQ(Series().rowCount, 40) << row;
+            bars.MoveSymbolIndex(-2);  // away to AAA before the next case
+            m_document.FollowCurrentSecurity();
+        }
+    }
+}
+
+// The whole folder replaced: moved away with another put in its place at once, or moved away and
+// a new one made a while later. The new folder's table is read, and a MASTER then rewritten in
+// place in it is followed too.
+TEST_F(DirectoryWatchTest, AFolderReplacedAsAWholeIsFollowed) {
+    const std::string folder = m_quotes.path();
+    int securities = 3;
+    auto writeDirectory = [](const std::string& path, int count) {
+        QuoteDirectoryWriter writer;
+        for (int i = 0; i < count; ++i)
+            writer.AddSecurity(SimpleSecurity("S" + std::to_string(i), "NAME", 40));
+        std::filesystem::create_directories(path);
+        writer.Write(path);
+    };
+    for (bool atOnce : {true, false}) {
+        const char* row = atOnce ? "at once" : "a while later";
+        writeDirectory(folder + ".new", ++securities);
+        QSignalSpy updates(&m_document, &CGraftonDoc::AllViewsNeedUpdate);
+        std::filesystem::rename(folder, folder + ".old");
+        if (!atOnce)
+            QTest::qWait(DirectoryWatcher::kSettleMilliseconds * 3);
+        std::filesystem::rename(folder + ".new", folder);
+        ASSERT_TRUE(Updated(updates)) << row;
+        EXPECT_EQ(m_document.Bars().GetSymbolCount(), securities) << row;
+        std::filesystem::remove_all(folder + ".old");
+
+        updates.clear();
+        writeDirectory(folder + ".staging", ++securities);
+        std::filesystem::copy_file(folder + ".staging/F" + std::to_string(securities) + ".DAT",
+                                   folder + "/F" + std::to_string(securities) + ".DAT");
+        WriteFileBytes(folder + "/MASTER", ReadFileBytes(folder + ".staging/MASTER"));
+        std::filesystem::remove_all(folder + ".staging");
+        ASSERT_TRUE(Updated(updates)) << row;
+        EXPECT_EQ(m_document.Bars().GetSymbolCount(), securities) << row;
+    }
+}
+
+// A downloader replaces MASTER with one whose third entry has an empty symbol, as vendors' files
+// have: the table read again gives it the symbol of the repair, and MASTER stays as written.
+TEST_F(DirectoryWatchTest, AMasterReadAgainIsRepairedInMemoryOnly) {
+    std::string downloaded = ReadFileBytes(m_quotes.File("MASTER"));
+    downloaded.replace(MasterOffset(3, kSymbolOffset), 16, std::string(16, ' '));
+    QSignalSpy updates(&m_document, &CGraftonDoc::AllViewsNeedUpdate);
+    WriteFileBytes(m_quotes.File("download.tmp"), downloaded);
+    std::rename(m_quotes.File("download.tmp").c_str(), m_quotes.File("MASTER").c_str());
+    ASSERT_TRUE(Updated(updates));
+    EXPECT_STREQ(m_document.Bars().GetSymbol(2), "THIRD");
+    EXPECT_EQ(ReadFileBytes(m_quotes.File("MASTER")), downloaded);
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_quotes.path()))
+        ++files;
+    EXPECT_EQ(files, 4);  // MASTER and three data files
 }
 
 }  // namespace

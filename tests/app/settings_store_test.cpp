@@ -1,9 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <filesystem>
+#include <thread>
 
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
@@ -148,6 +153,46 @@ TEST_F(SettingsStoreTest, AKeyThatCannotBeCreatedFailsQuietly) {
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(m_store->SetInt("S", "v", 1));
     EXPECT_EQ(m_store->GetInt("S", "v", 3), 3);
+}
+
+// A settings file that is a FIFO (or a link to one) would block the start forever: it is not
+// read, the defaults apply, and standard error says so. Should it be read all the same, a writer
+// opens the FIFO after two seconds, so that the test fails instead of hanging.
+TEST(SettingsFileTest, ASettingsFileThatIsNoRegularFileGivesTheDefaults) {
+    for (bool throughALink : {false, true}) {
+        TempDir config;
+        const std::string folder = config.File("Brindlewood Software");
+        std::filesystem::create_directories(folder);
+        const std::string fifo = folder + (throughALink ? "/settings.fifo" : "/Grafton.ini");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        if (throughALink)
+            std::filesystem::create_symlink(fifo, folder + "/Grafton.ini");
+        std::atomic<bool> done{false};
+        std::thread valve([&] {
+            for (int i = 0; i < 200 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        });
+        testing::internal::CaptureStderr();
+        SettingsStore store(QString::fromStdString(config.path()));
+        const SettingsStore::OpenResult result =
+            store.OpenKey(QLatin1String(SettingsKeys::kProductKeyPath));
+        const int barSpace = store.GetInt(QLatin1String(SettingsKeys::kViewOptions),
+                                          QLatin1String(SettingsKeys::kBarSpace), 7);
+        SettingsStore reader(QString::fromStdString(config.path()));
+        const bool readerOpened =
+            reader.OpenExistingKey(QLatin1String(SettingsKeys::kProductKeyPath));
+        done = true;
+        valve.join();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(result.ok) << throughALink;
+        EXPECT_FALSE(readerOpened) << throughALink;
+        EXPECT_EQ(barSpace, 7) << throughALink;
+        EXPECT_NE(said.find("Grafton.ini is not a regular file"), std::string::npos) << said;
+        EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    }
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -187,16 +189,25 @@ TEST_F(ReadMasterTest, ARepairThatCannotBeWrittenLeavesTheFileAndUsesTheTable) {
     writer.AddSecurity(SimpleSecurity("", "INTL BUSINESS", 40));
     writer.Write(m_dir.path());
     const std::string before = ReadFileBytes(m_dir.File("MASTER"));
-    // A directory where the carrier file would go: no one can write it, root included.
-    ::mkdir(m_dir.File("MASTER.bak").c_str(), 0755);
-    ASSERT_EQ(Open(), 0);
+    // Files may not grow past 10 bytes while the directory is opened, root included (SIGXFSZ
+    // ignored: the write fails instead of ending the process).
+    rlimit limit;
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlim_t unlimited = limit.rlim_cur;
+    limit.rlim_cur = 10;
+    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const int opened = Open();
+    limit.rlim_cur = unlimited;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::signal(SIGXFSZ, previous);
+    ASSERT_EQ(opened, 0);
     EXPECT_STREQ(m_bars.GetSymbol(0), "INTL");
     EXPECT_EQ(m_bars.LoadCurrentSymbol(), 0);
     EXPECT_EQ(m_bars.Series().rowCount, 40);
     EXPECT_TRUE(m_notifier.messages.empty());
     EXPECT_EQ(ReadFileBytes(m_dir.File("MASTER")), before);
 
-    ::rmdir(m_dir.File("MASTER.bak").c_str());
     ASSERT_EQ(Open(), 0);
     EXPECT_EQ(ReadFileBytes(m_dir.File("MASTER")).substr(MasterOffset(1, kSymbolOffset), 16),
               "INTL BUSINESS   ");

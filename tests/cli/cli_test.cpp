@@ -163,6 +163,29 @@ TEST_F(CommandLineTest, DumpPrintsTheValuesTheWriterPutIn) {
     }
 }
 
+// A MASTER whose second entry has an empty symbol reads as in the window (the entry takes the
+// first word of its name, BRINDLEWOOD) but is never written: the command line leaves the quote
+// directory exactly as it found it.
+TEST_F(CommandLineTest, NeverWritesIntoTheQuoteDirectory) {
+    TempDir dir;
+    WriteSampleQuoteDirectory(dir.path());
+    SetBytes(dir.File("MASTER"), MasterOffset(2, kSymbolOffset), std::string(16, ' '));
+    const auto before = SnapshotTree(dir.path());
+    TempDir out;
+    for (const std::string& arguments :
+         {"--list " + dir.File("MASTER"), "--dump BRINDLEWOOD " + dir.File("MASTER"),
+          "--render " + out.File("chart.png") + " --symbol BRINDLEWOOD " + dir.File("MASTER"),
+          "--render " + out.File("all") + " --all " + dir.File("MASTER")}) {
+        const ProcessResult run = RunGrafton(arguments);
+        EXPECT_EQ(run.status, 0) << arguments << "\n" << run.out;
+        if (arguments.starts_with("--list")) {
+            EXPECT_NE(run.out.find("  BRINDLEWOOD       BRINDLEWOOD CORP"), std::string::npos)
+                << run.out;
+        }
+        EXPECT_TRUE(SnapshotTree(dir.path()) == before) << arguments;
+    }
+}
+
 // Every failure names the file and the reason in words.
 TEST_F(CommandLineTest, FailuresSayWhatFailedAndWhy) {
     struct Case {
