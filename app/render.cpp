@@ -134,9 +134,7 @@ int RenderOne(const RenderRequest& request) {
         return 1;
     }
     const std::optional<ChartFormat> format = ChartFormatOfPath(request.output);
-    QString error =
-        QStringLiteral("cannot write %1: the file name must end in %2")
-            .arg(QDir::toNativeSeparators(request.output), QLatin1String(kChartFormatChoices));
+    QString error = ChartNameRefusal(QDir::toNativeSeparators(request.output));
     if (!format || !WriteChart(bars, navigator, request.output, *format, request.size,
                                request.printing, ChartFileWrite::kReplaceWhenComplete, error)) {
         ReportWriteFailure(error);
