@@ -50,29 +50,19 @@ bool DirectoryWatcher::FolderReplaced() const {
 }
 
 bool DirectoryWatcher::NodeOf(const QString& path, Node& node) {
-    struct stat info;
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0) {
+    const Stamp stamp = StampOf(path);
+    if (!stamp) {
         return false;
     }
-    node = {static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)};
+    node = {static_cast<quint64>(stamp->device), static_cast<quint64>(stamp->inode)};
     return true;
 }
 
 DirectoryWatcher::Stamp DirectoryWatcher::StampOf(const QString& path) {
-    Stamp stamp;
-    struct stat info;
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0) {
-        return stamp;
+    if (path.isEmpty()) {
+        return std::nullopt;
     }
-    auto nanoseconds = [](const timespec& time) {
-        return static_cast<qint64>(time.tv_sec) * 1000000000 + time.tv_nsec;
-    };
-    stamp.exists = true;
-    stamp.size = info.st_size;
-    stamp.modified = nanoseconds(info.st_mtim);
-    stamp.changed = nanoseconds(info.st_ctim);
-    stamp.inode = info.st_ino;
-    return stamp;
+    return FileStamp::OfPath(QFile::encodeName(path).toStdString());
 }
 
 QStringList DirectoryWatcher::IndexFiles() const {
@@ -190,4 +180,5 @@ void DirectoryWatcher::Settled() {
         m_dataStamp = dataStamp;
         emit DataChanged();
     }
+    emit Looked();
 }

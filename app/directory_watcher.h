@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <optional>
+
+#include "quotes/file_stamp.h"
 
 // Watches the files of the open quote directory and tells, once things have settled, which kind
 // changed: the index files (MASTER, XMASTER, EMASTER) or the data file of the security on show.
@@ -42,17 +45,13 @@ public:
 signals:
     void IndexChanged();
     void DataChanged();
+    // The files have been looked at once things settled after a change, whether or not anything
+    // was told: tests wait for it instead of waiting a while.
+    void Looked();
 
 private:
-    // Size, times and identity of a file: what a change alters.
-    struct Stamp {
-        bool exists = false;
-        qint64 size = 0;
-        qint64 modified = 0;  // nanoseconds
-        qint64 changed = 0;
-        quint64 inode = 0;
-        friend bool operator==(const Stamp&, const Stamp&) = default;
-    };
+    // Size, times and identity of a file: what a change alters; none for no file.
+    using Stamp = std::optional<FileStamp>;
     static Stamp StampOf(const QString& path);
     QStringList IndexFiles() const;
     void Rewatch();

@@ -49,6 +49,9 @@ public:
     // again when the directory's index files change. Done at every CurrentSecurityChanged.
     void FollowCurrentSecurity();
 
+    // The watcher of the open directory (tests wait for it to have looked).
+    DirectoryWatcher& Watcher() { return m_watcher; }
+
     const QString& PathName() const { return m_pathName; }
     void SetPathName(const QString& path) { m_pathName = path; }
 

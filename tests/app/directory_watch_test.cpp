@@ -25,6 +25,8 @@ protected:
     bool Updated(QSignalSpy& updates) {
         return QTest::qWaitFor([&updates] { return updates.count() > 0; }, 5000);
     }
+    // Waits for the watcher to have looked at the files once things settled.
+    bool Looked(QSignalSpy& looks) { return looks.wait(5000) || looks.count() > 0; }
     const PriceSeries& Series() { return m_document.Bars().Series(); }
 };
 
@@ -78,8 +80,9 @@ TEST_F(DirectoryWatchTest, FilesCaughtHalfWrittenShowWhatTheyHold) {
 
     updates.clear();
     const std::string master = ReadFileBytes(m_quotes.File("MASTER"));
+    QSignalSpy looks(&m_document.Watcher(), &DirectoryWatcher::Looked);
     TruncateFile(m_quotes.File("MASTER"), MasterOffset(3) - 20);
-    QTest::qWait(DirectoryWatcher::kSettleMilliseconds * 3);
+    ASSERT_TRUE(Looked(looks));
     EXPECT_EQ(m_document.Bars().GetSymbolCount(), 3);
     EXPECT_EQ(Series().rowCount, 10);
     WriteFileBytes(m_quotes.File("MASTER"), master);
@@ -137,9 +140,11 @@ TEST_F(DirectoryWatchTest, AFolderReplacedAsAWholeIsFollowed) {
         const char* row = atOnce ? "at once" : "a while later";
         writeDirectory(folder + ".new", ++securities);
         QSignalSpy updates(&m_document, &CGraftonDoc::AllViewsNeedUpdate);
+        QSignalSpy looks(&m_document.Watcher(), &DirectoryWatcher::Looked);
         std::filesystem::rename(folder, folder + ".old");
-        if (!atOnce)
-            QTest::qWait(DirectoryWatcher::kSettleMilliseconds * 3);
+        if (!atOnce) {
+            ASSERT_TRUE(Looked(looks)) << row;  // the folder has been seen gone
+        }
         std::filesystem::rename(folder + ".new", folder);
         ASSERT_TRUE(Updated(updates)) << row;
         EXPECT_EQ(m_document.Bars().GetSymbolCount(), securities) << row;

@@ -230,8 +230,9 @@ TEST_F(DialogTest, SortMnemonicsGiveTheFocusBackToTheList) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.radio);
         QTest::keyClick(dialog.focusWidget(), c.key, Qt::AltModifier);
-        QTest::qWait(300);  // the button's click comes after its animation
-        EXPECT_TRUE(dialog.findChild<QRadioButton*>(c.radio)->isChecked());
+        // The button's click comes after its animation.
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return dialog.findChild<QRadioButton*>(c.radio)->isChecked(); }));
         EXPECT_EQ(QApplication::focusWidget(), dialog.List());
         QTest::qWait(QApplication::keyboardInputInterval() + 50);
         QTest::keyClicks(QApplication::focusWidget(), c.typed);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -14,6 +15,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSet>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -595,17 +597,18 @@ TEST_F(MainWindowTest, TheOpenDialogNamesItsFilterAndMatchesAnyCase) {
         const auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         for (int i = 0; combo != nullptr && i < combo->count(); ++i)
             filters << combo->itemText(i);
-        dialog->setDirectory(Q(folder.path()));
+        // The folder is listed once the dialog's file system model has loaded it.
+        auto* files = dialog->findChild<QFileSystemModel*>();
         const auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
-        for (int wait = 0; list != nullptr && wait < 150 && listed.size() < 2; ++wait) {
-            QTest::qWait(20);
-            listed.clear();
-            const QAbstractItemModel* model = list->model();
-            for (int row = 0; row < model->rowCount(list->rootIndex()); ++row)
-                listed << model->index(row, 0, list->rootIndex()).data().toString();
+        if (files == nullptr || list == nullptr) {
+            ADD_FAILURE() << "the dialog has no file list";
+            dialog->reject();
+            return;
         }
-        QTest::qWait(100);  // nothing more comes
-        listed.clear();
+        QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
+        dialog->setDirectory(Q(folder.path()));
+        EXPECT_TRUE(loaded.count() > 0 || loaded.wait(5000));
+        QApplication::processEvents();
         const QAbstractItemModel* model = list->model();
         for (int row = 0; row < model->rowCount(list->rootIndex()); ++row)
             listed << model->index(row, 0, list->rootIndex()).data().toString();
