@@ -13,7 +13,6 @@
 #include "app/chart_export.h"
 #include "chart/bars.h"
 #include "chart/chart_navigator.h"
-#include "chart/chart_painting.h"
 #include "chart/chart_scene.h"
 #include "chart/series_csv.h"
 #include "platform/notifier.h"
@@ -21,6 +20,7 @@
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
 #include "quotes/text_encoding.h"
+#include "view/chart_painting.h"
 #include "view/graftonview.h"
 
 namespace {

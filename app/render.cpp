@@ -22,11 +22,11 @@
 #include "app/stderr_notifier.h"
 #include "chart/bars.h"
 #include "chart/chart_navigator.h"
-#include "chart/chart_painting.h"
 #include "chart/symbol_choice.h"
 #include "platform/notifier.h"
 #include "platform/safe_file.h"
 #include "quotes/text_encoding.h"
+#include "view/chart_painting.h"
 
 namespace {
 

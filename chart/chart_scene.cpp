@@ -83,3 +83,38 @@ const ChartPane* ChartScene::PaneAtPixel(int pixelY) const {
     }
     return nullptr;
 }
+
+std::vector<std::string> MarginLabels(const ChartScene& scene) {
+    std::vector<std::string> labels;
+    if (!scene.HasBars()) {
+        return labels;
+    }
+    const ChartPicture& picture = scene.Picture();
+    const ChartLayout& chart = scene.Layout();
+    const ChartColumns& columns = scene.Columns();
+    const ChartRange& range = scene.Range();
+    // The last close is that of the newest bar drawn: hidden bad bars are not.
+    const bool hide = picture.options.hideBadData != 0;
+    int newest = -1;
+    for (int bar = chart.last; bar >= chart.first && newest < 0; --bar) {
+        if (!hide || !IsBadBar(columns.High(bar), columns.Low(bar), columns.Close(bar))) {
+            newest = bar;
+        }
+    }
+    if (!range.hasBars || newest < 0) {
+        return labels;
+    }
+    const float lastClose = columns.Close(newest);
+    const float fraction = scene.Price().map.Fraction(lastClose);
+    labels.push_back(PriceLabel(lastClose));
+    if (ShowsHighestPrice(fraction)) {
+        labels.push_back(PriceLabel(range.maxHigh));
+    }
+    if (ShowsLowestPrice(fraction)) {
+        labels.push_back(PriceLabel(range.minLow));
+    }
+    if (picture.options.showVolume && columns.hasVolume) {
+        labels.push_back(VolumeLabel(range.maxVolume));
+    }
+    return labels;
+}

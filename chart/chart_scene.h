@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "chart/chart_drawing.h"
@@ -67,3 +68,8 @@ private:
     ChartRange m_range;
     std::vector<ChartPane> m_panes;
 };
+
+// The texts of the labels `scene` draws right of the price axis, in the order it draws them: the
+// last close, the highest and the lowest price where they show, the volume label; none without
+// bars.
+std::vector<std::string> MarginLabels(const ChartScene& scene);

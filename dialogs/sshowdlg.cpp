@@ -9,12 +9,12 @@
 
 #include "chart/bars.h"
 #include "chart/chart_navigator.h"
-#include "chart/chart_painting.h"
 #include "dialogs/fixed_dialog.h"
 #include "dialogs/int_exchange.h"
 #include "platform/screen.h"
 #include "res/control_ids.h"
 #include "ui_sshowdlg.h"
+#include "view/chart_painting.h"
 #include "view/graftonview.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "chart/bar_description.h"
 #include "chart/bars.h"
 #include "chart/chart_navigator.h"
-#include "chart/chart_painting.h"
 #include "chart/chart_scene.h"
 #include "res/command_table.h"
+#include "view/chart_painting.h"
 #include "view/crosshair.h"
 
 CGraftonView::CGraftonView(CBars& bars, ChartNavigator& navigator, QWidget* parent)

@@ -24,7 +24,6 @@
 #include "app/mainframe.h"
 #include "app/render.h"
 #include "chart/bars.h"
-#include "chart/chart_painting.h"
 #include "chart/chart_scene.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
@@ -36,6 +35,7 @@
 #include "tests/support/temp_dir.h"
 #include "tools/quote_writer.h"
 #include "tools/sample_quotes.h"
+#include "view/chart_painting.h"
 #include "view/graftonview.h"
 
 namespace {

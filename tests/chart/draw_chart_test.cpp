@@ -8,7 +8,6 @@
 #include "chart/bars.h"
 #include "chart/chart_layout.h"
 #include "chart/chart_scene.h"
-#include "chart/margin_labels.h"
 #include "platform/recording_device_context.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/chart_fixture.h"

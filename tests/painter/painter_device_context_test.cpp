@@ -10,12 +10,12 @@
 
 #include "chart/bars.h"
 #include "chart/chart_layout.h"
-#include "chart/chart_painting.h"
 #include "chart/chart_scene.h"
-#include "chart/margin_labels.h"
 #include "platform/painter_device_context.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/chart_fixture.h"
+#include "view/chart_painting.h"
+#include "view/margin_labels.h"
 
 namespace {
 

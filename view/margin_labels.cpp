@@ -1,4 +1,4 @@
-#include "chart/margin_labels.h"
+#include "view/margin_labels.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -23,41 +23,6 @@ double WidestLabel(const QFont& font, const QPaintDevice* device,
 }
 
 }  // namespace
-
-std::vector<std::string> MarginLabels(const ChartScene& scene) {
-    std::vector<std::string> labels;
-    if (!scene.HasBars()) {
-        return labels;
-    }
-    const ChartPicture& picture = scene.Picture();
-    const ChartLayout& chart = scene.Layout();
-    const ChartColumns& columns = scene.Columns();
-    const ChartRange& range = scene.Range();
-    // The last close is that of the newest bar drawn: hidden bad bars are not.
-    const bool hide = picture.options.hideBadData != 0;
-    int newest = -1;
-    for (int bar = chart.last; bar >= chart.first && newest < 0; --bar) {
-        if (!hide || !IsBadBar(columns.High(bar), columns.Low(bar), columns.Close(bar))) {
-            newest = bar;
-        }
-    }
-    if (!range.hasBars || newest < 0) {
-        return labels;
-    }
-    const float lastClose = columns.Close(newest);
-    const float fraction = scene.Price().map.Fraction(lastClose);
-    labels.push_back(PriceLabel(lastClose));
-    if (ShowsHighestPrice(fraction)) {
-        labels.push_back(PriceLabel(range.maxHigh));
-    }
-    if (ShowsLowestPrice(fraction)) {
-        labels.push_back(PriceLabel(range.minLow));
-    }
-    if (picture.options.showVolume && columns.hasVolume) {
-        labels.push_back(VolumeLabel(range.maxVolume));
-    }
-    return labels;
-}
 
 std::optional<Font> MarginLabelFont(const QPainter& painter, const ChartScene& scene) {
     const Size layout = scene.LayoutSize(), target = scene.TargetSize();
