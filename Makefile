@@ -70,13 +70,15 @@ install: build
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
-# The whole suite under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer.
+# The whole suite under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer. The leak
+# checker does not follow the thread-local blocks of libraries loaded at run time (Qt's image
+# plugins): with Debian 12's glibc its walk over them can crash at exit after every test passed.
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug \
 	  -DGRAFTON_SANITIZE=ON -DGRAFTON_BUILD_BENCH=OFF
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && \
-	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
