@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "quotes/format.h"
+#include "quotes/price_series.h"
+#include "studies/study_spec.h"
+
+// Which fields a security's records hold, by FieldRole (as ShownBars::fields has them).
+using FieldPresence = std::array<bool, kFieldRoleCount>;
+
+// The columns the studies read, in double precision, one row per bar. A row is NaN where the bar
+// has no such value: the records lack the field, or the bar holds -1 there (what the reader
+// gives for a field a record lacks), or a value that is not finite.
+struct StudyInput {
+    std::vector<double> high;
+    std::vector<double> low;
+    std::vector<double> close;
+    std::vector<double> volume;
+
+    int Count() const { return static_cast<int>(close.size()); }
+};
+
+StudyInput MakeStudyInput(std::span<const PriceBar> bars, const FieldPresence& fields);
+
+// One line of a study: a value per bar. A bar without a value (the warm-up, a bar missing a field
+// the study reads) holds NaN, never 0: read it through Has or At. NaN rather than
+// std::optional<double> keeps the line a plain array of doubles, half the size, that a drawing can
+// walk as it is; the computations never make NaN from finite input otherwise.
+struct StudyLine {
+    std::string name;            // "bb_upper(20,2)", as StudyLineNames gives it
+    std::vector<double> values;  // as many as the bars
+    int firstValue = 0;          // the first bar with a value; values.size() when none has
+
+    int Count() const { return static_cast<int>(values.size()); }
+    bool Has(int bar) const { return !std::isnan(values[static_cast<std::size_t>(bar)]); }
+    std::optional<double> At(int bar) const {
+        return Has(bar) ? std::optional<double>(values[static_cast<std::size_t>(bar)])
+                        : std::nullopt;
+    }
+};
+
+// The lines of `spec` over `input` (oldest bar first), in StudyLineNames' order, computed as the
+// reference library (TA-Lib) computes them, warm-up included. A bar missing a field the study
+// reads has no value, and the study starts again after it, from the next bar, as over a series of
+// its own: no value ever depends on a bar that lacks one of its fields. A spec that is not valid
+// (StudySpecIsValid) gives lines without values.
+std::vector<StudyLine> ComputeStudy(const StudySpec& spec, const StudyInput& input);
+
+// The same over bars and their fields, for a single study.
+std::vector<StudyLine> ComputeStudy(const StudySpec& spec, std::span<const PriceBar> bars,
+                                    const FieldPresence& fields);
+
+// Whether a security whose records hold `fields` can have the study: every field it reads is
+// there. The chart offers only those.
+bool StudyFitsFields(StudyKind kind, const FieldPresence& fields);
