@@ -14,19 +14,28 @@
 // Which fields a security's records hold, by FieldRole (as ShownBars::fields has them).
 using FieldPresence = std::array<bool, kFieldRoleCount>;
 
-// The columns the studies read, in double precision, one row per bar. A row is NaN where the bar
-// has no such value: the records lack the field, or the bar holds -1 there (what the reader
-// gives for a field a record lacks), or a value that is not finite.
-struct StudyInput {
-    std::vector<double> high;
-    std::vector<double> low;
-    std::vector<double> close;
-    std::vector<double> volume;
+// One column the studies read, in double precision, one row per bar. A row is NaN where the bar
+// has no such value: the records lack the field, or the bar holds -1 there (what the reader gives
+// for a field a record lacks), or a value that is not finite.
+struct StudyColumn {
+    std::vector<double> values;
+    bool complete = true;  // no row is NaN
+};
 
-    int Count() const { return static_cast<int>(close.size()); }
+// The columns of a span of bars, made by MakeStudyInput.
+struct StudyInput {
+    StudyColumn high;
+    StudyColumn low;
+    StudyColumn close;
+    StudyColumn volume;
+
+    int Count() const { return static_cast<int>(close.values.size()); }
 };
 
 StudyInput MakeStudyInput(std::span<const PriceBar> bars, const FieldPresence& fields);
+// The same into `input`, reusing its storage: a maker that keeps its input from one security to the
+// next spares the system fresh pages each time.
+void MakeStudyInput(std::span<const PriceBar> bars, const FieldPresence& fields, StudyInput& input);
 
 // One line of a study: a value per bar. A bar without a value (the warm-up, a bar missing a field
 // the study reads) holds NaN, never 0: read it through Has or At. NaN rather than
@@ -51,10 +60,17 @@ struct StudyLine {
 // its own: no value ever depends on a bar that lacks one of its fields. A spec that is not valid
 // (StudySpecIsValid) gives lines without values.
 std::vector<StudyLine> ComputeStudy(const StudySpec& spec, const StudyInput& input);
+// The same into `lines`, reusing their storage (as many lines as the study has, every one as long
+// as the input).
+void ComputeStudy(const StudySpec& spec, const StudyInput& input, std::vector<StudyLine>& lines);
 
 // The same over bars and their fields, for a single study.
 std::vector<StudyLine> ComputeStudy(const StudySpec& spec, std::span<const PriceBar> bars,
                                     const FieldPresence& fields);
+
+// The bars a study needs before its first value: its first value is at this bar of a run of bars
+// that hold every field it reads (9 for sma:10, 33 for macd:12,26,9, 0 for obv).
+int StudyWarmUp(const StudySpec& spec);
 
 // Whether a security whose records hold `fields` can have the study: every field it reads is
 // there. The chart offers only those.

@@ -171,6 +171,32 @@ TEST_F(ReferenceTest, LaterBarsFollowTheDefinitions) {
     }
 }
 
+// The highest high and lowest low of every window length, block boundaries included, against a
+// window searched afresh at each bar (slowing and %D of 1 leave raw %K as it is).
+TEST_F(ReferenceTest, StochasticWindowsOfAnyLength) {
+    for (const int period : {1, 2, 3, 5, 13, 14, 100, 251, 252}) {
+        SCOPED_TRACE(period);
+        StudySpec spec = DefaultStudySpec(StudyKind::kStochastic);
+        spec.periods = {period, 1, 1};
+        const StudyLine k = ComputeStudy(spec, bars_, kAllFields)[0];
+        ASSERT_EQ(k.firstValue, period - 1);
+        for (int bar = period - 1; bar < 252; ++bar) {
+            double highest = bars_[static_cast<std::size_t>(bar)].high;
+            double lowest = bars_[static_cast<std::size_t>(bar)].low;
+            for (int i = bar - period + 1; i <= bar; ++i) {
+                highest =
+                    std::max(highest, static_cast<double>(bars_[static_cast<std::size_t>(i)].high));
+                lowest =
+                    std::min(lowest, static_cast<double>(bars_[static_cast<std::size_t>(i)].low));
+            }
+            const double close = bars_[static_cast<std::size_t>(bar)].close;
+            const double expected =
+                highest > lowest ? 100.0 * (close - lowest) / (highest - lowest) : 0.0;
+            EXPECT_NEAR(*k.At(bar), expected, 1e-9) << "bar " << bar;
+        }
+    }
+}
+
 // The first bar with a value, line by line, and no gap after it on a complete series.
 TEST_F(ReferenceTest, WarmUp) {
     struct Row {
@@ -198,6 +224,7 @@ TEST_F(ReferenceTest, WarmUp) {
         SCOPED_TRACE(row.study);
         const std::vector<StudyLine> lines = ComputeStudy(Spec(row.study), bars_, kAllFields);
         ASSERT_EQ(lines.size(), row.firstBars.size());
+        EXPECT_EQ(StudyWarmUp(Spec(row.study)), row.firstBars[0]);
         for (std::size_t i = 0; i < lines.size(); ++i) {
             EXPECT_EQ(lines[i].firstValue, row.firstBars[i]) << lines[i].name;
             for (int bar = 0; bar < lines[i].Count(); ++bar) {
