@@ -109,6 +109,13 @@ StudySpec DefaultStudySpec(StudyKind kind) {
     return spec;
 }
 
+void SetStudyDeviations(StudySpec& spec, double deviations) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, deviations);
+    spec.deviations = deviations;
+    spec.deviationsText.assign(text, result.ptr);
+}
+
 int StudyPeriodCount(StudyKind kind) {
     return Info(kind).periodCount;
 }

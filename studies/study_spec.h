@@ -39,6 +39,10 @@ inline constexpr double kMaxDeviations = 10.0;
 // macd:12,26,9, stoch:14,3,3, atr:14, obv.
 StudySpec DefaultStudySpec(StudyKind kind);
 
+// Sets Bollinger's k and its text, written the shortest way that reads back the same: 2.0 is "2",
+// 2.5 "2.5" (a dialog's choice named as the command line would name it).
+void SetStudyDeviations(StudySpec& spec, double deviations);
+
 // How many of `periods` the kind uses (0 to 3).
 int StudyPeriodCount(StudyKind kind);
 // The range of period `index` of the kind (2 to 1000 where the reference refuses a period of 1,

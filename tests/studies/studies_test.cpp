@@ -458,6 +458,14 @@ TEST(StudySpecs, GoodText) {
         EXPECT_TRUE(StudySpecIsValid(spec));
     }
     EXPECT_EQ(Spec("bbands:20,2.5").deviations, 2.5);
+
+    // k chosen as a number is named the shortest way.
+    StudySpec bands = DefaultStudySpec(StudyKind::kBollinger);
+    SetStudyDeviations(bands, 2.0);
+    EXPECT_EQ(StudyLineNames(bands)[0], "bb_upper(20,2)");
+    SetStudyDeviations(bands, 0.1);
+    EXPECT_EQ(FormatStudySpec(bands), "bbands:20,0.1");
+    EXPECT_EQ(Spec(FormatStudySpec(bands)), bands);
 }
 
 TEST(StudySpecs, BadTextIsRefusedByName) {
