@@ -297,6 +297,31 @@ TEST_F(ReferenceTest, BarWithAMissingField) {
     }
 }
 
+// Lines computed into the storage of another study, over another number of bars, come out as if
+// fresh: every row is written, none is left from before.
+TEST_F(ReferenceTest, ReusedStorage) {
+    std::vector<PriceBar> spoiled = bars_;
+    spoiled[60].close = -1.0f;
+    const StudyInput whole = MakeStudyInput(bars_, kAllFields);
+    StudyInput input = MakeStudyInput(std::span<const PriceBar>(bars_).first(100), kAllFields);
+    MakeStudyInput(spoiled, kAllFields, input);
+    std::vector<StudyLine> lines;
+    for (int round = 0; round < 2; ++round) {
+        for (const StudySpec& spec : EveryDefaultStudy()) {
+            SCOPED_TRACE(FormatStudySpec(spec));
+            ComputeStudy(spec, whole, lines);
+            ComputeStudy(spec, input, lines);
+            const std::vector<StudyLine> fresh = ComputeStudy(spec, spoiled, kAllFields);
+            ASSERT_EQ(lines.size(), fresh.size());
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                EXPECT_EQ(lines[i].name, fresh[i].name);
+                EXPECT_EQ(lines[i].firstValue, fresh[i].firstValue);
+            }
+            ExpectSameValues(lines, 0, 252, fresh, 0);
+        }
+    }
+}
+
 // Records that lack a field give no value to the studies that read it, whatever the bars hold
 // there; the chart can ask which studies fit first.
 TEST_F(ReferenceTest, RecordsWithoutAField) {
