@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
+#include "studies/study_choice.h"
 #include "studies/study_lines.h"
-#include "studies/study_spec.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void BM_AllStudiesOf65534Bars(benchmark::State& state) {
     for (auto _ : state) {
         MakeStudyInput(bars, fields, input);
         for (int kind = 0; kind < kStudyKindCount; ++kind) {
-            ComputeStudy(DefaultStudySpec(static_cast<StudyKind>(kind)), input,
+            ComputeStudy(DefaultStudy(static_cast<StudyKind>(kind)), input,
                          lines[static_cast<std::size_t>(kind)]);
         }
         benchmark::DoNotOptimize(lines.data());
@@ -57,7 +57,7 @@ void BM_AllStudiesOf65534BarsFresh(benchmark::State& state) {
         const StudyInput input = MakeStudyInput(bars, fields);
         for (int kind = 0; kind < kStudyKindCount; ++kind) {
             std::vector<StudyLine> lines =
-                ComputeStudy(DefaultStudySpec(static_cast<StudyKind>(kind)), input);
+                ComputeStudy(DefaultStudy(static_cast<StudyKind>(kind)), input);
             benchmark::DoNotOptimize(lines.data());
         }
     }
@@ -68,11 +68,11 @@ BENCHMARK(BM_AllStudiesOf65534BarsFresh)->Unit(benchmark::kMillisecond);
 void BM_OneStudyOf65534Bars(benchmark::State& state) {
     const StudyInput input =
         MakeStudyInput(History(), {true, true, true, true, true, true, true, true});
-    const StudySpec spec = DefaultStudySpec(static_cast<StudyKind>(state.range(0)));
-    state.SetLabel(FormatStudySpec(spec));
+    const StudyChoice study = DefaultStudy(static_cast<StudyKind>(state.range(0)));
+    state.SetLabel(StudyText(study));
     std::vector<StudyLine> lines;
     for (auto _ : state) {
-        ComputeStudy(spec, input, lines);
+        ComputeStudy(study, input, lines);
         benchmark::DoNotOptimize(lines.data());
     }
 }

@@ -54,14 +54,14 @@ mkdir -p "$out/fuzz_run_length_deflate/seeds"
     >"$out/fuzz_run_length_deflate/seeds/rows"
 
 # Study text, alone and with bars after it (the bytes of a sample data file, read as floats).
-mkdir -p "$out/fuzz_study_spec/seeds"
-for spec in sma:10 ema bbands:20,2.5 rsi:14 macd:12,26,9 stoch:5,3,3 atr:1 obv; do
-    printf '%s' "$spec" >"$out/fuzz_study_spec/seeds/$spec"
-    { printf '%s\n' "$spec"; head -c 640 "$sample/F1.DAT" 2>/dev/null; } >"$out/fuzz_study_spec/seeds/$spec-bars"
+mkdir -p "$out/fuzz_study_text/seeds"
+for study in sma:10 ema bbands:20,2.5 rsi:14 macd:12,26,9 stoch:5,3,3 atr:1 obv; do
+    printf '%s' "$study" >"$out/fuzz_study_text/seeds/$study"
+    { printf '%s\n' "$study"; head -c 640 "$sample/F1.DAT" 2>/dev/null; } >"$out/fuzz_study_text/seeds/$study-bars"
 done
 
 for target in fuzz_master_table fuzz_master_lookup fuzz_field_layout fuzz_series_reader fuzz_settings \
-              fuzz_xmaster fuzz_emaster fuzz_run_length_deflate fuzz_study_spec; do
+              fuzz_xmaster fuzz_emaster fuzz_run_length_deflate fuzz_study_text; do
     binary=$build/fuzz/$target
     [ -x "$binary" ] || { echo "missing $binary"; status=1; continue; }
     mkdir -p "$out/$target/corpus" "$out/$target/crashes"

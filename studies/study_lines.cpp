@@ -345,9 +345,9 @@ void MakeStudyInput(std::span<const PriceBar> bars, const FieldPresence& fields,
     read(input.volume, fields[kVolumeField], &PriceBar::volume);
 }
 
-int StudyWarmUp(const StudySpec& spec) {
-    const std::array<int, 3>& p = spec.periods;
-    switch (spec.kind) {
+int StudyWarmUp(const StudyChoice& study) {
+    const std::array<int, 3>& p = study.periods;
+    switch (study.kind) {
         case StudyKind::kSma:
         case StudyKind::kEma:
         case StudyKind::kBollinger:
@@ -365,15 +365,16 @@ int StudyWarmUp(const StudySpec& spec) {
     return 0;
 }
 
-std::vector<StudyLine> ComputeStudy(const StudySpec& spec, const StudyInput& input) {
+std::vector<StudyLine> ComputeStudy(const StudyChoice& study, const StudyInput& input) {
     std::vector<StudyLine> lines;
-    ComputeStudy(spec, input, lines);
+    ComputeStudy(study, input, lines);
     return lines;
 }
 
-void ComputeStudy(const StudySpec& spec, const StudyInput& input, std::vector<StudyLine>& lines) {
+void ComputeStudy(const StudyChoice& study, const StudyInput& input,
+                  std::vector<StudyLine>& lines) {
     const int count = input.Count();
-    std::vector<std::string> names = StudyLineNames(spec);
+    std::vector<std::string> names = StudyLineNames(study);
     lines.resize(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         lines[i].name = std::move(names[i]);
@@ -385,15 +386,15 @@ void ComputeStudy(const StudySpec& spec, const StudyInput& input, std::vector<St
             std::fill(line.values.begin() + begin, line.values.begin() + end, kNoValue);
         }
     };
-    if (!StudySpecIsValid(spec)) {
+    if (!StudyChoiceIsValid(study)) {
         blank(0, count);
         for (StudyLine& line : lines) {
             line.firstValue = count;
         }
         return;
     }
-    const int warmUp = StudyWarmUp(spec);
-    const int n = spec.periods[0];
+    const int warmUp = StudyWarmUp(study);
+    const int n = study.periods[0];
     const double* close = input.close.values.data();
     const double* high = input.high.values.data();
     const double* low = input.low.values.data();
@@ -408,7 +409,7 @@ void ComputeStudy(const StudySpec& spec, const StudyInput& input, std::vector<St
             },
             blank);
     };
-    switch (spec.kind) {
+    switch (study.kind) {
         case StudyKind::kSma:
             run({&input.close}, [&](int b, int length) { Sma(close + b, length, n, out(0, b)); });
             break;
@@ -417,7 +418,7 @@ void ComputeStudy(const StudySpec& spec, const StudyInput& input, std::vector<St
             break;
         case StudyKind::kBollinger:
             run({&input.close}, [&](int b, int length) {
-                Bollinger(close + b, length, n, spec.deviations, out(0, b), out(1, b), out(2, b));
+                Bollinger(close + b, length, n, study.deviations, out(0, b), out(1, b), out(2, b));
             });
             break;
         case StudyKind::kRsi:
@@ -425,14 +426,14 @@ void ComputeStudy(const StudySpec& spec, const StudyInput& input, std::vector<St
             break;
         case StudyKind::kMacd:
             run({&input.close}, [&](int b, int length) {
-                Macd(close + b, length, n, spec.periods[1], spec.periods[2], out(0, b), out(1, b),
+                Macd(close + b, length, n, study.periods[1], study.periods[2], out(0, b), out(1, b),
                      out(2, b));
             });
             break;
         case StudyKind::kStochastic:
             run({&input.high, &input.low, &input.close}, [&](int b, int length) {
-                Stochastic(high + b, low + b, close + b, length, n, spec.periods[1],
-                           spec.periods[2], out(0, b), out(1, b));
+                Stochastic(high + b, low + b, close + b, length, n, study.periods[1],
+                           study.periods[2], out(0, b), out(1, b));
             });
             break;
         case StudyKind::kAtr:
@@ -450,9 +451,9 @@ void ComputeStudy(const StudySpec& spec, const StudyInput& input, std::vector<St
     }
 }
 
-std::vector<StudyLine> ComputeStudy(const StudySpec& spec, std::span<const PriceBar> bars,
+std::vector<StudyLine> ComputeStudy(const StudyChoice& study, std::span<const PriceBar> bars,
                                     const FieldPresence& fields) {
-    return ComputeStudy(spec, MakeStudyInput(bars, fields));
+    return ComputeStudy(study, MakeStudyInput(bars, fields));
 }
 
 bool StudyFitsFields(StudyKind kind, const FieldPresence& fields) {

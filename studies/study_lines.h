@@ -9,7 +9,7 @@
 
 #include "quotes/format.h"
 #include "quotes/price_series.h"
-#include "studies/study_spec.h"
+#include "studies/study_choice.h"
 
 // Which fields a security's records hold, by FieldRole (as ShownBars::fields has them).
 using FieldPresence = std::array<bool, kFieldRoleCount>;
@@ -54,23 +54,23 @@ struct StudyLine {
     }
 };
 
-// The lines of `spec` over `input` (oldest bar first), in StudyLineNames' order, computed as the
+// The lines of `study` over `input` (oldest bar first), in StudyLineNames' order, computed as the
 // reference library (TA-Lib) computes them, warm-up included. A bar missing a field the study
 // reads has no value, and the study starts again after it, from the next bar, as over a series of
-// its own: no value ever depends on a bar that lacks one of its fields. A spec that is not valid
-// (StudySpecIsValid) gives lines without values.
-std::vector<StudyLine> ComputeStudy(const StudySpec& spec, const StudyInput& input);
+// its own: no value ever depends on a bar that lacks one of its fields. A study that is not valid
+// (StudyChoiceIsValid) gives lines without values.
+std::vector<StudyLine> ComputeStudy(const StudyChoice& study, const StudyInput& input);
 // The same into `lines`, reusing their storage (as many lines as the study has, every one as long
 // as the input).
-void ComputeStudy(const StudySpec& spec, const StudyInput& input, std::vector<StudyLine>& lines);
+void ComputeStudy(const StudyChoice& study, const StudyInput& input, std::vector<StudyLine>& lines);
 
 // The same over bars and their fields, for a single study.
-std::vector<StudyLine> ComputeStudy(const StudySpec& spec, std::span<const PriceBar> bars,
+std::vector<StudyLine> ComputeStudy(const StudyChoice& study, std::span<const PriceBar> bars,
                                     const FieldPresence& fields);
 
 // The bars a study needs before its first value: its first value is at this bar of a run of bars
 // that hold every field it reads (9 for sma:10, 33 for macd:12,26,9, 0 for obv).
-int StudyWarmUp(const StudySpec& spec);
+int StudyWarmUp(const StudyChoice& study);
 
 // Whether a security whose records hold `fields` can have the study: every field it reads is
 // there. The chart offers only those.

@@ -8,30 +8,30 @@
 #include <string>
 #include <vector>
 
+#include "studies/study_choice.h"
 #include "studies/study_lines.h"
-#include "studies/study_spec.h"
 #include "tests/support/csv.h"
 
 namespace {
 
 constexpr FieldPresence kAllFields{true, true, true, true, true, true, true, true};
 
-StudySpec Spec(std::string_view text) {
-    StudySpec spec;
+StudyChoice Parsed(std::string_view text) {
+    StudyChoice study;
     std::string error;
-    EXPECT_TRUE(ParseStudySpec(text, spec, error)) << error;
-    return spec;
+    EXPECT_TRUE(ParseStudyText(text, study, error)) << error;
+    return study;
 }
 
-const std::vector<StudySpec>& EveryDefaultStudy() {
-    static const std::vector<StudySpec> specs = [] {
-        std::vector<StudySpec> all;
+const std::vector<StudyChoice>& EveryDefaultStudy() {
+    static const std::vector<StudyChoice> studies = [] {
+        std::vector<StudyChoice> all;
         for (int kind = 0; kind < kStudyKindCount; ++kind) {
-            all.push_back(DefaultStudySpec(static_cast<StudyKind>(kind)));
+            all.push_back(DefaultStudy(static_cast<StudyKind>(kind)));
         }
         return all;
     }();
-    return specs;
+    return studies;
 }
 
 // TA-Lib's 252-bar daily regression series (index,open,high,low,close,volume).
@@ -97,13 +97,13 @@ TEST_F(ReferenceTest, EveryPublishedValue) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.study) + " bar " + std::to_string(row.bar));
-        const std::vector<StudyLine> lines = ComputeStudy(Spec(row.study), bars_, kAllFields);
+        const std::vector<StudyLine> lines = ComputeStudy(Parsed(row.study), bars_, kAllFields);
         const StudyLine& line = lines[static_cast<std::size_t>(row.line)];
         ASSERT_TRUE(line.Has(row.bar));
         EXPECT_EQ(Truncated(*line.At(row.bar), row.published), row.published);
     }
     // The histogram is the line less the signal.
-    const std::vector<StudyLine> macd = ComputeStudy(Spec("macd"), bars_, kAllFields);
+    const std::vector<StudyLine> macd = ComputeStudy(Parsed("macd"), bars_, kAllFields);
     EXPECT_DOUBLE_EQ(macd[2].values[33], macd[0].values[33] - macd[1].values[33]);
 }
 
@@ -164,7 +164,7 @@ TEST_F(ReferenceTest, LaterBarsFollowTheDefinitions) {
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.study) + " line " + std::to_string(row.line) + " bar " +
                      std::to_string(row.bar));
-        const std::vector<StudyLine> lines = ComputeStudy(Spec(row.study), bars_, kAllFields);
+        const std::vector<StudyLine> lines = ComputeStudy(Parsed(row.study), bars_, kAllFields);
         const std::optional<double> value = lines[static_cast<std::size_t>(row.line)].At(row.bar);
         ASSERT_TRUE(value.has_value());
         EXPECT_NEAR(*value, row.value, 1e-9 * std::max(1.0, std::fabs(row.value)));
@@ -176,9 +176,9 @@ TEST_F(ReferenceTest, LaterBarsFollowTheDefinitions) {
 TEST_F(ReferenceTest, StochasticWindowsOfAnyLength) {
     for (const int period : {1, 2, 3, 5, 13, 14, 100, 251, 252}) {
         SCOPED_TRACE(period);
-        StudySpec spec = DefaultStudySpec(StudyKind::kStochastic);
-        spec.periods = {period, 1, 1};
-        const StudyLine k = ComputeStudy(spec, bars_, kAllFields)[0];
+        StudyChoice study = DefaultStudy(StudyKind::kStochastic);
+        study.periods = {period, 1, 1};
+        const StudyLine k = ComputeStudy(study, bars_, kAllFields)[0];
         ASSERT_EQ(k.firstValue, period - 1);
         for (int bar = period - 1; bar < 252; ++bar) {
             double highest = bars_[static_cast<std::size_t>(bar)].high;
@@ -222,9 +222,9 @@ TEST_F(ReferenceTest, WarmUp) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.study);
-        const std::vector<StudyLine> lines = ComputeStudy(Spec(row.study), bars_, kAllFields);
+        const std::vector<StudyLine> lines = ComputeStudy(Parsed(row.study), bars_, kAllFields);
         ASSERT_EQ(lines.size(), row.firstBars.size());
-        EXPECT_EQ(StudyWarmUp(Spec(row.study)), row.firstBars[0]);
+        EXPECT_EQ(StudyWarmUp(Parsed(row.study)), row.firstBars[0]);
         for (std::size_t i = 0; i < lines.size(); ++i) {
             EXPECT_EQ(lines[i].firstValue, row.firstBars[i]) << lines[i].name;
             for (int bar = 0; bar < lines[i].Count(); ++bar) {
@@ -278,12 +278,12 @@ TEST_F(ReferenceTest, BarWithAMissingField) {
     for (const Row& row : rows) {
         std::vector<PriceBar> spoiled = bars_;
         row.spoil(spoiled[kGap]);
-        for (const StudySpec& spec : EveryDefaultStudy()) {
-            SCOPED_TRACE(std::string(row.name) + " " + FormatStudySpec(spec));
-            const std::vector<StudyLine> got = ComputeStudy(spec, spoiled, kAllFields);
-            const std::vector<StudyLine> whole = ComputeStudy(spec, bars_, kAllFields);
+        for (const StudyChoice& study : EveryDefaultStudy()) {
+            SCOPED_TRACE(std::string(row.name) + " " + StudyText(study));
+            const std::vector<StudyLine> got = ComputeStudy(study, spoiled, kAllFields);
+            const std::vector<StudyLine> whole = ComputeStudy(study, bars_, kAllFields);
             const bool reads =
-                std::find(row.reading.begin(), row.reading.end(), spec.kind) != row.reading.end();
+                std::find(row.reading.begin(), row.reading.end(), study.kind) != row.reading.end();
             if (!reads) {
                 ExpectSameValues(got, 0, 252, whole, 0);
                 continue;
@@ -292,7 +292,7 @@ TEST_F(ReferenceTest, BarWithAMissingField) {
             for (const StudyLine& line : got) {
                 EXPECT_FALSE(line.Has(kGap)) << line.name;
             }
-            ExpectSameValues(got, kGap + 1, 252, ComputeStudy(spec, after, kAllFields), kGap + 1);
+            ExpectSameValues(got, kGap + 1, 252, ComputeStudy(study, after, kAllFields), kGap + 1);
         }
     }
 }
@@ -307,11 +307,11 @@ TEST_F(ReferenceTest, ReusedStorage) {
     MakeStudyInput(spoiled, kAllFields, input);
     std::vector<StudyLine> lines;
     for (int round = 0; round < 2; ++round) {
-        for (const StudySpec& spec : EveryDefaultStudy()) {
-            SCOPED_TRACE(FormatStudySpec(spec));
-            ComputeStudy(spec, whole, lines);
-            ComputeStudy(spec, input, lines);
-            const std::vector<StudyLine> fresh = ComputeStudy(spec, spoiled, kAllFields);
+        for (const StudyChoice& study : EveryDefaultStudy()) {
+            SCOPED_TRACE(StudyText(study));
+            ComputeStudy(study, whole, lines);
+            ComputeStudy(study, input, lines);
+            const std::vector<StudyLine> fresh = ComputeStudy(study, spoiled, kAllFields);
             ASSERT_EQ(lines.size(), fresh.size());
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 EXPECT_EQ(lines[i].name, fresh[i].name);
@@ -339,17 +339,17 @@ TEST_F(ReferenceTest, RecordsWithoutAField) {
     for (const Row& row : rows) {
         FieldPresence fields = kAllFields;
         fields[row.missing] = false;
-        for (const StudySpec& spec : EveryDefaultStudy()) {
-            SCOPED_TRACE(std::string(row.name) + " " + FormatStudySpec(spec));
+        for (const StudyChoice& study : EveryDefaultStudy()) {
+            SCOPED_TRACE(std::string(row.name) + " " + StudyText(study));
             const bool reads =
-                std::find(row.reading.begin(), row.reading.end(), spec.kind) != row.reading.end();
-            EXPECT_EQ(StudyFitsFields(spec.kind, fields), !reads);
-            const std::vector<StudyLine> got = ComputeStudy(spec, bars_, fields);
+                std::find(row.reading.begin(), row.reading.end(), study.kind) != row.reading.end();
+            EXPECT_EQ(StudyFitsFields(study.kind, fields), !reads);
+            const std::vector<StudyLine> got = ComputeStudy(study, bars_, fields);
             for (const StudyLine& line : got) {
                 EXPECT_EQ(line.firstValue, reads ? line.Count() : line.firstValue);
             }
             if (!reads) {
-                ExpectSameValues(got, 0, 252, ComputeStudy(spec, bars_, kAllFields), 0);
+                ExpectSameValues(got, 0, 252, ComputeStudy(study, bars_, kAllFields), 0);
             }
         }
     }
@@ -388,7 +388,7 @@ TEST(Studies, FlatSeries) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.study);
-        const std::vector<StudyLine> lines = ComputeStudy(Spec(row.study), bars, kAllFields);
+        const std::vector<StudyLine> lines = ComputeStudy(Parsed(row.study), bars, kAllFields);
         for (std::size_t i = 0; i < lines.size(); ++i) {
             ASSERT_LT(lines[i].firstValue, lines[i].Count());
             for (int bar = lines[i].firstValue; bar < lines[i].Count(); ++bar) {
@@ -410,13 +410,13 @@ TEST(Studies, SeriesShorterThanTheWarmUp) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.study);
-        const StudySpec spec = Spec(row.study);
+        const StudyChoice study = Parsed(row.study);
         for (const int count : {0, 1, row.warmUp, row.warmUp + 1}) {
             std::vector<PriceBar> bars = FlatSeries(count);
             for (int i = 0; i < count; ++i) {
                 bars[static_cast<std::size_t>(i)].close += static_cast<float>(i % 3);
             }
-            for (const StudyLine& line : ComputeStudy(spec, bars, kAllFields)) {
+            for (const StudyLine& line : ComputeStudy(study, bars, kAllFields)) {
                 ASSERT_EQ(line.Count(), count);
                 const int expected = count > row.warmUp ? row.warmUp : count;
                 EXPECT_EQ(line.firstValue, expected) << line.name << " of " << count;
@@ -428,7 +428,7 @@ TEST(Studies, SeriesShorterThanTheWarmUp) {
     }
 }
 
-TEST(StudySpecs, GoodText) {
+TEST(StudyChoices, GoodText) {
     struct Row {
         const char* text;
         const char* formatted;
@@ -475,25 +475,25 @@ TEST(StudySpecs, GoodText) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
-        const StudySpec spec = Spec(row.text);
-        EXPECT_EQ(FormatStudySpec(spec), row.formatted);
-        EXPECT_EQ(StudyLineNames(spec), row.names);
-        EXPECT_EQ(StudyTitle(spec), row.title);
-        EXPECT_EQ(Spec(FormatStudySpec(spec)), spec);
-        EXPECT_TRUE(StudySpecIsValid(spec));
+        const StudyChoice study = Parsed(row.text);
+        EXPECT_EQ(StudyText(study), row.formatted);
+        EXPECT_EQ(StudyLineNames(study), row.names);
+        EXPECT_EQ(StudyTitle(study), row.title);
+        EXPECT_EQ(Parsed(StudyText(study)), study);
+        EXPECT_TRUE(StudyChoiceIsValid(study));
     }
-    EXPECT_EQ(Spec("bbands:20,2.5").deviations, 2.5);
+    EXPECT_EQ(Parsed("bbands:20,2.5").deviations, 2.5);
 
     // k chosen as a number is named the shortest way.
-    StudySpec bands = DefaultStudySpec(StudyKind::kBollinger);
+    StudyChoice bands = DefaultStudy(StudyKind::kBollinger);
     SetStudyDeviations(bands, 2.0);
     EXPECT_EQ(StudyLineNames(bands)[0], "bb_upper(20,2)");
     SetStudyDeviations(bands, 0.1);
-    EXPECT_EQ(FormatStudySpec(bands), "bbands:20,0.1");
-    EXPECT_EQ(Spec(FormatStudySpec(bands)), bands);
+    EXPECT_EQ(StudyText(bands), "bbands:20,0.1");
+    EXPECT_EQ(Parsed(StudyText(bands)), bands);
 }
 
-TEST(StudySpecs, BadTextIsRefusedByName) {
+TEST(StudyChoices, BadTextIsRefusedByName) {
     struct Row {
         const char* text;
         const char* reason;  // part of the message
@@ -537,17 +537,17 @@ TEST(StudySpecs, BadTextIsRefusedByName) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
-        StudySpec spec = DefaultStudySpec(StudyKind::kRsi);
+        StudyChoice study = DefaultStudy(StudyKind::kRsi);
         std::string error;
-        EXPECT_FALSE(ParseStudySpec(row.text, spec, error));
+        EXPECT_FALSE(ParseStudyText(row.text, study, error));
         EXPECT_NE(error.find(std::string("\"") + row.text + "\""), std::string::npos) << error;
         EXPECT_NE(error.find(row.reason), std::string::npos) << error;
-        EXPECT_EQ(spec, DefaultStudySpec(StudyKind::kRsi));
+        EXPECT_EQ(study, DefaultStudy(StudyKind::kRsi));
     }
     // Bytes a terminal would act on are not echoed.
-    StudySpec spec;
+    StudyChoice study;
     std::string error;
-    EXPECT_FALSE(ParseStudySpec("sma:\x1b[2J", spec, error));
+    EXPECT_FALSE(ParseStudyText("sma:\x1b[2J", study, error));
     EXPECT_EQ(error.find('\x1b'), std::string::npos);
     EXPECT_NE(error.find("\"sma:?[2J\""), std::string::npos) << error;
 }

@@ -1,4 +1,4 @@
-#include "studies/study_spec.h"
+#include "studies/study_choice.h"
 
 #include <charconv>
 #include <cmath>
@@ -34,17 +34,17 @@ const KindInfo& Info(StudyKind kind) {
 }
 
 // "(20,2)", "(12,26,9)"; "" for a study without parameters.
-std::string Parameters(const StudySpec& spec) {
-    const int count = StudyPeriodCount(spec.kind);
+std::string Parameters(const StudyChoice& study) {
+    const int count = StudyPeriodCount(study.kind);
     if (count == 0) {
         return "";
     }
     std::string text = "(";
     for (int i = 0; i < count; ++i) {
-        text += (i ? "," : "") + std::to_string(spec.periods[static_cast<std::size_t>(i)]);
+        text += (i ? "," : "") + std::to_string(study.periods[static_cast<std::size_t>(i)]);
     }
-    if (spec.kind == StudyKind::kBollinger) {
-        text += "," + spec.deviationsText;
+    if (study.kind == StudyKind::kBollinger) {
+        text += "," + study.deviationsText;
     }
     return text + ")";
 }
@@ -102,18 +102,18 @@ std::string RangeText(StudyPeriodRange range) {
 
 }  // namespace
 
-StudySpec DefaultStudySpec(StudyKind kind) {
-    StudySpec spec;
-    spec.kind = kind;
-    spec.periods = Info(kind).defaults;
-    return spec;
+StudyChoice DefaultStudy(StudyKind kind) {
+    StudyChoice study;
+    study.kind = kind;
+    study.periods = Info(kind).defaults;
+    return study;
 }
 
-void SetStudyDeviations(StudySpec& spec, double deviations) {
+void SetStudyDeviations(StudyChoice& study, double deviations) {
     char text[32];
     const auto result = std::to_chars(text, text + sizeof text, deviations);
-    spec.deviations = deviations;
-    spec.deviationsText.assign(text, result.ptr);
+    study.deviations = deviations;
+    study.deviationsText.assign(text, result.ptr);
 }
 
 int StudyPeriodCount(StudyKind kind) {
@@ -124,23 +124,23 @@ StudyPeriodRange PeriodRange(StudyKind kind, int index) {
     return {Info(kind).minimums[static_cast<std::size_t>(index)], kMaxPeriod};
 }
 
-bool StudySpecIsValid(const StudySpec& spec) {
-    const int kind = static_cast<int>(spec.kind);
+bool StudyChoiceIsValid(const StudyChoice& study) {
+    const int kind = static_cast<int>(study.kind);
     if (kind < 0 || kind >= kStudyKindCount) {
         return false;
     }
-    for (int i = 0; i < StudyPeriodCount(spec.kind); ++i) {
-        const StudyPeriodRange range = PeriodRange(spec.kind, i);
-        const int period = spec.periods[static_cast<std::size_t>(i)];
+    for (int i = 0; i < StudyPeriodCount(study.kind); ++i) {
+        const StudyPeriodRange range = PeriodRange(study.kind, i);
+        const int period = study.periods[static_cast<std::size_t>(i)];
         if (period < range.min || period > range.max) {
             return false;
         }
     }
-    if (spec.kind == StudyKind::kMacd && spec.periods[0] >= spec.periods[1]) {
+    if (study.kind == StudyKind::kMacd && study.periods[0] >= study.periods[1]) {
         return false;
     }
-    return spec.kind != StudyKind::kBollinger ||
-           (spec.deviations >= kMinDeviations && spec.deviations <= kMaxDeviations);
+    return study.kind != StudyKind::kBollinger ||
+           (study.deviations >= kMinDeviations && study.deviations <= kMaxDeviations);
 }
 
 bool StudyNeedsHighLow(StudyKind kind) {
@@ -155,9 +155,9 @@ bool StudyIsOverPrice(StudyKind kind) {
     return kind == StudyKind::kSma || kind == StudyKind::kEma || kind == StudyKind::kBollinger;
 }
 
-std::vector<std::string> StudyLineNames(const StudySpec& spec) {
-    const std::string parameters = Parameters(spec);
-    switch (spec.kind) {
+std::vector<std::string> StudyLineNames(const StudyChoice& study) {
+    const std::string parameters = Parameters(study);
+    switch (study.kind) {
         case StudyKind::kBollinger:
             return {"bb_upper" + parameters, "bb_middle" + parameters, "bb_lower" + parameters};
         case StudyKind::kMacd:
@@ -165,24 +165,24 @@ std::vector<std::string> StudyLineNames(const StudySpec& spec) {
         case StudyKind::kStochastic:
             return {"stoch_k" + parameters, "stoch_d" + parameters};
         default:
-            return {Info(spec.kind).keyword + parameters};
+            return {Info(study.kind).keyword + parameters};
     }
 }
 
-std::string StudyTitle(const StudySpec& spec) {
-    return Info(spec.kind).title + Parameters(spec);
+std::string StudyTitle(const StudyChoice& study) {
+    return Info(study.kind).title + Parameters(study);
 }
 
-std::string FormatStudySpec(const StudySpec& spec) {
-    std::string parameters = Parameters(spec);
-    std::string text = Info(spec.kind).keyword;
+std::string StudyText(const StudyChoice& study) {
+    std::string parameters = Parameters(study);
+    std::string text = Info(study.kind).keyword;
     if (!parameters.empty()) {
         text += ":" + parameters.substr(1, parameters.size() - 2);
     }
     return text;
 }
 
-bool ParseStudySpec(std::string_view text, StudySpec& spec, std::string& error) {
+bool ParseStudyText(std::string_view text, StudyChoice& study, std::string& error) {
     const std::string named = "bad study \"" + Shown(text) + "\": ";
     const auto colon = text.find(':');
     const std::string_view keyword = text.substr(0, colon);
@@ -198,7 +198,7 @@ bool ParseStudySpec(std::string_view text, StudySpec& spec, std::string& error) 
                 "parameters after a colon (rsi:14)";
         return false;
     }
-    StudySpec parsed = DefaultStudySpec(static_cast<StudyKind>(info - kKinds.data()));
+    StudyChoice parsed = DefaultStudy(static_cast<StudyKind>(info - kKinds.data()));
 
     std::vector<std::string_view> fields;
     if (colon != std::string_view::npos) {
@@ -244,6 +244,6 @@ bool ParseStudySpec(std::string_view text, StudySpec& spec, std::string& error) 
         error = named + "the fast period must be shorter than the slow one";
         return false;
     }
-    spec = parsed;
+    study = parsed;
     return true;
 }

@@ -9,23 +9,23 @@
 #include <string_view>
 #include <vector>
 
+#include "studies/study_choice.h"
 #include "studies/study_lines.h"
-#include "studies/study_spec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::size_t newline = input.find('\n');
     const std::string_view text = input.substr(0, newline);
-    StudySpec spec;
+    StudyChoice study;
     std::string error;
-    if (!ParseStudySpec(text, spec, error)) {
+    if (!ParseStudyText(text, study, error)) {
         if (error.find("bad study \"") != 0)
             std::abort();
         return 0;
     }
-    StudySpec again;
-    if (!StudySpecIsValid(spec) || !ParseStudySpec(FormatStudySpec(spec), again, error) ||
-        !(again == spec))
+    StudyChoice again;
+    if (!StudyChoiceIsValid(study) || !ParseStudyText(StudyText(study), again, error) ||
+        !(again == study))
         std::abort();
 
     std::vector<PriceBar> bars;
@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const FieldPresence fields{true, true, true, true, true, true, true, true};
-    const std::vector<StudyLine> lines = ComputeStudy(spec, bars, fields);
-    if (lines.size() != StudyLineNames(spec).size())
+    const std::vector<StudyLine> lines = ComputeStudy(study, bars, fields);
+    if (lines.size() != StudyLineNames(study).size())
         std::abort();
     for (const StudyLine& line : lines) {
         if (line.Count() != static_cast<int>(bars.size()) || line.firstValue > line.Count())
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int bar = 0; bar < line.Count(); ++bar) {
             // Finite floats in, finite doubles out; no value before the warm-up.
             if (line.Has(bar) && (!std::isfinite(line.values[static_cast<std::size_t>(bar)]) ||
-                                  bar < StudyWarmUp(spec) || bar < line.firstValue))
+                                  bar < StudyWarmUp(study) || bar < line.firstValue))
                 std::abort();
         }
     }
