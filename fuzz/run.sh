@@ -53,8 +53,15 @@ mkdir -p "$out/fuzz_run_length_deflate/seeds"
 { byte 2; byte 0; byte 25; for row in 1 2 3 4; do byte 0; head -c 12 /dev/zero; printf '\x00\xe6\x00'; head -c 9 /dev/zero; done; } \
     >"$out/fuzz_run_length_deflate/seeds/rows"
 
+# Study text, alone and with bars after it (the bytes of a sample data file, read as floats).
+mkdir -p "$out/fuzz_study_text/seeds"
+for study in sma:10 ema bbands:20,2.5 rsi:14 macd:12,26,9 stoch:5,3,3 atr:1 obv; do
+    printf '%s' "$study" >"$out/fuzz_study_text/seeds/$study"
+    { printf '%s\n' "$study"; head -c 640 "$sample/F1.DAT" 2>/dev/null; } >"$out/fuzz_study_text/seeds/$study-bars"
+done
+
 for target in fuzz_master_table fuzz_master_lookup fuzz_field_layout fuzz_series_reader fuzz_settings \
-              fuzz_xmaster fuzz_emaster fuzz_run_length_deflate; do
+              fuzz_xmaster fuzz_emaster fuzz_run_length_deflate fuzz_study_text; do
     binary=$build/fuzz/$target
     [ -x "$binary" ] || { echo "missing $binary"; status=1; continue; }
     mkdir -p "$out/$target/corpus" "$out/$target/crashes"
