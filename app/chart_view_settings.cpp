@@ -9,7 +9,7 @@ ChartViewSettings ReadChartViewSettings(const SettingsStore& settings) {
     const QString section = QLatin1String(SettingsKeys::kChartView);
     ChartViewSettings view;
     const int period = settings.GetInt(section, QLatin1String(SettingsKeys::kPeriod), 0);
-    if (period >= 0 && period <= static_cast<int>(BarPeriod::kMonthly)) {
+    if (period >= 0 && period <= static_cast<int>(kLongestPeriod)) {
         view.period = static_cast<BarPeriod>(period);
     }
     view.crosshair = settings.GetInt(section, QLatin1String(SettingsKeys::kCrosshair), 0) != 0;

@@ -11,6 +11,6 @@ struct ChartViewSettings {
     bool crosshair = false;
 };
 
-// Each key missing or unreadable gives its default; a stored period outside 0 to 3 is as stored.
+// Each key missing or unreadable gives its default; a stored period that is none is as stored.
 ChartViewSettings ReadChartViewSettings(const SettingsStore& settings);
 void StoreChartViewSettings(const ChartViewSettings& view, SettingsStore& settings);

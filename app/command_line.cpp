@@ -80,8 +80,10 @@ struct Options {
                              QStringLiteral("With --render: paper colours and the print font.")};
     QCommandLineOption period{
         QStringLiteral("period"),
-        QStringLiteral("With --dump or --render: stored (the records as the file holds them, the "
-                       "default), daily, weekly or monthly bars made from the whole file."),
+        QStringLiteral(
+            "With --dump or --render: stored (the records as the file holds them, the "
+            "default), daily, weekly, monthly, quarterly or yearly bars made from the whole "
+            "file."),
         QStringLiteral("PERIOD"), QStringLiteral("stored")};
     QCommandLineOption end{
         QStringLiteral("end"),
@@ -106,7 +108,7 @@ bool ReadHistoryRequest(const QCommandLineParser& parser, const Options& options
         return Refuse("--period and --end go with --dump or --render");
     }
     if (!ParsePeriod(parser.value(options.period).toStdString(), line.history.period)) {
-        return Refuse("--period is stored, daily, weekly or monthly");
+        return Refuse("--period is stored, daily, weekly, monthly, quarterly or yearly");
     }
     line.history.periodGiven = parser.isSet(options.period);
     if (parser.isSet(options.end) &&

@@ -93,7 +93,7 @@ ShownBars ChartHistory::Show(int end, const ViewOptions& options) const {
     DescribeFrom(m_described, shown);
     shown.intraday = Intraday();
     shown.ticks = shown.intraday                    ? PeriodTicks::kDays
-                  : m_period == BarPeriod::kMonthly ? PeriodTicks::kYears
+                  : m_period >= BarPeriod::kMonthly ? PeriodTicks::kYears
                                                     : PeriodTicks::kMonths;
     shown.periodName = PeriodName(m_period);
     const auto column = [count](const std::vector<float>& average) {

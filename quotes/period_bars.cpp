@@ -16,6 +16,8 @@ constexpr struct {
     {BarPeriod::kDaily, "Daily", "daily"},
     {BarPeriod::kWeekly, "Weekly", "weekly"},
     {BarPeriod::kMonthly, "Monthly", "monthly"},
+    {BarPeriod::kQuarterly, "Quarterly", "quarterly"},
+    {BarPeriod::kYearly, "Yearly", "yearly"},
 };
 
 // Day number 1 is Sunday 1 January 1961: (n + 5) / 7 steps up on every Monday.
@@ -29,6 +31,18 @@ long MonthOf(DayNumber date) {
     return year * 12L + month;
 }
 
+long QuarterOf(DayNumber date) {
+    int year, month, day;
+    SplitDate(date, year, month, day);
+    return year * 4L + (month - 1) / 3;
+}
+
+long YearOf(DayNumber date) {
+    int year, month, day;
+    SplitDate(date, year, month, day);
+    return year;
+}
+
 // The bar's group: records of the same key in a row make one bar. Undated records stay apart
 // from dated ones.
 long KeyOf(DayNumber date, BarPeriod period) {
@@ -40,6 +54,10 @@ long KeyOf(DayNumber date, BarPeriod period) {
             return WeekOf(date);
         case BarPeriod::kMonthly:
             return MonthOf(date);
+        case BarPeriod::kQuarterly:
+            return QuarterOf(date);
+        case BarPeriod::kYearly:
+            return YearOf(date);
         default:
             return date;
     }

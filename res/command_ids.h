@@ -28,6 +28,8 @@ enum CommandId : int {
     // The chart and its rows as files and on the clipboard.
     ID_FILE_EXPORT_CHART = 32796,
     ID_FILE_EXPORT_DATA = 32797,
+    ID_VIEW_PERIOD_QUARTERLY = 32798,
+    ID_VIEW_PERIOD_YEARLY = 32799,
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
     ID_FILE_CLOSE = 57602,

@@ -55,6 +55,12 @@ constexpr CommandInfo kCommands[] = {
     {ID_VIEW_PERIOD_MONTHLY, "&Monthly\tCtrl+4", "Chart a bar a month",
      "Charts a bar for each calendar month, with the ticks below the bars marking the years.",
      "Ctrl+4", CommandGroup::kPeriod, 3},
+    {ID_VIEW_PERIOD_QUARTERLY, "&Quarterly\tCtrl+5", "Chart a bar a quarter",
+     "Charts a bar for each calendar quarter (January to March, April to June, ...), with the "
+     "ticks below the bars marking the years.",
+     "Ctrl+5", CommandGroup::kPeriod, 4},
+    {ID_VIEW_PERIOD_YEARLY, "&Yearly\tCtrl+6", "Chart a bar a year",
+     "Charts a bar for each calendar year.", "Ctrl+6", CommandGroup::kPeriod, 5},
     {ID_VIEW_CROSSHAIR, "&Crosshair", "Show or hide the crosshair",
      "Shows lines through the bar and the price under the mouse, with the price beside the price "
      "axis and the bar's date below the bars."},

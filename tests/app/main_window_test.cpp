@@ -120,7 +120,7 @@ TEST_F(MainWindowTest, TitleMenusAndToolbar) {
                            "&Toolbar", "&Status Bar"}));
     EXPECT_EQ(MenuTexts(menus[1]->menu()->actions()[3]->menu()),
               (QStringList{"As &Stored\tCtrl+1", "&Daily\tCtrl+2", "&Weekly\tCtrl+3",
-                           "&Monthly\tCtrl+4"}));
+                           "&Monthly\tCtrl+4", "&Quarterly\tCtrl+5", "&Yearly\tCtrl+6"}));
     EXPECT_EQ(MenuTexts(menus[2]->menu()),
               (QStringList{"&Next\t->", "&Previous\t<-", "&Go To..."}));
     EXPECT_EQ(MenuTexts(menus[3]->menu()), (QStringList{"&Help Topics", "-", "&About Grafton..."}));

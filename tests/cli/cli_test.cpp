@@ -574,7 +574,7 @@ TEST_F(CommandLineTest, RenderAtAPeriodAndRefusals) {
     EXPECT_TRUE(std::filesystem::is_empty(out.File("early")));
 
     for (const std::string arguments :
-         {"--dump ACME --period yearly ", "--dump ACME --end 2020-02-30 ",
+         {"--dump ACME --period fortnightly ", "--dump ACME --end 2020-02-30 ",
           "--dump ACME --end 1960-12-31 ", "--dump ACME --end 20200101 ",
           "--list --period weekly "}) {
         run = RunGrafton(arguments + Master());

@@ -114,13 +114,25 @@ TEST(PeriodBarsTest, WeeksRunMondayToSundayAcrossYearTurns) {
                             [](const PriceBar& bar) { return bar.date == PackDate(2021, 1, 1); }));
 }
 
-TEST(PeriodBarsTest, MonthsAreCalendarMonths) {
+TEST(PeriodBarsTest, MonthsQuartersAndYearsAreThoseOfTheCalendar) {
     const DailyFile file = MakeDailyFile();
     const std::vector<PriceBar> monthly =
         MakePeriodBars(file.records, BarPeriod::kMonthly, false, true);
     ExpectSameBars(monthly, GroupedBy(file, MonthOf));
     EXPECT_EQ(monthly.size(), 14u);  // December 2019 to January 2021
     EXPECT_EQ(monthly[1].date, PackDate(2020, 1, 31));
+
+    // Quarters and years of the calendar, against the tests' own grouping.
+    const std::vector<PriceBar> quarterly =
+        MakePeriodBars(file.records, BarPeriod::kQuarterly, false, true);
+    ExpectSameBars(quarterly, GroupedBy(file, QuarterOf));
+    EXPECT_EQ(quarterly.size(), 6u);  // the last quarter of 2019 to the first of 2021
+    EXPECT_EQ(quarterly[1].date, PackDate(2020, 3, 31));
+    const std::vector<PriceBar> yearly =
+        MakePeriodBars(file.records, BarPeriod::kYearly, false, true);
+    ExpectSameBars(yearly, GroupedBy(file, YearOf));
+    EXPECT_EQ(yearly.size(), 3u);
+    EXPECT_EQ(yearly[1].date, PackDate(2020, 12, 31));
 }
 
 TEST(PeriodBarsTest, IntradayRecordsMakeOneBarADay) {
@@ -193,7 +205,9 @@ TEST(PeriodBarsTest, NamesAndCommandLineWords) {
         {"Daily", true, BarPeriod::kDaily, "Daily"},
         {"WEEKLY", true, BarPeriod::kWeekly, "Weekly"},
         {"monthly", true, BarPeriod::kMonthly, "Monthly"},
-        {"yearly", false, BarPeriod::kAsStored, ""},
+        {"Quarterly", true, BarPeriod::kQuarterly, "Quarterly"},
+        {"yearly", true, BarPeriod::kYearly, "Yearly"},
+        {"fortnightly", false, BarPeriod::kAsStored, ""},
         {"", false, BarPeriod::kAsStored, ""},
     };
     for (const auto& c : cases) {

@@ -32,6 +32,15 @@ inline long MonthOf(std::chrono::sys_days day) {
     return static_cast<long>(static_cast<int>(date.year())) * 12 +
            static_cast<long>(unsigned(date.month()));
 }
+// Quarters run January to March, April to June, July to September, October to December.
+inline long QuarterOf(std::chrono::sys_days day) {
+    const std::chrono::year_month_day date(day);
+    return static_cast<long>(static_cast<int>(date.year())) * 4 +
+           static_cast<long>((unsigned(date.month()) - 1) / 3);
+}
+inline long YearOf(std::chrono::sys_days day) {
+    return static_cast<int>(std::chrono::year_month_day(day).year());
+}
 
 // Records 0 to count - 1, in time order, grouped into one bar for each run of equal `key(i)`;
 // `record(i)` gives record i's values.
