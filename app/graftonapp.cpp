@@ -123,6 +123,7 @@ void CGraftonApp::ConnectHistoryCommands() {
     on(ID_VIEW_ZOOM_IN, [this] { m_view->ZoomBy(+1); });
     on(ID_VIEW_ZOOM_OUT, [this] { m_view->ZoomBy(-1); });
     on(ID_VIEW_ZOOM_RESET, [this] { m_view->ResetZoom(); });
+    on(ID_VIEW_FIT_HISTORY, [this] { m_view->FitHistory(); });
     on(ID_VIEW_SCROLL_BACK, [this] { m_view->ScrollPages(+1); });
     on(ID_VIEW_SCROLL_FORWARD, [this] { m_view->ScrollPages(-1); });
     on(ID_VIEW_SCROLL_OLDEST, [this] { m_view->ScrollToOldest(); });

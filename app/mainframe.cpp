@@ -123,6 +123,7 @@ void CMainFrame::CreateHistoryActions() {
     CreateAction(ID_VIEW_ZOOM_IN);  // Ctrl+= too: on most keyboards + is the shifted =
     CreateAction(ID_VIEW_ZOOM_OUT);
     CreateAction(ID_VIEW_ZOOM_RESET);
+    CreateAction(ID_VIEW_FIT_HISTORY);
     for (int id : {ID_VIEW_SCROLL_BACK, ID_VIEW_SCROLL_FORWARD, ID_VIEW_SCROLL_OLDEST,
                    ID_VIEW_SCROLL_NEWEST}) {
         addAction(CreateAction(id));  // keys without a menu item
@@ -169,6 +170,7 @@ void CMainFrame::CreateMenus() {
     viewMenu->addAction(Action(ID_VIEW_ZOOM_IN));
     viewMenu->addAction(Action(ID_VIEW_ZOOM_OUT));
     viewMenu->addAction(Action(ID_VIEW_ZOOM_RESET));
+    viewMenu->addAction(Action(ID_VIEW_FIT_HISTORY));
     viewMenu->addSeparator();
     viewMenu->addAction(Action(ID_VIEW_TOOLBAR));
     viewMenu->addAction(Action(ID_VIEW_STATUS_BAR));

@@ -199,6 +199,19 @@ void ChartNavigator::ZoomAt(int steps, Size layout, double x) {
     Moved();
 }
 
+void ChartNavigator::FitHistory(Size layout) {
+    if (!HistoryReady()) {
+        return;
+    }
+    // Bars shown: (W - 55) / s - 1, so the widest spacing that shows n bars is (W - 55) / (n + 1).
+    const int plot = layout.cx - ChartGeometry::kRightMargin;
+    const int spacing = plot / std::max(1, m_history.BarCount() + 1);
+    m_zoomSpacing = std::clamp(spacing, kMinSpacing, kMaxSpacing);
+    m_behind = 0;
+    m_pinnedEnd.reset();
+    Moved();
+}
+
 void ChartNavigator::ResetZoom() {
     m_zoomSpacing = 0;
     m_behind = 0;

@@ -68,6 +68,10 @@ public:
     void ZoomAt(int steps, Size layout, double x);
     // The stored spacing and the newest bars again; the period stays.
     void ResetZoom();
+    // The spacing that shows the whole history at the period in a chart of `layout` (down to one
+    // unit; beyond that, the newest bars), drawn from the history even where that spacing is the
+    // stored one.
+    void FitHistory(Size layout);
 
     // The bars a chart of `layout` shows at the spacing in use.
     int VisibleBars(Size layout) const;

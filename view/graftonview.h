@@ -50,6 +50,8 @@ public:
     void ScrollToNewest();
     void ZoomBy(int steps);  // positive: wider bars
     void ResetZoom();
+    // The whole history in the chart's width (a double-click does it too).
+    void FitHistory();
     int ZoomSpacing() const;  // the session's bar spacing; 0 while it is the stored one
     // What the chart shows now, as drawn on screen.
     ChartPicture ShownPicture();
@@ -82,6 +84,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void leaveEvent(QEvent* event) override;
 

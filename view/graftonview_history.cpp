@@ -57,6 +57,18 @@ void CGraftonView::ResetZoom() {
     HistoryMoved();
 }
 
+void CGraftonView::FitHistory() {
+    m_navigator.FitHistory(ChartSize(LayoutSize()));
+    HistoryMoved();
+}
+
+void CGraftonView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && m_bars.IsSeriesLoaded()) {
+        FitHistory();
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
 void CGraftonView::ShowCrosshair(bool shown) {
     m_crosshair = shown;
     update();

@@ -23,6 +23,7 @@
 #include "tests/support/recording_notifier.h"
 #include "tests/support/temp_dir.h"
 #include "tools/quote_writer.h"
+#include "view/chart_painting.h"
 #include "view/crosshair.h"
 #include "view/graftonview.h"
 
@@ -115,6 +116,27 @@ TEST_F(HistoryViewTest, ScrollingReachesTheWholeFileAndCtrl0ReturnsToTheOpeningC
 }
 
 // Dragged to the right, the chart brings older bars into view; released, it stays there.
+// A double-click, or View > Fit History, shows every bar of the history at the period; Ctrl+0
+// returns to the stored spacing.
+TEST_F(HistoryViewTest, ADoubleClickFitsTheWholeHistory) {
+    Start();
+    View().SetPeriod(BarPeriod::kWeekly);  // about 430 weeks
+    auto everyBarInView = [this] {
+        const ChartPicture picture = View().ShownPicture();
+        const ChartScene scene(picture, ChartSize(View().LayoutSize()), ChartSize(View().size()));
+        return scene.HasBars() && scene.Layout().first == 0 &&
+               scene.Layout().last == picture.bars->Count() - 1;
+    };
+    EXPECT_FALSE(everyBarInView());
+    QTest::mouseDClick(&View(), Qt::LeftButton, {}, QPoint(200, 200));
+    EXPECT_TRUE(everyBarInView());
+    Trigger(ID_VIEW_ZOOM_RESET);
+    EXPECT_EQ(View().ZoomSpacing(), 0);
+    EXPECT_FALSE(everyBarInView());
+    Trigger(ID_VIEW_FIT_HISTORY);
+    EXPECT_TRUE(everyBarInView());
+}
+
 TEST_F(HistoryViewTest, DraggingPansThroughTime) {
     Start();
     const DayNumber newest = ShownDates().first;

@@ -116,8 +116,8 @@ TEST_F(MainWindowTest, TitleMenusAndToolbar) {
     // The View menu as it always was, with the history's items between its two groups.
     EXPECT_EQ(MenuTexts(menus[1]->menu()),
               (QStringList{"&Options...", "S&lide Show...", "-", "&Period", "&Crosshair",
-                           "Zoom &In\tCtrl++", "Zoom O&ut\tCtrl+-", "&Reset Zoom\tCtrl+0", "-",
-                           "&Toolbar", "&Status Bar"}));
+                           "Zoom &In\tCtrl++", "Zoom O&ut\tCtrl+-", "&Reset Zoom\tCtrl+0",
+                           "&Fit History", "-", "&Toolbar", "&Status Bar"}));
     EXPECT_EQ(MenuTexts(menus[1]->menu()->actions()[3]->menu()),
               (QStringList{"As &Stored\tCtrl+1", "&Daily\tCtrl+2", "&Weekly\tCtrl+3",
                            "&Monthly\tCtrl+4", "&Quarterly\tCtrl+5", "&Yearly\tCtrl+6"}));

@@ -237,6 +237,39 @@ TEST(ChartNavigatorTest, ZoomAtTheMouseKeepsTheBarUnderIt) {
     EXPECT_EQ(navigator.BarsBehindNewest(), 0);
 }
 
+// Fit History: the spacing that shows every bar of the history; past one unit apart, the newest.
+TEST(ChartNavigatorTest, FitHistoryShowsTheWholeHistoryDownToOneUnit) {
+    struct Case {
+        const char* what;
+        int bars;
+        int spacing;  // expected
+        bool whole;
+    };
+    const Case cases[] = {
+        {"a short history spreads wide, twenty units at most", 20, 20, true},
+        {"a history just narrower than the chart", 300, 2, true},
+        {"exactly one unit a bar", 744, 1, true},
+        {"longer than the chart at one unit: the newest bars", 3000, 1, false},
+    };
+    const Size layout{800, 420};
+    for (const Case& c : cases) {
+        ChartFixture chart(SimpleBars(c.bars));
+        ChartNavigator navigator(chart.bars());
+        navigator.ScrollBy(5, layout);
+        navigator.FitHistory(layout);
+        EXPECT_EQ(navigator.Spacing(), c.spacing) << c.what;
+        EXPECT_EQ(navigator.BarsBehindNewest(), 0) << c.what;
+        const ShownBars* shown = navigator.Shown(layout);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->Count(), c.bars) << c.what;
+        const ChartLayout bars =
+            ComputeChartLayout(layout.cx, layout.cy, navigator.Spacing(), shown->Count(), false);
+        EXPECT_EQ(bars.first == 0 && bars.last == c.bars - 1, c.whole) << c.what;
+        navigator.ResetZoom();
+        EXPECT_TRUE(navigator.Untouched()) << c.what;
+    }
+}
+
 TEST(ChartHistoryDrawingTest, MonthlyBarsTickTheYearsAndNameTheirPeriod) {
     ChartFixture chart(SimpleBars(1500), "IBM", "INTL BUSINESS   ");  // 2001 to early 2005
     ChartNavigator navigator(chart.bars());
