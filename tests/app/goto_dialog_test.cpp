@@ -63,15 +63,16 @@ TEST_F(DialogTest, GoToOpensOnTheCurrentSecurityScrolledToTheTop) {
         dialog.resize(400, 200);
         dialog.show();
         QApplication::processEvents();
-        QTest::qWait(20);
         QListWidgetItem* selected = dialog.List()->currentItem();
         ASSERT_NE(selected, nullptr);
         EXPECT_TRUE(selected->text().startsWith("S96\t")) << order;
         // Scrolled so the line is the top one, as far as the list can scroll.
         const QScrollBar* scroll = dialog.List()->verticalScrollBar();
-        EXPECT_TRUE(dialog.List()->itemAt(2, 2) == selected ||
-                    (scroll->value() == scroll->maximum() && scroll->maximum() > 0))
-            << "order " << order;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return dialog.List()->itemAt(2, 2) == selected ||
+                   (scroll->value() == scroll->maximum() && scroll->maximum() > 0);
+        })) << "order "
+            << order;
         EXPECT_TRUE(dialog.List()->hasFocus());
     }
 }
@@ -286,8 +287,7 @@ TEST_F(DialogTest, AnOpenGoToFollowsAReReadTable) {
             writer.AddSecurity(
                 SimpleSecurity("S" + std::to_string(100 - i), "RENAMED " + std::to_string(i), 40));
         writer.Write(m_quotes.path());
-        for (int wait = 0; wait < 100 && list->count() == before.size(); ++wait)
-            QTest::qWait(20);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->count() != before.size(); }));
         for (int row = 0; row < list->count(); ++row)
             after << list->item(row)->text();
         selectedAfter = list->currentItem() != nullptr ? list->currentItem()->text() : QString();
