@@ -180,19 +180,11 @@ std::string ExportCommands::DataCsv(DataRows rows, std::string& problem) {
         const ChartScene scene(picture, ChartSize(layout), ChartSize(m_view.size()));
         end = from;
         if (scene.HasBars()) {
-            const auto when = [](const PriceBar& bar) { return std::pair(bar.date, bar.time); };
             const std::span<const PriceBar> shown = picture.bars->rows;
-            const auto first = when(shown[static_cast<std::size_t>(scene.Layout().first)]);
-            const auto last = when(shown[static_cast<std::size_t>(scene.Layout().last)]);
-            const std::vector<PriceBar>& all = history->Bars();
-            from = static_cast<int>(
-                std::lower_bound(all.begin(), all.end(), first,
-                                 [&](const PriceBar& bar, auto key) { return when(bar) < key; }) -
-                all.begin());
-            end = static_cast<int>(
-                std::upper_bound(all.begin(), all.end(), last,
-                                 [&](auto key, const PriceBar& bar) { return key < when(bar); }) -
-                all.begin());
+            const PriceBar& first = shown[static_cast<std::size_t>(scene.Layout().first)];
+            const PriceBar& last = shown[static_cast<std::size_t>(scene.Layout().last)];
+            from = history->FirstBarAtOrAfter(first.date, first.time);
+            end = history->LastBarAtOrBefore(last.date, last.time) + 1;
         }
     }
     return HistoryCsv(*history, m_bars.GetViewOptions(), from, end);

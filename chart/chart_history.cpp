@@ -1,6 +1,7 @@
 #include "chart/chart_history.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "chart/bars.h"
 #include "quotes/moving_average.h"
@@ -81,6 +82,28 @@ int ChartHistory::LastBarOnOrBefore(DayNumber date) const {
         std::upper_bound(m_bars.begin(), m_bars.end(), date,
                          [](DayNumber d, const PriceBar& bar) { return d < bar.date; });
     return static_cast<int>(after - m_bars.begin()) - 1;
+}
+
+namespace {
+
+std::pair<DayNumber, PackedTime> WhenOf(const PriceBar& bar) {
+    return {bar.date, bar.time};
+}
+
+}  // namespace
+
+int ChartHistory::LastBarAtOrBefore(DayNumber date, PackedTime time) const {
+    const auto after =
+        std::upper_bound(m_bars.begin(), m_bars.end(), std::pair(date, time),
+                         [](const auto& when, const PriceBar& bar) { return when < WhenOf(bar); });
+    return static_cast<int>(after - m_bars.begin()) - 1;
+}
+
+int ChartHistory::FirstBarAtOrAfter(DayNumber date, PackedTime time) const {
+    const auto at =
+        std::lower_bound(m_bars.begin(), m_bars.end(), std::pair(date, time),
+                         [](const PriceBar& bar, const auto& when) { return WhenOf(bar) < when; });
+    return static_cast<int>(at - m_bars.begin());
 }
 
 ShownBars ChartHistory::Show(int end, const ViewOptions& options) const {

@@ -36,6 +36,10 @@ public:
     bool Intraday() const;
     // The newest bar dated on or before `date`; -1 when every bar is later.
     int LastBarOnOrBefore(DayNumber date) const;
+    // The newest bar at or before `date` and `time`; -1 when every bar is later.
+    int LastBarAtOrBefore(DayNumber date, PackedTime time) const;
+    // The oldest bar at or after `date` and `time`; BarCount() when every bar is earlier.
+    int FirstBarAtOrAfter(DayNumber date, PackedTime time) const;
 
     // The bars from the first through bar `end` (none below 0) as a chart shows them: with the
     // averages `options` show, the period's name for the title and its ticks. Valid until the

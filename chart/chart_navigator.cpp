@@ -158,11 +158,8 @@ void ChartNavigator::KeepDatesInView() {
     if (!m_newestInView || m_behind == 0 || m_pinnedEnd) {
         return;
     }
-    const std::vector<PriceBar>& bars = m_history.Bars();
-    const auto after = std::upper_bound(
-        bars.begin(), bars.end(), *m_newestInView,
-        [](const auto& when, const PriceBar& bar) { return when < std::pair(bar.date, bar.time); });
-    const int end = std::max(0, static_cast<int>(after - bars.begin()) - 1);
+    const auto [date, time] = *m_newestInView;
+    const int end = std::max(0, m_history.LastBarAtOrBefore(date, time));
     m_behind = m_history.BarCount() - 1 - end;
 }
 
@@ -181,11 +178,8 @@ void ChartNavigator::ZoomAt(int steps, Size layout, double x) {
     if (!kept || Untouched() || !HistoryReady()) {
         return;
     }
-    const std::vector<PriceBar>& bars = m_history.Bars();
-    const auto at = std::lower_bound(
-        bars.begin(), bars.end(), *kept,
-        [](const PriceBar& bar, const auto& when) { return std::pair(bar.date, bar.time) < when; });
-    if (at == bars.end()) {
+    const int at = m_history.FirstBarAtOrAfter(kept->first, kept->second);
+    if (at >= m_history.BarCount()) {
         return;
     }
     // The bars in view run from end - fit + 2 to end, bar i at x = s + 5 + (i - first) * s.
@@ -193,7 +187,7 @@ void ChartNavigator::ZoomAt(int steps, Size layout, double x) {
     const int fit = (layout.cx - ChartGeometry::kRightMargin) / spacing;
     const int fromFirst =
         static_cast<int>(std::lround((x - spacing - ChartGeometry::kInset) / spacing));
-    const int end = static_cast<int>(at - bars.begin()) + fit - 2 - fromFirst;
+    const int end = at + fit - 2 - fromFirst;
     m_behind = m_history.BarCount() - 1 - end;
     Clamp(layout);
     Moved();
