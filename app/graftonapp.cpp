@@ -19,6 +19,8 @@
 #include "app/mainframe.h"
 #include "app/message_box_notifier.h"
 #include "app/splash.h"
+#include "app/symbol_list_dock.h"
+#include "app/watch_lists.h"
 #include "dialogs/aboutdlg.h"
 #include "dialogs/sshowdlg.h"
 #include "platform/settings_keys.h"
@@ -33,7 +35,10 @@ CGraftonApp::CGraftonApp(const QString& configDirectory, Notifier* notifier)
     : m_settings(std::make_unique<SettingsStore>(configDirectory)),
       m_messageBoxes(std::make_unique<MessageBoxNotifier>()),
       m_notifier(notifier != nullptr ? notifier : m_messageBoxes.get()),
-      m_recentFiles(*m_settings) {}
+      m_recentFiles(*m_settings) {
+    m_dataFolder = configDirectory.isEmpty() ? WatchLists::DefaultDataFolder()
+                                             : configDirectory + QStringLiteral("/data");
+}
 
 CGraftonApp::~CGraftonApp() {
     m_splash.reset();
@@ -97,6 +102,8 @@ void CGraftonApp::CreateWindows() {
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_export = std::make_unique<ExportCommands>(*m_view, m_document->Bars(), *m_settings,
                                                 *m_notifier, m_frame.get());
+    m_watchLists = std::make_unique<WatchLists>(m_dataFolder);
+    m_symbolList = new SymbolListDock(*m_frame, *m_document, *m_view, *m_watchLists);
     m_frame->PlaceOnScreen();
     m_frame->SetRecentFiles(m_recentFiles.Paths());
     ConnectCommands();
@@ -273,7 +280,17 @@ void CGraftonApp::OnViewSlideShow() {
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
+    // With a watch list on show in the symbol list, the show plays that list.
+    const std::optional<std::vector<int>> rows = m_symbolList->SlideShowRows();
+    if (rows && rows->empty()) {
+        m_notifier->ShowMessage("The watch list on show holds no security of this directory.",
+                                MessageIcon::kNone);
+        return;
+    }
     auto* show = new CSlideShowWnd(m_document->Bars(), m_document->Navigator(), m_frame.get());
+    if (rows) {
+        show->PlayRows(*rows);
+    }
     QObject::connect(show, &CSlideShowWnd::ChartDrawn, m_frame.get(), &CMainFrame::OnChartDrawn);
     QObject::connect(show, &CSlideShowWnd::Ended, m_view, &CGraftonView::OnSlideShowEnded);
     // The view hears of a show only when it runs; one that cannot start leaves nothing behind.

@@ -13,6 +13,8 @@ class CGraftonDoc;
 class CGraftonView;
 class CMainFrame;
 class SplashLifetime;
+class SymbolListDock;
+class WatchLists;
 class HelpWindow;
 class MessageBoxNotifier;
 class Notifier;
@@ -54,6 +56,9 @@ public:
     SettingsStore& Settings() { return *m_settings; }
     QPrinter& Printer() { return *m_printer; }
     ExportCommands& Export() { return *m_export; }
+    // The symbol list beside the chart and the watch lists of the open directory.
+    SymbolListDock& SymbolList() { return *m_symbolList; }
+    WatchLists& Lists() { return *m_watchLists; }
     QStringList RecentFiles() const { return m_recentFiles.Paths(); }
     bool SplashShowing() const;
 
@@ -70,6 +75,10 @@ private:
     void RemoveSplash();
 
     std::unique_ptr<SettingsStore> m_settings;
+    // Where the watch lists live: Grafton's data folder, or beside a test's settings.
+    QString m_dataFolder;
+    std::unique_ptr<WatchLists> m_watchLists;
+    SymbolListDock* m_symbolList = nullptr;  // owned by the frame
     std::unique_ptr<MessageBoxNotifier> m_messageBoxes;
     Notifier* m_notifier;
     std::unique_ptr<CGraftonDoc> m_document;

@@ -50,11 +50,18 @@ CMainFrame::CMainFrame(CGraftonDoc& document) : m_document(document) {
     UpdateStatusPanes();
 }
 
-QAction* CMainFrame::CreateAction(int id) {
+QAction* CMainFrame::AddCommand(int id, QAction* action) {
+    return CreateAction(id, action);
+}
+
+QAction* CMainFrame::CreateAction(int id, QAction* action) {
     const CommandInfo* info = FindCommand(id);
     const QString text = QString::fromLatin1(info->menuText);
     const QString prompt = QString::fromLatin1(info->prompt);
-    auto* action = new QAction(text, this);
+    if (action == nullptr) {
+        action = new QAction(this);
+    }
+    action->setText(text);
     action->setStatusTip(prompt.section(QLatin1Char('\n'), 0, 0));
     const QString tip = prompt.section(QLatin1Char('\n'), 1);
     action->setToolTip(tip.isEmpty()
@@ -159,6 +166,7 @@ void CMainFrame::CreateMenus() {
     editMenu->addAction(Action(ID_EDIT_COPY));
 
     QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
+    m_viewMenu = viewMenu;
     viewMenu->addAction(Action(ID_VIEW_OPTIONS));
     viewMenu->addAction(Action(ID_VIEW_SLIDESHOW));
     viewMenu->addSeparator();
@@ -176,6 +184,7 @@ void CMainFrame::CreateMenus() {
     viewMenu->addAction(Action(ID_VIEW_STATUS_BAR));
 
     QMenu* selectMenu = menuBar()->addMenu(QStringLiteral("&Select"));
+    m_selectMenu = selectMenu;
     selectMenu->addAction(Action(ID_SELECT_NEXT));
     selectMenu->addAction(Action(ID_SELECT_PREVIOUS));
     selectMenu->addAction(Action(ID_SELECT_GOTO));

@@ -24,6 +24,11 @@ public:
 
     // The action of a command id (res/command_ids.h), or null.
     QAction* Action(int id) const { return m_actions.value(id); }
+    // A command of the command table added by a part of the window built outside the frame:
+    // `action` (a new one when null) gets the command's texts and keys and is found by Action().
+    QAction* AddCommand(int id, QAction* action = nullptr);
+    QMenu* ViewMenu() const { return m_viewMenu; }
+    QMenu* SelectMenu() const { return m_selectMenu; }
 
     // Sizes the whole window, frame included, to 95 % of the screen, centred. A window manager
     // tells the frame's size only once the window is shown: the window is placed again then.
@@ -69,7 +74,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    QAction* CreateAction(int id);
+    QAction* CreateAction(int id, QAction* action = nullptr);
     void CreateActions();
     void CreateHistoryActions();
     void CreateMenus();
@@ -83,6 +88,8 @@ private:
     QList<QAction*> m_recentFileActions;
     QAction* m_noRecentFile = nullptr;
     QMenu* m_fileMenu = nullptr;
+    QMenu* m_viewMenu = nullptr;
+    QMenu* m_selectMenu = nullptr;
     QLabel* m_positionPane = nullptr;
     StatusDiscPane* m_discPane = nullptr;
     bool m_updateQueued = false;

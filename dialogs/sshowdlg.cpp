@@ -97,8 +97,13 @@ bool CSlideShowWnd::Create(int seconds) {
     // While the show runs, what the engine has to say appears on the show, which goes on.
     m_engineNotifier = m_bars.GetNotifier();
     m_bars.SetNotifier(&m_notifier);
-    m_bars.RewindSymbolIndex();
-    m_bars.LoadCurrentSymbol();
+    if (m_rows.empty()) {
+        m_bars.RewindSymbolIndex();
+        m_bars.LoadCurrentSymbol();
+    } else {
+        m_position = 0;
+        ShowRow(m_rows.front());
+    }
     m_navigator.ScrollToNewest();
     m_period = seconds * 1000;
     m_timerId = startTimer(m_period);
@@ -141,6 +146,17 @@ void CSlideShowWnd::OnTimer() {
         return;
     }
     m_message.clear();
+    if (!m_rows.empty()) {
+        if (++m_position >= m_rows.size()) {
+            s_beep();
+            End();
+            close();
+            return;
+        }
+        ShowRow(m_rows[m_position]);
+        update();
+        return;
+    }
     if (m_bars.MoveSymbolIndex(+1) == 1) {
         // The last security was on show already (and has been loaded again).
         s_beep();
@@ -149,6 +165,10 @@ void CSlideShowWnd::OnTimer() {
         return;
     }
     update();
+}
+
+void CSlideShowWnd::ShowRow(int row) {
+    m_bars.MoveSymbolIndex(row - m_bars.GetCurrentIndex());
 }
 
 void CSlideShowWnd::keyPressEvent(QKeyEvent* event) {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/notifier.h"
 
@@ -49,6 +50,9 @@ public:
     // Covers the screen, rewinds to the first security and starts the timer. False when there is
     // no screen to cover: then nothing runs.
     bool Create(int seconds);
+    // Plays the table rows `rows` in their order (a watch list) instead of the whole table; set
+    // before Create. The show ends a period after the last of them.
+    void PlayRows(std::vector<int> rows) { m_rows = std::move(rows); }
 
     // One period has passed (the timer's work; tests call it directly).
     void OnTimer();
@@ -89,6 +93,8 @@ private:
 
     void End();
     void RestoreEngineNotifier();
+    // Makes table row `row` current and loads it.
+    void ShowRow(int row);
     void DrawMessage(QPainter& painter);
 
     CBars& m_bars;
@@ -100,4 +106,6 @@ private:
     int m_timerId = 0;
     int m_period = 0;
     bool m_ended = false;
+    std::vector<int> m_rows;  // the rows played; empty: the whole table
+    std::size_t m_position = 0;
 };

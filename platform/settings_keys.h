@@ -34,6 +34,14 @@ inline constexpr const char* kExportFormat = "Format";
 inline constexpr const char* kGoToDialog = "GoToDialog";
 inline constexpr const char* kSorting = "Sorting";
 
+// The symbol list beside the chart: shown (0 or 1), the column its rows are sorted by (-1: table
+// order, 0 symbol, 1 name, 2 last date, 3 last close, 4 change, 5 bars) and the order (0 ascending,
+// 1 descending).
+inline constexpr const char* kSymbolList = "SymbolList";
+inline constexpr const char* kSymbolListShown = "Shown";
+inline constexpr const char* kSymbolListSortColumn = "SortColumn";
+inline constexpr const char* kSymbolListSortOrder = "SortOrder";
+
 inline constexpr const char* kRecentFileList = "Recent File List";
 inline constexpr const char* kRecentFileEntry = "File%1";  // File1 to File<kRecentFileCount>
 inline constexpr int kRecentFileCount = 4;

@@ -103,6 +103,33 @@ constexpr CommandInfo kCommands[] = {
      "F1"},
     {ID_CONTEXT_HELP, "What's &This?", "Display help for clicked on buttons, menus and windows",
      "Explains the next thing you click (Shift+F1).", "Shift+F1"},
+
+    // The symbol list and its watch lists.
+    {ID_VIEW_SYMBOL_LIST, "S&ymbol List\tCtrl+L", "Show or hide the symbol list\nSymbol List",
+     "Shows the securities of the directory in a list beside the chart, with their last date, "
+     "close, change and number of bars. Type to filter it; a click or an arrow key charts a "
+     "security.",
+     "Ctrl+L"},
+    {ID_SYMBOL_FILTER, "&Find Symbol...\tCtrl+F", "Filter the symbol list",
+     "Puts the cursor in the symbol list's filter (Ctrl+F or /): the list keeps the securities "
+     "whose symbol or name contains what you type; * stands for any text, ? for any character.",
+     "Ctrl+F; /"},
+    {ID_WATCH_LIST_ADD, "&Add to Watch List\tCtrl+D",
+     "Add the security on show to the watch list on show",
+     "Adds the security on show at the end of the watch list chosen in the symbol list.", "Ctrl+D"},
+    {ID_WATCH_LIST_REMOVE, "&Remove from Watch List", "Remove the selected security from the list",
+     "Takes the security selected in the symbol list out of the watch list on show (Delete)."},
+    {ID_WATCH_LIST_NEW, "&New Watch List...", "Make a new watch list",
+     "Makes an empty watch list for this quote directory and shows it."},
+    {ID_WATCH_LIST_RENAME, "Re&name Watch List...", "Rename the watch list on show",
+     "Gives the watch list on show another name."},
+    {ID_WATCH_LIST_DELETE, "&Delete Watch List", "Delete the watch list on show",
+     "Deletes the watch list on show, after asking."},
+    {ID_WATCH_LIST_IMPORT, "&Import Watch List...", "Make a watch list from a text or CSV file",
+     "Makes a watch list from a text file of one symbol a line, or from the first column of a "
+     "CSV file, named after the file."},
+    {ID_WATCH_LIST_EXPORT, "&Export Watch List...", "Save the list on show as a text file",
+     "Saves the symbols of the list on show, one a line, as a text file."},
 };
 
 }  // namespace

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QDockWidget>
+#include <QTreeView>
+#include <optional>
+#include <vector>
+
+#include "app/symbol_list_model.h"
+
+class CGraftonDoc;
+class CGraftonView;
+class CMainFrame;
+class QComboBox;
+class QLineEdit;
+class QToolButton;
+class WatchLists;
+enum class SecurityChange;
+
+// The list view of the symbol list. Its navigation keys (arrows, Page Up and Down, Home, End)
+// move through the list, not the window's commands of the same keys; it tells when the user, by
+// key, click or typing, made another row current.
+class SymbolTableView : public QTreeView {
+    Q_OBJECT
+
+public:
+    explicit SymbolTableView(QWidget* parent = nullptr);
+    void keyboardSearch(const QString& search) override;
+
+signals:
+    void UserChose(const QModelIndex& index);
+    void EscapePressed();
+    void DeletePressed();
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    template <typename Step>
+    void Chosen(Step step);
+};
+
+// The symbol list docked beside the chart (View > Symbol List): a choice of all securities or a
+// watch list, a filter, and the list. The security on show is selected and scrolled into view
+// whatever changed it; choosing a row charts its security at once.
+class SymbolListDock : public QDockWidget {
+    Q_OBJECT
+
+public:
+    SymbolListDock(CMainFrame& frame, CGraftonDoc& document, CGraftonView& view, WatchLists& lists);
+    ~SymbolListDock() override;
+
+    SymbolListModel& Model() { return m_model; }
+    SymbolListProxy& Proxy() { return m_proxy; }
+    SymbolTableView* Table() const { return m_table; }
+    QLineEdit* Filter() const { return m_filter; }
+    QComboBox* ListChoice() const { return m_listChoice; }
+
+    // The watch list on show; empty while all securities are.
+    QString CurrentList() const;
+    // Shows watch list `name`, or all securities for an empty name.
+    void ShowList(const QString& name);
+    // The table rows a slide show plays: the watch list on show, in its order, without the
+    // symbols not in the directory; none while all securities are on show (or the list is hidden).
+    std::optional<std::vector<int>> SlideShowRows() const;
+
+    // Shows the list and puts the cursor in the filter.
+    void FocusFilter();
+
+    // The watch list commands.
+    void OnNewList();
+    void OnRenameList();
+    void OnDeleteList();
+    void OnAddSecurityOnShow();
+    void OnRemoveSelected();
+    void OnImport();
+    void OnExport();
+
+    // Enables the watch list commands for what is on show.
+    void UpdateActions();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateActions();
+    void RestoreSettings();
+    void StoreSettings();
+    // Shows the list for a command that needs it, and keeps it shown.
+    void ShowByCommand();
+    void OnSecurityChanged(SecurityChange change);
+    void OnTableReread();
+    void OnUserChose(const QModelIndex& index);
+    void OnListsChanged();
+    // The rows stand for the engine's table, and their values are being read; nothing while the
+    // list is hidden.
+    void TakeTable(bool force);
+    // Selects the security on show and scrolls it into view.
+    void Follow();
+    void ShowError(const QString& title, const QString& error);
+    // The symbol of the row current in the list; empty when none is.
+    std::string SelectedSymbol() const;
+
+    CMainFrame& m_frame;
+    CGraftonDoc& m_document;
+    CGraftonView& m_view;
+    WatchLists& m_lists;
+    SymbolListModel m_model;
+    SymbolListProxy m_proxy{m_model};
+    QComboBox* m_listChoice = nullptr;
+    QToolButton* m_listButton = nullptr;
+    QLineEdit* m_filter = nullptr;
+    SymbolTableView* m_table = nullptr;
+    bool m_following = false;
+    bool m_restoring = false;
+};
