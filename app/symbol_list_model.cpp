@@ -2,6 +2,8 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPalette>
 #include <algorithm>
@@ -45,6 +47,7 @@ struct SymbolListModel::Pass {
     std::vector<std::shared_ptr<const LastValues>> previous;
     std::atomic<std::size_t> next{0};
     std::atomic<bool> cancelled{false};
+    bool started = false;  // the reading threads have been given the pass
 };
 
 SymbolListModel::SymbolListModel(QObject* parent) : QAbstractTableModel(parent) {
@@ -220,6 +223,23 @@ void SymbolListModel::StartPass(std::vector<int> rows, bool onlyChanged) {
             this, [this] { emit LastValuesRead(); }, Qt::QueuedConnection);
         return;
     }
+    // The reading starts once the window has drawn what it was asked to draw (the list of
+    // rows): an event of the same low priority as a repaint, posted after it.
+    QCoreApplication::postEvent(this, new QEvent(kStartReadingEvent), Qt::LowEventPriority);
+}
+
+bool SymbolListModel::event(QEvent* event) {
+    if (event->type() != kStartReadingEvent) {
+        return QAbstractTableModel::event(event);
+    }
+    if (m_pass && !m_pass->started) {
+        LaunchReaders(m_pass);
+    }
+    return true;
+}
+
+void SymbolListModel::LaunchReaders(const std::shared_ptr<Pass>& pass) {
+    pass->started = true;
     const int threads = std::min<int>(kReadThreads, static_cast<int>(pass->rows.size()));
     for (int thread = 0; thread < threads; ++thread) {
         m_pool.start([this, pass] {

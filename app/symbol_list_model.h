@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QEvent>
 #include <QSortFilterProxyModel>
 #include <QThreadPool>
 #include <atomic>
@@ -75,6 +76,9 @@ public:
 
     static constexpr const char* kMissingText = "not in this directory";
 
+protected:
+    bool event(QEvent* event) override;
+
 signals:
     // A reading has ended: every row it was to read has its values.
     void LastValuesRead();
@@ -90,6 +94,8 @@ private:
     // is not the one their values were read from.
     void StartPass(std::vector<int> rows, bool onlyChanged);
     void CancelPass();
+    void LaunchReaders(const std::shared_ptr<Pass>& pass);
+    static constexpr QEvent::Type kStartReadingEvent = static_cast<QEvent::Type>(QEvent::User + 20);
     // Values read by a reading thread: `taken` rows looked at, `batch` those read.
     void Take(unsigned generation, int taken, const std::vector<std::pair<int, LastValues>>& batch);
     void RebuildRows();
