@@ -31,9 +31,11 @@ namespace {
 
 constexpr const char* kAllSecurities = "All securities";
 
-// The widths of the columns, in characters of the list's font: enough for a symbol, a short
-// name, a date, a price, a change and a record count.
-constexpr int kColumnCharacters[SymbolListModel::kColumnCount] = {8, 18, 11, 9, 9, 7};
+// What each column is made wide enough for at first: a long symbol, a short name, a date, a
+// price, a change and a record count (and its heading).
+constexpr const char* kColumnSamples[SymbolListModel::kColumnCount] = {
+    "XXXXXXXXXX", "Gold Cmx 1980 Sp", "2026-12-13", "12345.678", "+100.00 %", "65534"};
+constexpr int kColumnPadding = 14;
 
 QString Latin1(const char* text) {
     return QString::fromLatin1(text);
@@ -158,23 +160,26 @@ SymbolListDock::SymbolListDock(CMainFrame& frame, CGraftonDoc& document, CGrafto
     m_table->setObjectName(QStringLiteral("symbolTable"));
     m_table->setModel(&m_proxy);
     const QFontMetrics metrics = m_table->fontMetrics();
+    const QFontMetrics headings = m_table->header()->fontMetrics();
     int width = 0;
     for (int column = 0; column < SymbolListModel::kColumnCount; ++column) {
-        const int characters = kColumnCharacters[column];
-        const int columnWidth = metrics.averageCharWidth() * characters + 12;
+        const QString heading =
+            m_model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int columnWidth = std::max(metrics.horizontalAdvance(Latin1(kColumnSamples[column])),
+                                         headings.horizontalAdvance(heading) + 16) +
+                                kColumnPadding;
         m_table->header()->resizeSection(column, columnWidth);
         width += columnWidth;
     }
     m_table->setMinimumWidth(std::min(width, 240));
+    m_preferredWidth = width + m_table->verticalScrollBar()->sizeHint().width() +
+                       2 * m_table->frameWidth() + 2 * 4 + 4;
     // Sorted only once a header is clicked; a third click gives the table order back.
     m_table->header()->setSortIndicator(-1, Qt::AscendingOrder);
     m_table->header()->setSortIndicatorClearable(true);
     m_table->setSortingEnabled(true);
     layout->addWidget(m_table, 1);
     setWidget(content);
-    // The dock's first width: the columns, the list's frame and its scroll bar.
-    content->setMinimumWidth(0);
-    m_table->setProperty("preferredWidth", width);
 
     frame.addDockWidget(Qt::LeftDockWidgetArea, this);
     hide();
@@ -218,6 +223,11 @@ SymbolListDock::SymbolListDock(CMainFrame& frame, CGraftonDoc& document, CGrafto
     // Only the user's showing and hiding is kept: the window's end hides the list too.
     connect(toggleViewAction(), &QAction::triggered, this, &SymbolListDock::StoreSettings);
     connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible && !m_sized && !isFloating()) {
+            // Wide enough for its columns the first time it shows beside the chart.
+            m_sized = true;
+            m_frame.resizeDocks({this}, {m_preferredWidth}, Qt::Horizontal);
+        }
         if (visible) {
             TakeTable(false);
             Follow();

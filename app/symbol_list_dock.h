@@ -115,4 +115,6 @@ private:
     SymbolTableView* m_table = nullptr;
     bool m_following = false;
     bool m_restoring = false;
+    int m_preferredWidth = 0;  // the columns' widths, the frame and the scroll bar
+    bool m_sized = false;
 };

@@ -4,8 +4,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
-#include <QPalette>
+#include <QFont>
 #include <algorithm>
 #include <cmath>
 
@@ -21,6 +20,10 @@ namespace {
 // Values are handed to the window in batches: often enough for the cells to fill in as they
 // come, seldom enough that the window is not kept busy by them.
 constexpr std::size_t kBatchSize = 48;
+
+// A watch list's symbol that is not in the directory: grey (the palette's disabled text is too
+// faint to read on the list's alternating rows), in italics.
+const QColor kMissingColor(112, 112, 112);
 
 const char* const kHeaders[SymbolListModel::kColumnCount] = {"Symbol",     "Name",     "Last Date",
                                                              "Last Close", "Change %", "Bars"};
@@ -379,7 +382,7 @@ QVariant SymbolListModel::data(const QModelIndex& index, int role) const {
         }
         case Qt::ForegroundRole: {
             if (row.tableRow < 0) {
-                return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+                return QBrush(kMissingColor);
             }
             if (column == kChangeColumn) {
                 const LastValues* values = Values(row.tableRow);
@@ -390,6 +393,14 @@ QVariant SymbolListModel::data(const QModelIndex& index, int role) const {
                 }
             }
             return {};
+        }
+        case Qt::FontRole: {
+            if (row.tableRow >= 0) {
+                return {};
+            }
+            QFont font;
+            font.setItalic(true);
+            return font;
         }
         case Qt::TextAlignmentRole:
             return column >= kLastCloseColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter)

@@ -1,5 +1,6 @@
 #include "view/graftonview.h"
 
+#include <QDockWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -37,7 +38,34 @@ QSize ChartLayoutSizeOf(const QWidget& window) {
 }
 
 QSize CGraftonView::LayoutSize() const {
-    return isWindow() ? size() : ChartLayoutSizeOf(*window());
+    if (isWindow()) {
+        return size();
+    }
+    QSize layout = ChartLayoutSizeOf(*window());
+    // A panel docked beside the chart (the symbol list) takes its room from the chart's layout
+    // too, so the chart keeps its proportions and its texts their room; without one, the layout
+    // is the window's as it always was.
+    if (const auto* mainWindow = qobject_cast<const QMainWindow*>(window())) {
+        for (const QDockWidget* dock :
+             mainWindow->findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (dock->isHidden() || dock->isFloating() || !dock->isVisible()) {
+                continue;
+            }
+            switch (mainWindow->dockWidgetArea(const_cast<QDockWidget*>(dock))) {
+                case Qt::LeftDockWidgetArea:
+                case Qt::RightDockWidgetArea:
+                    layout.rwidth() -= dock->width();
+                    break;
+                case Qt::TopDockWidgetArea:
+                case Qt::BottomDockWidgetArea:
+                    layout.rheight() -= dock->height();
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    return layout.expandedTo(QSize(1, 1));
 }
 
 void CGraftonView::paintEvent(QPaintEvent*) {

@@ -7,9 +7,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFont>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -197,7 +197,9 @@ TEST_F(SymbolListModelTest, AWatchListKeepsItsOrderAndGreysSymbolsNotInTheDirect
     EXPECT_EQ(m_model.data(missing).toString(), "ZZZ");
     EXPECT_EQ(m_model.data(missing, Qt::ToolTipRole).toString(), "not in this directory");
     EXPECT_EQ(m_model.data(missing, Qt::ForegroundRole).value<QBrush>().color(),
-              QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text));
+              QColor(112, 112, 112));  // greyed
+    EXPECT_TRUE(m_model.data(missing, Qt::FontRole).value<QFont>().italic());
+    EXPECT_FALSE(m_model.data(m_model.index(0, 0), Qt::ForegroundRole).isValid());
     EXPECT_EQ(m_model.data(m_model.index(0, SymbolListModel::kBarsColumn)).toString(), "5");
     m_model.ShowList(nullptr);
     EXPECT_EQ(m_model.rowCount(), 6);
@@ -272,11 +274,18 @@ TEST_F(SymbolListWindowTest, HiddenAtFirstThenToggledByItsCommand) {
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(toggle->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
     EXPECT_TRUE(Dock().isHidden());
+    const QSize whole = m_app->View().LayoutSize();
+    EXPECT_EQ(whole, m_app->Frame().ChartLayoutSize());
     toggle->trigger();
+    QApplication::processEvents();
     EXPECT_FALSE(Dock().isHidden());
     EXPECT_EQ(m_app->Frame().dockWidgetArea(&Dock()), Qt::LeftDockWidgetArea);
+    // The chart is laid out beside the list, not under it.
+    EXPECT_EQ(m_app->View().LayoutSize(), whole - QSize(Dock().width(), 0));
     toggle->trigger();
+    QApplication::processEvents();
     EXPECT_TRUE(Dock().isHidden());
+    EXPECT_EQ(m_app->View().LayoutSize(), whole);
 }
 
 TEST_F(SymbolListWindowTest, SelectionFollowsTheSecurityOnShowWhateverMovedIt) {
