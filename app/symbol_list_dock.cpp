@@ -220,6 +220,18 @@ SymbolListDock::SymbolListDock(CMainFrame& frame, CGraftonDoc& document, CGrafto
         }
     });
     connect(&m_lists, &WatchLists::Changed, this, &SymbolListDock::OnListsChanged);
+    // Intraday records add a time to the last date: the column grows to show it.
+    connect(&m_model, &SymbolListModel::LastValuesRead, this, [this] {
+        if (m_model.HasTimes()) {
+            const int needed =
+                m_table->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-13 23:55")) +
+                kColumnPadding;
+            QHeaderView* header = m_table->header();
+            if (header->sectionSize(SymbolListModel::kLastDateColumn) < needed) {
+                header->resizeSection(SymbolListModel::kLastDateColumn, needed);
+            }
+        }
+    });
     // Only the user's showing and hiding is kept: the window's end hides the list too.
     connect(toggleViewAction(), &QAction::triggered, this, &SymbolListDock::StoreSettings);
     connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {

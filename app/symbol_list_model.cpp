@@ -180,6 +180,12 @@ const LastValues* SymbolListModel::Values(int tableRow) const {
     return values ? &*values : nullptr;
 }
 
+bool SymbolListModel::HasTimes() const {
+    return std::any_of(m_values.begin(), m_values.end(), [](const auto& values) {
+        return values && values->read && values->date != 0 && values->seconds >= 0;
+    });
+}
+
 void SymbolListModel::CancelPass() {
     if (m_pass) {
         m_pass->cancelled = true;

@@ -61,6 +61,8 @@ public:
     void RefreshChanged();
     // Reads the data file of one table row again.
     void Refresh(int tableRow);
+    // Some row's last date carries a time of day (intraday records).
+    bool HasTimes() const;
     // A reading is under way.
     bool Reading() const { return m_remaining > 0; }
 
