@@ -450,6 +450,29 @@ TEST_F(SymbolListWindowTest, SlideShowPlaysTheWatchListOnShow) {
     QApplication::processEvents();
 }
 
+TEST_F(SymbolListWindowTest, AFileChangedInTheDirectoryIsReadAgainWithoutAMessage) {
+    Start();
+    ShowList();
+    // A download puts a longer BBB in place, and CCC's file goes missing.
+    std::filesystem::create_directory(m_quotes.File("new"));
+    QuoteDirectoryWriter writer;
+    writer.AddSecurity(SimpleSecurity("AAA", "NAME AAA", 1));
+    writer.AddSecurity(SimpleSecurity("BBB", "NAME BBB", 45));
+    writer.Write(m_quotes.File("new"));
+    QSignalSpy read(&Dock().Model(), &SymbolListModel::LastValuesRead);
+    std::rename(m_quotes.File("new/F2.DAT").c_str(), m_quotes.File("F2.DAT").c_str());
+    std::rename(m_quotes.File("F3.DAT").c_str(), m_quotes.File("new/F3.DAT").c_str());
+    ASSERT_TRUE(read.wait(5000));
+    const SymbolListModel& model = Dock().Model();
+    EXPECT_EQ(model.data(model.index(1, SymbolListModel::kBarsColumn)).toString(), "45");
+    EXPECT_EQ(model.data(model.index(2, SymbolListModel::kBarsColumn)).toString(), "");
+    EXPECT_TRUE(model.data(model.index(2, SymbolListModel::kBarsColumn), Qt::ToolTipRole)
+                    .toString()
+                    .contains("F3.DAT"));
+    EXPECT_EQ(model.data(model.index(3, SymbolListModel::kBarsColumn)).toString(), "30");
+    EXPECT_TRUE(m_notifier.messages.empty());
+}
+
 // Watch list files: where they are, what they hold, and import and export.
 class WatchListFilesTest : public ::testing::Test {
 protected:
