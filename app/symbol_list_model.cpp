@@ -270,12 +270,15 @@ void SymbolListModel::LaunchReaders(const std::shared_ptr<Pass>& pass) {
                     break;
                 }
                 ++taken;
-                if (!pass->previous.empty() && pass->previous[i] != nullptr &&
-                    StillCurrent(*pass->previous[i])) {
+                const LastValues* previous =
+                    pass->previous.empty() ? nullptr : pass->previous[i].get();
+                if (previous != nullptr && StillCurrent(*previous)) {
                     continue;
                 }
-                batch.emplace_back(pass->rows[i],
-                                   ReadLastValues(pass->directory, pass->symbols[i]));
+                batch.emplace_back(
+                    pass->rows[i],
+                    ReadLastValues(pass->directory, pass->symbols[i],
+                                   previous != nullptr ? previous->dataFile : std::string()));
                 if (batch.size() == kBatchSize) {
                     hand();
                 }

@@ -23,11 +23,12 @@ std::optional<double> LastValues::ChangePercent() const {
     return change;
 }
 
-LastValues ReadLastValues(const std::string& directory, const std::string& symbol) {
+LastValues ReadLastValues(const std::string& directory, const std::string& symbol,
+                          const std::string& knownDataFile) {
     LastValues values;
     // The stamp is taken before the read: a change during the read then shows as a change at the
     // next look.
-    values.dataFile = SecurityDataFile(directory, symbol);
+    values.dataFile = !knownDataFile.empty() ? knownDataFile : SecurityDataFile(directory, symbol);
     if (!values.dataFile.empty()) {
         values.stamp = FileStamp::OfPath(values.dataFile);
     }
@@ -42,8 +43,11 @@ LastValues ReadLastValues(const std::string& directory, const std::string& symbo
         values.read = true;
         values.problem.clear();
         values.records = series.total;
-        if (!series.dataFile.empty()) {
+        if (!series.dataFile.empty() && series.dataFile != values.dataFile) {
+            // Found elsewhere than expected (the directory changed): what was stamped is not
+            // what was read, so the next look reads it again.
             values.dataFile = series.dataFile;
+            values.stamp.reset();
         }
         const int rows = series.rowCount;
         const bool hasClose = SeriesHasField(series, kCloseField);

@@ -25,8 +25,10 @@ struct LastValues {
 };
 
 // Reads the last values of the security `symbol` of the quote directory `directory`, found as
-// the chart finds it (the MASTER lookup, then XMASTER).
-LastValues ReadLastValues(const std::string& directory, const std::string& symbol);
+// the chart finds it (the MASTER lookup, then XMASTER). `knownDataFile`, the file an earlier read
+// found, spares a lookup.
+LastValues ReadLastValues(const std::string& directory, const std::string& symbol,
+                          const std::string& knownDataFile = {});
 
 // Whether `values` still stands for its data file: the file is the one read, unchanged since.
 bool StillCurrent(const LastValues& values);
