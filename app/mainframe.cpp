@@ -184,7 +184,6 @@ void CMainFrame::CreateMenus() {
     viewMenu->addAction(Action(ID_VIEW_STATUS_BAR));
 
     QMenu* selectMenu = menuBar()->addMenu(QStringLiteral("&Select"));
-    m_selectMenu = selectMenu;
     selectMenu->addAction(Action(ID_SELECT_NEXT));
     selectMenu->addAction(Action(ID_SELECT_PREVIOUS));
     selectMenu->addAction(Action(ID_SELECT_GOTO));

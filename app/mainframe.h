@@ -28,7 +28,6 @@ public:
     // `action` (a new one when null) gets the command's texts and keys and is found by Action().
     QAction* AddCommand(int id, QAction* action = nullptr);
     QMenu* ViewMenu() const { return m_viewMenu; }
-    QMenu* SelectMenu() const { return m_selectMenu; }
 
     // Sizes the whole window, frame included, to 95 % of the screen, centred. A window manager
     // tells the frame's size only once the window is shown: the window is placed again then.
@@ -89,7 +88,6 @@ private:
     QAction* m_noRecentFile = nullptr;
     QMenu* m_fileMenu = nullptr;
     QMenu* m_viewMenu = nullptr;
-    QMenu* m_selectMenu = nullptr;
     QLabel* m_positionPane = nullptr;
     StatusDiscPane* m_discPane = nullptr;
     bool m_updateQueued = false;
