@@ -80,6 +80,7 @@ void CMainFrame::CreateActions() {
         CreateAction(id);
     }
     CreateHistoryActions();
+    CreateAction(ID_VIEW_STUDIES);
     // Save has no handler: nothing of a quote directory is ever written by it.
     Action(ID_FILE_SAVE)->setEnabled(false);
     // Shortcuts without a menu item still need the window to know them.
@@ -161,6 +162,7 @@ void CMainFrame::CreateMenus() {
     QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
     viewMenu->addAction(Action(ID_VIEW_OPTIONS));
     viewMenu->addAction(Action(ID_VIEW_SLIDESHOW));
+    viewMenu->addAction(Action(ID_VIEW_STUDIES));
     viewMenu->addSeparator();
     QMenu* periodMenu = viewMenu->addMenu(QStringLiteral("&Period"));
     for (const CommandInfo* command : CommandsOf(CommandGroup::kPeriod)) {
@@ -314,6 +316,7 @@ void CMainFrame::UpdateCommandUI() {
     }
     Action(ID_SELECT_GOTO)->setEnabled(loaded);
     Action(ID_VIEW_OPTIONS)->setEnabled(loaded);
+    Action(ID_VIEW_STUDIES)->setEnabled(loaded);
     for (int id : {ID_FILE_EXPORT_CHART, ID_FILE_EXPORT_DATA, ID_EDIT_COPY}) {
         Action(id)->setEnabled(loaded);
     }

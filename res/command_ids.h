@@ -31,6 +31,8 @@ enum CommandId : int {
     ID_VIEW_PERIOD_QUARTERLY = 32798,
     ID_VIEW_PERIOD_YEARLY = 32799,
     ID_VIEW_FIT_HISTORY = 32800,
+    // The studies over and under the price.
+    ID_VIEW_STUDIES = 32810,
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
     ID_FILE_CLOSE = 57602,
