@@ -94,7 +94,7 @@ void ChartHistory::MakeStudies(const ChartStudies& studies) {
     if (m_studiesFor == studies) {
         return;
     }
-    ComputeChartStudies(studies, m_bars, Fields(), m_studies);
+    ComputeChartStudies(studies, m_bars, Fields(), m_studyInput, m_studies);
     m_studiesFor = studies;
 }
 

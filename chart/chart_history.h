@@ -67,6 +67,7 @@ private:
     std::vector<std::int32_t> m_seconds;  // of bars that are records; empty for others
     std::vector<float> m_ma1, m_ma2;
     int m_ma1Length = -1, m_ma2Length = -1;
+    StudyInput m_studyInput;
     std::vector<ComputedStudy> m_studies;
     std::optional<ChartStudies> m_studiesFor;  // the set m_studies were made for
 };

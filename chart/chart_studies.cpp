@@ -71,8 +71,12 @@ bool ParseChartStudySetting(std::string_view text, ChartStudy& study) {
 }
 
 void ComputeChartStudies(const ChartStudies& studies, std::span<const PriceBar> bars,
-                         const FieldPresence& fields, std::vector<ComputedStudy>& computed) {
-    StudyInput input;
+                         const FieldPresence& fields, StudyInput& input,
+                         std::vector<ComputedStudy>& computed) {
+    if (studies.empty()) {
+        computed.clear();
+        return;
+    }
     MakeStudyInput(bars, fields, input);
     std::size_t count = 0;
     for (const ChartStudy& study : studies) {

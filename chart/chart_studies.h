@@ -46,6 +46,8 @@ struct ComputedStudy {
 };
 
 // The studies of `studies` that a security whose records hold `fields` can have, computed over
-// `bars` (oldest first) into `computed`, reusing its storage.
+// `bars` (oldest first) into `computed`, reusing its storage and that of `input` (the columns the
+// studies read: fresh pages for them cost more than some of the studies).
 void ComputeChartStudies(const ChartStudies& studies, std::span<const PriceBar> bars,
-                         const FieldPresence& fields, std::vector<ComputedStudy>& computed);
+                         const FieldPresence& fields, StudyInput& input,
+                         std::vector<ComputedStudy>& computed);
