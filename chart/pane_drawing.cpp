@@ -11,6 +11,8 @@ namespace {
 
 using namespace ChartGeometry;
 
+constexpr int kWhitePalette = 7;
+
 std::string Formatted(const char* format, double value) {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
@@ -189,8 +191,17 @@ ColorRef StudyLineColor(const ColorSet& colors, int palette) {
     const auto element = [&colors](ChartColorIndex index) {
         return colors[static_cast<std::size_t>(index)];
     };
-    return PaletteColor(
-        palette == element(ChartColorIndex::Background) ? element(ChartColorIndex::Axes) : palette);
+    const int background = element(ChartColorIndex::Background);
+    if (palette == background) {
+        return PaletteColor(element(ChartColorIndex::Axes));
+    }
+    const ColorRef color = PaletteColor(palette);
+    // On white (paper) the light colours, yellow, cyan and green at full strength, hardly show:
+    // they are drawn at 60 %.
+    if (background == kWhitePalette && GreenOf(color) == 255) {
+        return Rgb(RedOf(color) * 3 / 5, GreenOf(color) * 3 / 5, BlueOf(color) * 3 / 5);
+    }
+    return color;
 }
 
 void DrawStudyPanes(DeviceContext& dc, const ChartScene& scene, const Font* labelFont) {

@@ -44,7 +44,8 @@ struct PaneLabel {
 std::vector<PaneLabel> StudyPaneLabels(const ChartScene& scene);
 
 // The colour of a study's line of palette index `palette` in the colour set in use: the axes'
-// colour where it would be the background's.
+// colour where it would be the background's, and on a white background (paper) the light ones
+// (green, cyan, yellow) darker.
 ColorRef StudyLineColor(const ColorSet& colors, int palette);
 
 // Draws the panes of `scene`: the line above each, its guides, its lines and histogram, its title
