@@ -36,6 +36,7 @@ public:
           m_layout(scene.Layout()),
           m_colors(scene.Picture().colors),
           m_axis{PS_SOLID, 0, PaletteColor(Element(ChartColorIndex::Axes))},
+          m_guide{PS_SOLID, 0, GuideColor(m_colors)},
           m_text(PaletteColor(Element(ChartColorIndex::NormalText))) {}
 
     void Run(const Font* labelFont) {
@@ -77,12 +78,11 @@ private:
         m_dc.MoveTo(kInset, separator);
         m_dc.LineTo(axisX, separator);
         if (pane.map.Range() != 0.0f) {
+            m_dc.SelectObject(&m_guide);
             for (double guide : study.guides) {
                 const int y = pane.map.Position(static_cast<float>(guide));
-                for (int x = kInset; x < axisX; x += kGuideStep) {
-                    m_dc.MoveTo(x, y);
-                    m_dc.LineTo(std::min(x + kGuideDash, axisX), y);
-                }
+                m_dc.MoveTo(kInset, y);
+                m_dc.LineTo(axisX, y);
             }
             // Histograms first: the lines are drawn over them.
             for (int pass = 0; pass < 2; ++pass) {
@@ -131,6 +131,7 @@ private:
     const ChartLayout& m_layout;
     const ColorSet& m_colors;
     const Pen m_axis;
+    const Pen m_guide;
     const ColorRef m_text;
 };
 
@@ -202,6 +203,15 @@ ColorRef StudyLineColor(const ColorSet& colors, int palette) {
         return Rgb(RedOf(color) * 3 / 5, GreenOf(color) * 3 / 5, BlueOf(color) * 3 / 5);
     }
     return color;
+}
+
+ColorRef GuideColor(const ColorSet& colors) {
+    const ColorRef axes = PaletteColor(colors[static_cast<std::size_t>(ChartColorIndex::Axes)]);
+    const ColorRef background =
+        PaletteColor(colors[static_cast<std::size_t>(ChartColorIndex::Background)]);
+    const auto mix = [](int a, int b) { return (2 * a + 3 * b) / 5; };
+    return Rgb(mix(RedOf(axes), RedOf(background)), mix(GreenOf(axes), GreenOf(background)),
+               mix(BlueOf(axes), BlueOf(background)));
 }
 
 void DrawStudyPanes(DeviceContext& dc, const ChartScene& scene, const Font* labelFont) {

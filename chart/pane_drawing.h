@@ -16,8 +16,6 @@ inline constexpr int kMinPaneBand = 12;  // a band lower than this is not drawn 
 inline constexpr int kPaneGapBelow = 2;  // between a band's bottom and its lowest value
 inline constexpr int kPaneGapAbove = 3;  // between its highest value and its top; the line
                                          // that parts it from the pane above is the top's unit
-inline constexpr int kGuideDash = 3;     // the levels across a pane: dashes of 3 units,
-inline constexpr int kGuideStep = 6;     // one every 6
 
 // The height of each of `panes` bands taken from the bottom of the price part (`priceHeight` of a
 // chart `chartHeight` high): a fifth of the chart each while the price keeps at least half of the
@@ -47,6 +45,10 @@ std::vector<PaneLabel> StudyPaneLabels(const ChartScene& scene);
 // colour where it would be the background's, and on a white background (paper) the light ones
 // (green, cyan, yellow) darker.
 ColorRef StudyLineColor(const ColorSet& colors, int palette);
+
+// The colour of the levels across a pane (RSI's 30 and 70): two fifths of the way from the
+// background's colour to the axes', so that they read as marks rather than as lines of the chart.
+ColorRef GuideColor(const ColorSet& colors);
 
 // Draws the panes of `scene`: the line above each, its guides, its lines and histogram, its title
 // at its top left and its labels right of the axis in `labelFont` (the current font when null).
