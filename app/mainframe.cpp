@@ -162,7 +162,6 @@ void CMainFrame::CreateMenus() {
     QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
     viewMenu->addAction(Action(ID_VIEW_OPTIONS));
     viewMenu->addAction(Action(ID_VIEW_SLIDESHOW));
-    viewMenu->addAction(Action(ID_VIEW_STUDIES));
     viewMenu->addSeparator();
     QMenu* periodMenu = viewMenu->addMenu(QStringLiteral("&Period"));
     for (const CommandInfo* command : CommandsOf(CommandGroup::kPeriod)) {
@@ -173,6 +172,7 @@ void CMainFrame::CreateMenus() {
     viewMenu->addAction(Action(ID_VIEW_ZOOM_OUT));
     viewMenu->addAction(Action(ID_VIEW_ZOOM_RESET));
     viewMenu->addAction(Action(ID_VIEW_FIT_HISTORY));
+    viewMenu->addAction(Action(ID_VIEW_STUDIES));
     viewMenu->addSeparator();
     viewMenu->addAction(Action(ID_VIEW_TOOLBAR));
     viewMenu->addAction(Action(ID_VIEW_STATUS_BAR));
