@@ -173,15 +173,18 @@ std::vector<PaneLabel> StudyPaneLabels(const ChartScene& scene) {
         const StudyPane& study = bars->panes[static_cast<std::size_t>(pane.study)];
         const double low = pane.map.Minimum();
         const double high = low + static_cast<double>(pane.map.Range());
+        const bool roomForTwo = pane.height >= kTwoLabelHeight;
         if (study.percentScale) {
-            for (double guide : study.guides) {
-                labels.push_back({pane.study, guide, PaneValueLabel(guide), false});
+            // The upper level alone where the two would run into each other.
+            for (std::size_t i = roomForTwo ? 0 : study.guides.size() - 1; i < study.guides.size();
+                 ++i) {
+                labels.push_back(
+                    {pane.study, study.guides[i], PaneValueLabel(study.guides[i]), false});
             }
             continue;
         }
         labels.push_back({pane.study, high, PaneValueLabel(high), true});
-        // Two labels need about two lines of text: a pane lower than that shows its top only.
-        if (pane.height >= 4 * kMinPaneBand) {
+        if (roomForTwo) {
             labels.push_back({pane.study, low, PaneValueLabel(low), false});
         }
     }

@@ -12,10 +12,11 @@ class DeviceContext;
 // The panes of the studies under the price: how they share the chart's height, their labels, and
 // drawing them. Logical units, y growing upward, as the rest of the chart.
 
-inline constexpr int kMinPaneBand = 12;  // a band lower than this is not drawn at all
-inline constexpr int kPaneGapBelow = 2;  // between a band's bottom and its lowest value
-inline constexpr int kPaneGapAbove = 3;  // between its highest value and its top; the line
-                                         // that parts it from the pane above is the top's unit
+inline constexpr int kMinPaneBand = 24;     // a band lower than this is not drawn at all
+inline constexpr int kTwoLabelHeight = 48;  // a pane lower than this labels its top only
+inline constexpr int kPaneGapBelow = 2;     // between a band's bottom and its lowest value
+inline constexpr int kPaneGapAbove = 3;     // between its highest value and its top; the line
+                                            // that parts it from the pane above is the top's unit
 
 // The height of each of `panes` bands taken from the bottom of the price part (`priceHeight` of a
 // chart `chartHeight` high): a fifth of the chart each while the price keeps at least half of the
@@ -38,7 +39,7 @@ struct PaneLabel {
     bool hangs = false;
 };
 // The labels of every study pane of `scene`: its guides for an oscillator of 0 to 100, else the
-// highest and the lowest value of its scale (the highest alone in a pane too low for two).
+// highest and the lowest value of its scale; in a pane too low for two, the upper one alone.
 std::vector<PaneLabel> StudyPaneLabels(const ChartScene& scene);
 
 // The colour of a study's line of palette index `palette` in the colour set in use: the axes'

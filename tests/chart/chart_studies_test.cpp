@@ -161,10 +161,13 @@ TEST(ChartStudiesTest, PanesShareTheChartWhileThePriceKeepsHalf) {
     const struct {
         int chart, price, panes, band;
     } cases[] = {
-        {400, 320, 1, 80},                     // a fifth of the chart
-        {400, 320, 2, 60},                     // the price keeps 200 of 400
-        {400, 320, 3, 40}, {400, 400, 2, 80},  // no volume: more room
-        {400, 320, 0, 0},  {60, 48, 3, 0},     // bands below 12 units: no panes at all
+        {400, 320, 1, 80},  // a fifth of the chart
+        {400, 320, 2, 60},  // the price keeps 200 of 400
+        {400, 320, 3, 40},  // three share what the price leaves
+        {400, 400, 2, 80},  // no volume: more room
+        {400, 320, 0, 0},   // no study in a pane
+        {150, 120, 1, 30},  // a small chart: still a fifth
+        {150, 120, 2, 0},   // bands below 24 units: no panes at all
     };
     for (const auto& c : cases) {
         const PaneBands bands = StudyPaneBands(c.chart, c.price, c.panes);
