@@ -279,6 +279,35 @@ TEST(ChartStudiesTest, ReadOutAndCsvCarryEveryLine) {
     }
 }
 
+// A bar without a close (-1 in the file) leaves a gap in a line over the price: no segment
+// reaches a bar without a value, and the read-out leaves the study out there.
+TEST(ChartStudiesTest, ALineOverThePriceHasAGapWhereABarHasNoValue) {
+    std::vector<QuoteBar> bars = WavyBars(80);
+    bars[40].close = -1.0f;
+    ChartFixture chart(bars);
+    chart.bars().SetShowMA1(0);
+    chart.bars().SetShowMA2(0);
+    chart.bars().SetStudies({Study("sma:5", 5)});
+    ChartNavigator navigator(chart.bars());
+    const Size size{800, 400};
+    const ChartPicture picture = navigator.Picture(size, false);
+    const ChartScene scene(picture, size, size);
+    ASSERT_EQ(scene.Layout().first, 0);
+    RecordingDeviceContext dc;
+    chart.bars().DrawChart(dc, {0, 0, size.cx, size.cy}, scene);
+    const std::vector<RecordingDeviceContext::Call> segments = dc.LinesOfColor(PaletteColor(5));
+    // Bars 4 to 79 have an average except 40 to 44: segments end at bars 5 to 39 and 46 to 79.
+    EXPECT_EQ(segments.size(), 35u + 34u);
+    for (const auto& segment : segments) {
+        for (int bar = 40; bar <= 44; ++bar) {
+            EXPECT_NE(segment.from.x, scene.Layout().BarX(bar)) << bar;
+            EXPECT_NE(segment.to.x, scene.Layout().BarX(bar)) << bar;
+        }
+    }
+    EXPECT_EQ(DescribeBar(picture, 42).find("SMA"), std::string::npos);
+    EXPECT_NE(DescribeBar(picture, 45).find("SMA(5)"), std::string::npos);
+}
+
 TEST(ChartStudiesTest, SettingTextReadsBackAndRefusesWhatIsNotAStudy) {
     for (const char* text : {"sma:10 6", "bbands:20,2.5 767", "macd:5,35,5 643", "obv 3"}) {
         ChartStudy study;
