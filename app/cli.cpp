@@ -84,8 +84,13 @@ int RunDump(const QString& symbol, const QString& masterPath, const HistoryReque
             std::fprintf(stderr, "grafton: %s\n", problem.c_str());
             return 1;
         }
+        // Through the end date's bar, else through the newest: at "stored" without an end the
+        // navigator shows the engine's own last 800 days, not a count of the history's bars.
         const ShownBars* shown = navigator.Shown(Size{});
-        csv = HistoryCsv(*history, bars.GetViewOptions(), 0, shown != nullptr ? shown->Count() : 0);
+        const int count = request.end == 0   ? history->BarCount()
+                          : shown != nullptr ? shown->Count()
+                                             : 0;
+        csv = HistoryCsv(*history, bars.GetViewOptions(), 0, count);
     } else {
         csv = LoadedSeriesCsv(bars);
     }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/chart_export.h"
+#include "studies/study_choice.h"
 
 namespace {
 
@@ -90,16 +91,48 @@ struct Options {
         QStringLiteral("With --dump or --render: the newest bar is the last one on or before "
                        "this date (YYYY-MM-DD)."),
         QStringLiteral("DATE")};
+    QCommandLineOption study{
+        QStringLiteral("study"),
+        QStringLiteral("With --dump or --render, repeatable: a study computed over the whole "
+                       "history at the period: sma:N, ema:N, bbands:N,K, rsi:N, macd:F,S,G, "
+                       "stoch:K,S,D, atr:N or obv (parameters left out take their defaults). "
+                       "--dump adds a column per line of it."),
+        QStringLiteral("SPEC")};
     QCommandLineOption noSplash{QStringLiteral("no-splash"),
                                 QStringLiteral("Start the window without the splash picture.")};
 
     void AddTo(QCommandLineParser& parser) const {
         for (const QCommandLineOption* option : {&list, &dump, &render, &symbol, &all, &format,
-                                                 &size, &print, &period, &end, &noSplash}) {
+                                                 &size, &print, &period, &end, &study, &noSplash}) {
             parser.addOption(*option);
         }
     }
 };
+
+bool ReadStudies(const QCommandLineParser& parser, const Options& options, CommandLine& line) {
+    const QStringList specs = parser.values(options.study);
+    if (!specs.isEmpty() && line.mode != RunMode::kDump && line.mode != RunMode::kRender) {
+        return Refuse("--study goes with --dump or --render");
+    }
+    if (specs.size() > kMaxChartStudies) {
+        const std::string message =
+            "--study: at most " + std::to_string(kMaxChartStudies) + " studies at a time";
+        return Refuse(message.c_str());
+    }
+    for (const QString& spec : specs) {
+        ChartStudy study;
+        std::string error;
+        if (!ParseStudyText(spec.toStdString(), study.choice, error)) {
+            const std::string message = "--study " + error;
+            return Refuse(message.c_str());
+        }
+        const StudyChoice choice = study.choice;
+        study = DefaultChartStudy(choice.kind);
+        study.choice = choice;
+        line.history.studies.push_back(study);
+    }
+    return true;
+}
 
 bool ReadHistoryRequest(const QCommandLineParser& parser, const Options& options,
                         CommandLine& line) {
@@ -117,7 +150,7 @@ bool ReadHistoryRequest(const QCommandLineParser& parser, const Options& options
                                     ": not a date YYYY-MM-DD from 1961-01-01 to 2099-12-31";
         return Refuse(message.c_str());
     }
-    return true;
+    return ReadStudies(parser, options, line);
 }
 
 bool ReadRenderRequest(const QCommandLineParser& parser, const Options& options,

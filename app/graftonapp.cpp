@@ -194,6 +194,7 @@ void CGraftonApp::ConnectCommands() {
     onDialog(ID_VIEW_SLIDESHOW, [this] { OnViewSlideShow(); });
     onDialog(ID_SELECT_GOTO, [this] { m_document->OnGoTo(m_frame.get()); });
     onDialog(ID_VIEW_OPTIONS, [this] { m_document->OnViewOptions(m_frame.get()); });
+    onDialog(ID_VIEW_STUDIES, [this] { m_document->OnStudies(m_frame.get()); });
     QObject::connect(&frame, &CMainFrame::RecentFileChosen, &frame,
                      [this](const QString& path) { OpenDocumentFile(path); });
     QObject::connect(&frame, &CMainFrame::FileDropped, &frame,

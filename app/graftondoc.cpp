@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "app/study_settings.h"
 #include "app/view_option_settings.h"
 #include "dialogs/gotodlg.h"
+#include "dialogs/studiesdlg.h"
 #include "dialogs/voptdlg.h"
 #include "platform/notifier.h"
 #include "platform/quote_text.h"
@@ -39,6 +41,18 @@ void CGraftonDoc::OnDataChanged() {
 
 void CGraftonDoc::LoadViewOptions() {
     ApplyStoredViewOptions(m_bars, m_settings);
+    m_bars.SetStudies(ReadStudies(m_settings));
+}
+
+void CGraftonDoc::OnStudies(QWidget* parent) {
+    const bool volume = m_bars.IsSeriesLoaded() && SeriesHasField(m_bars.Series(), kVolumeField);
+    CStudiesDialog dialog(m_bars.Studies(), volume, parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    m_bars.SetStudies(dialog.Studies());
+    StoreStudies(m_bars.Studies(), m_settings);
+    emit AllViewsNeedUpdate();
 }
 
 bool CGraftonDoc::OnOpenDocument(const QString& path) {

@@ -36,7 +36,7 @@ public:
     void OnNewDocument() {}
 
     // Reads the viewing options and colours from the settings into the engine, keeping each
-    // within the range the View Options dialog allows.
+    // within the range the View Options dialog allows, and the studies.
     void LoadViewOptions();
 
     // The Go To command: pick a security from the list; OK makes it current.
@@ -44,6 +44,8 @@ public:
     // The View Options command: OK applies the options, makes the palette picks the screen
     // colours, stores all of it, and reloads the series when hide-bad-data changed.
     void OnViewOptions(QWidget* parent);
+    // View > Studies: OK applies the chosen studies to every security and stores them.
+    void OnStudies(QWidget* parent);
 
     // Follows the security on show, so a change to its data file reloads it; the table is read
     // again when the directory's index files change. Done at every CurrentSecurityChanged.

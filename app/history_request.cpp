@@ -4,8 +4,11 @@
 #include "chart/chart_navigator.h"
 #include "quotes/text_encoding.h"
 
-bool ApplyHistoryRequest(const CBars& bars, ChartNavigator& navigator,
-                         const HistoryRequest& request, Size layout, std::string& problem) {
+bool ApplyHistoryRequest(CBars& bars, ChartNavigator& navigator, const HistoryRequest& request,
+                         Size layout, std::string& problem) {
+    if (!request.studies.empty() && bars.Studies() != request.studies) {
+        bars.SetStudies(request.studies);
+    }
     if (!request.WantsWholeHistory()) {
         return true;
     }

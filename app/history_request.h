@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "chart/chart_studies.h"
 #include "platform/gdi_types.h"
 #include "quotes/dates.h"
 #include "quotes/period_bars.h"
@@ -14,17 +15,21 @@ struct HistoryRequest {
     BarPeriod period = BarPeriod::kAsStored;
     bool periodGiven = false;  // --period stored asks for the whole file as stored
     DayNumber end = 0;         // 0: the newest bar
+    // --study, in the order given: the studies drawn and the dump's columns, computed over the
+    // whole history at the period. Empty: the dump has none and a chart has the stored ones.
+    ChartStudies studies;
 
     // Whether the chart or the dump is drawn from the whole history rather than the engine's own
     // 800 days.
     bool WantsWholeHistory() const {
-        return periodGiven || period != BarPeriod::kAsStored || end != 0;
+        return periodGiven || period != BarPeriod::kAsStored || end != 0 || !studies.empty();
     }
 };
 
 // Takes `navigator`, on the current security of `bars`, where `request` asks: the history at its
-// period, ending with the last bar on or before its end date. Nothing changes when nothing is
-// asked. False when the file cannot be read or every bar is later than the end date: `problem`
-// says why ("no bars on or before 1970-01-01 (the history of PX starts 1985-01-04)").
-bool ApplyHistoryRequest(const CBars& bars, ChartNavigator& navigator,
-                         const HistoryRequest& request, Size layout, std::string& problem);
+// period, ending with the last bar on or before its end date, with its studies (the one place the
+// command line gives the engine its studies). Nothing changes when nothing is asked. False when the
+// file cannot be read or every bar is later than the end date: `problem` says why ("no bars on or
+// before 1970-01-01 (the history of PX starts 1985-01-04)").
+bool ApplyHistoryRequest(CBars& bars, ChartNavigator& navigator, const HistoryRequest& request,
+                         Size layout, std::string& problem);

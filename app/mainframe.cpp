@@ -87,6 +87,7 @@ void CMainFrame::CreateActions() {
         CreateAction(id);
     }
     CreateHistoryActions();
+    CreateAction(ID_VIEW_STUDIES);
     // Save has no handler: nothing of a quote directory is ever written by it.
     Action(ID_FILE_SAVE)->setEnabled(false);
     // Shortcuts without a menu item still need the window to know them.
@@ -179,6 +180,7 @@ void CMainFrame::CreateMenus() {
     viewMenu->addAction(Action(ID_VIEW_ZOOM_OUT));
     viewMenu->addAction(Action(ID_VIEW_ZOOM_RESET));
     viewMenu->addAction(Action(ID_VIEW_FIT_HISTORY));
+    viewMenu->addAction(Action(ID_VIEW_STUDIES));
     viewMenu->addSeparator();
     viewMenu->addAction(Action(ID_VIEW_TOOLBAR));
     viewMenu->addAction(Action(ID_VIEW_STATUS_BAR));
@@ -322,6 +324,7 @@ void CMainFrame::UpdateCommandUI() {
     }
     Action(ID_SELECT_GOTO)->setEnabled(loaded);
     Action(ID_VIEW_OPTIONS)->setEnabled(loaded);
+    Action(ID_VIEW_STUDIES)->setEnabled(loaded);
     for (int id : {ID_FILE_EXPORT_CHART, ID_FILE_EXPORT_DATA, ID_EDIT_COPY}) {
         Action(id)->setEnabled(loaded);
     }

@@ -20,6 +20,7 @@
 #include "app/chart_export.h"
 #include "app/cli.h"
 #include "app/stderr_notifier.h"
+#include "app/study_settings.h"
 #include "chart/bars.h"
 #include "chart/chart_navigator.h"
 #include "chart/symbol_choice.h"
@@ -246,6 +247,11 @@ QString ChartFileName(int row, const QString& symbol, const QString& extension, 
     return QStringLiteral("%1_%2.%3").arg(row, digits, 10, QLatin1Char('0')).arg(safe, extension);
 }
 
-int RunRender(const RenderRequest& request) {
+int RunRender(const RenderRequest& asked) {
+    // Without --study the charts have the studies the window draws.
+    RenderRequest request = asked;
+    if (request.history.studies.empty()) {
+        request.history.studies = StoredStudiesForCommandLine();
+    }
     return request.all ? RenderAll(request) : RenderOne(request);
 }

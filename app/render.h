@@ -16,7 +16,7 @@ struct RenderRequest {
     QString format = QStringLiteral("png");  // with `all`: a ChartFormatNamed word
     QSize size{1024, 768};
     bool printing = false;   // paper colours and the print font
-    HistoryRequest history;  // --period and --end
+    HistoryRequest history;  // --period, --end and --study (none: the stored studies)
 };
 
 // Returns 0 when every chart was written, 1 when some failed (each reported on standard error).

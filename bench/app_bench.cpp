@@ -116,7 +116,7 @@ BENCHMARK(BM_OpenGoToWith3000Rows)->Unit(benchmark::kMillisecond);
 // 1920x1080 pixels, the whole file read by a first step back.
 class FullHistoryWindow {
 public:
-    explicit FullHistoryWindow(benchmark::State& state)
+    explicit FullHistoryWindow(benchmark::State& state, ChartStudies studies = {})
         : m_app(QString::fromStdString(m_config.path())) {
         QuoteDirectoryWriter writer;
         writer.AddSecurity(IntradaySecurity(65534));
@@ -137,6 +137,7 @@ public:
             state.SkipWithError("the chart is not 1920x1080");
             return;
         }
+        m_app.Document().Bars().SetStudies(std::move(studies));
         view.ScrollPages(1);
         view.repaint();
         ready = true;
@@ -166,6 +167,30 @@ void BM_ScrollStepWithRepaint65535At1920x1080(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScrollStepWithRepaint65535At1920x1080)->Unit(benchmark::kMicrosecond);
+
+// The same with three panes (RSI, MACD, Stochastic) and two studies over the price (Bollinger
+// Bands, an EMA): the studies were computed once, when they were chosen.
+void BM_ScrollStepWithStudiesRepaint65535At1920x1080(benchmark::State& state) {
+    ChartStudies studies;
+    for (StudyKind kind : {StudyKind::kBollinger, StudyKind::kEma, StudyKind::kRsi,
+                           StudyKind::kMacd, StudyKind::kStochastic}) {
+        studies.push_back(DefaultChartStudy(kind));
+    }
+    FullHistoryWindow window(state, studies);
+    if (!window.ready)
+        return;
+    CGraftonView& view = window.View();
+    const QPointF at(view.width() / 2.0, view.height() / 2.0);
+    int direction = 120;
+    for (auto _ : state) {
+        QWheelEvent wheel(at, view.mapToGlobal(at), QPoint(), QPoint(0, direction), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &wheel);
+        view.repaint();
+        direction = -direction;
+    }
+}
+BENCHMARK(BM_ScrollStepWithStudiesRepaint65535At1920x1080)->Unit(benchmark::kMicrosecond);
 
 // Ctrl+Plus and Ctrl+Minus in turn, with the repaint.
 void BM_ZoomStepWithRepaint65535At1920x1080(benchmark::State& state) {

@@ -16,6 +16,15 @@ void Append(std::string& text, const char* label, const std::string& value) {
     text += value;
 }
 
+// A study's further lines follow its first one's label: "BB(20,2) 104.20 100.10 96.00".
+void AppendStudyValue(std::string& text, const char* label, const std::string& value) {
+    if (*label == '\0') {
+        text += ' ' + value;
+    } else {
+        Append(text, label, value);
+    }
+}
+
 }  // namespace
 
 std::string PriceReadout(float value) {
@@ -27,6 +36,15 @@ std::string PriceReadout(float value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
     return buffer;
+}
+
+std::string StudyReadout(double value) {
+    if (std::fabs(value) >= 1e5) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.0f", value);
+        return text;
+    }
+    return PriceReadout(static_cast<float>(value));
 }
 
 std::string DescribeBar(const ChartPicture& picture, int index) {
@@ -62,8 +80,23 @@ std::string DescribeBar(const ChartPicture& picture, int index) {
         Append(text, "Vol", volume);
     }
     for (const OverlayLine& line : shown->overlays) {
-        if (index >= line.firstValue) {
-            Append(text, line.label, PriceReadout(line.values[static_cast<std::size_t>(index)]));
+        const float value = line.values[static_cast<std::size_t>(index)];
+        if (line.gaps) {
+            if (!std::isnan(value)) {
+                AppendStudyValue(text, line.label, PriceReadout(value));
+            }
+        } else if (index >= line.firstValue) {
+            Append(text, line.label, PriceReadout(value));
+        }
+    }
+    for (const StudyPane& pane : shown->panes) {
+        const char* label = pane.title;
+        for (const PaneLine& line : pane.lines) {
+            const double value = line.values[static_cast<std::size_t>(index)];
+            if (!std::isnan(value)) {
+                AppendStudyValue(text, label, StudyReadout(value));
+                label = "";
+            }
         }
     }
     return text;

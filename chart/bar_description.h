@@ -8,9 +8,10 @@ class CBars;
 
 // The status line for bar `index` of what `picture` shows: the period's name when it has one, the
 // bar's date (and time, for intraday bars), the values the security's file holds (O open, H high,
-// L low, C close, Vol volume), then the lines over the bars once they have a value. Labelled as
-// traders read a chart's legend, so that the longest line fits the status bar of a window on a
-// 1024x768 screen. Empty when nothing is shown or the index is outside the bars.
+// L low, C close, Vol volume), then the lines over the bars once they have a value and the values
+// of the studies in panes ("RSI(14) 52.30"). Labelled as traders read a chart's legend, so that
+// the longest line without studies fits the status bar of a window on a 1024x768 screen. Empty when
+// nothing is shown or the index is outside the bars.
 std::string DescribeBar(const ChartPicture& picture, int index);
 // The same for the engine's own chart.
 std::string DescribeBar(const CBars& bars, int index);
@@ -18,3 +19,7 @@ std::string DescribeBar(const CBars& bars, int index);
 // A price for the read-out, with the digits it needs: two decimals, more below 10 so that at
 // least four significant digits show (12.50, 5.250, 0.003500).
 std::string PriceReadout(float value);
+
+// A study's value for the read-out and the crosshair: large ones (OBV) whole, the others as a
+// price.
+std::string StudyReadout(double value);

@@ -6,6 +6,7 @@
 
 #include "chart/chart_colors.h"
 #include "chart/chart_drawing.h"
+#include "chart/chart_studies.h"
 #include "chart/shown_bars.h"
 #include "chart/view_options.h"
 #include "platform/gdi_types.h"
@@ -122,6 +123,15 @@ public:
     int GetMA2Length() const { return m_options.ma2Length; }
     void SetMA2Length(int length);
 
+    // The studies drawn over and under the price, for every security; computed over the whole
+    // history at the period (ChartHistory), so a chart with studies is drawn from the history.
+    // A reset leaves them alone, like the colours.
+    const ChartStudies& Studies() const { return m_studies; }
+    void SetStudies(ChartStudies studies) {
+        m_studies = std::move(studies);
+        Changed();
+    }
+
     // Colours. Palette indices outside 0 to 7 and elements outside the ten are ignored by the
     // setter; the getters give black for them.
     const char* GetElementName(int element) const;
@@ -202,6 +212,7 @@ private:
     ColorSet m_printColorSet = kDefaultPrintColors;
     ColorSet m_screenColorSet = kDefaultScreenColors;
     ColorSet m_workingColorSet = kDefaultScreenColors;
+    ChartStudies m_studies;
     PriceSeries m_series;
     SeriesColumn<float> m_ma1;
     SeriesColumn<float> m_ma2;

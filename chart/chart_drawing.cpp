@@ -1,10 +1,12 @@
 #include "chart/chart_drawing.h"
 
+#include <cmath>
 #include <string>
 
 #include <vector>
 
 #include "chart/chart_scene.h"
+#include "chart/pane_drawing.h"
 #include "platform/device_context.h"
 #include "quotes/dates.h"
 
@@ -62,8 +64,10 @@ public:
           m_tools(m_picture.colors) {
         if (m_picture.bars != nullptr) {
             for (const OverlayLine& line : m_picture.bars->overlays) {
-                m_overlayPens.push_back(
-                    {PS_SOLID, 0, ChartTools::Color(m_picture.colors, line.color)});
+                m_overlayPens.push_back({PS_SOLID, 0,
+                                         line.palette >= 0
+                                             ? StudyLineColor(m_picture.colors, line.palette)
+                                             : ChartTools::Color(m_picture.colors, line.color)});
             }
         }
     }
@@ -113,6 +117,7 @@ void ChartDrawing::Run() {
     DrawAxes();
     if (m_scene.HasBars()) {
         DrawBars();
+        DrawStudyPanes(m_dc, m_scene, m_picture.marginFont);
         m_spreadTopEdge = TopEdgeCrowded();
         DrawLabels();
         DrawTitle();
@@ -181,6 +186,9 @@ void ChartDrawing::DrawOverlay(const Pen& pen, const OverlayLine& line, int bar,
         return;
     }
     const auto at = [&line](int i) { return line.values[static_cast<std::size_t>(i)]; };
+    if (line.gaps && (std::isnan(at(bar)) || std::isnan(at(bar - 1)))) {
+        return;
+    }
     m_dc.SelectObject(&pen);
     m_dc.MoveTo(x, Level(at(bar)));
     m_dc.LineTo(x - m_layout.spacing, Level(at(bar - 1)));
@@ -253,7 +261,7 @@ void ChartDrawing::DrawLabels() {
         }
         if (ShowsLowestPrice(fraction)) {
             m_dc.SetTextAlign(TA_LEFT | TA_BASELINE);
-            m_dc.TextOut(labelX, priceBase, PriceLabel(range.minLow));
+            m_dc.TextOut(labelX, m_scene.Price().bottom, PriceLabel(range.minLow));
         }
         if (m_picture.options.showVolume && m_columns.hasVolume) {
             m_dc.SetTextAlign(TA_LEFT | TA_TOP);

@@ -16,6 +16,8 @@ void ChartHistory::Clear() {
     m_ma1.clear();
     m_ma2.clear();
     m_ma1Length = m_ma2Length = -1;
+    m_studies.clear();
+    m_studiesFor.reset();
 }
 
 bool ChartHistory::Update(const CBars& bars, BarPeriod period, std::string* problem) {
@@ -43,6 +45,7 @@ bool ChartHistory::Update(const CBars& bars, BarPeriod period, std::string* prob
         MakeBars();
     }
     MakeAverages(bars.GetMA1Length(), bars.GetMA2Length());
+    MakeStudies(bars.Studies());
     return true;
 }
 
@@ -60,6 +63,7 @@ void ChartHistory::MakeBars() {
         m_seconds.clear();
     }
     m_ma1Length = m_ma2Length = -1;  // the averages follow the bars
+    m_studiesFor.reset();            // and so do the studies
 }
 
 void ChartHistory::MakeAverages(int ma1Length, int ma2Length) {
@@ -75,6 +79,23 @@ void ChartHistory::MakeAverages(int ma1Length, int ma2Length) {
     MovingAverage(closes, m_ma2, ma2Length);
     m_ma1Length = ma1Length;
     m_ma2Length = ma2Length;
+}
+
+FieldPresence ChartHistory::Fields() const {
+    FieldPresence fields{};
+    for (int role = 0; role < kFieldRoleCount; ++role) {
+        fields[static_cast<std::size_t>(role)] =
+            SeriesHasField(m_described, static_cast<FieldRole>(role));
+    }
+    return fields;
+}
+
+void ChartHistory::MakeStudies(const ChartStudies& studies) {
+    if (m_studiesFor == studies) {
+        return;
+    }
+    ComputeChartStudies(studies, m_bars, Fields(), m_studyInput, m_studies);
+    m_studiesFor = studies;
 }
 
 int ChartHistory::LastBarOnOrBefore(DayNumber date) const {
@@ -130,5 +151,53 @@ ShownBars ChartHistory::Show(int end, const ViewOptions& options) const {
         shown.overlays.push_back(
             AverageOverlay(column(m_ma2), m_ma2Length, ChartColorIndex::MovingAverage2, "MA2"));
     }
+    ShowStudies(shown, count);
     return shown;
+}
+
+void ChartHistory::ShowStudies(ShownBars& shown, int count) const {
+    const auto size = static_cast<std::size_t>(count);
+    for (const ComputedStudy& study : m_studies) {
+        const StudyKind kind = study.study.choice.kind;
+        const auto color = [&study](std::size_t line) { return study.study.colors[line]; };
+        if (StudyIsOverPrice(kind)) {
+            // Bollinger's three lines are read out together under the study's title.
+            for (std::size_t line = 0; line < study.overlayValues.size(); ++line) {
+                OverlayLine overlay;
+                overlay.values = std::span<const float>(study.overlayValues[line]).first(size);
+                overlay.firstValue = study.lines[line].firstValue;
+                overlay.firstSegment = overlay.firstValue + 1;
+                overlay.label = line == 0 ? study.title.c_str() : "";
+                overlay.palette = color(line);
+                overlay.gaps = true;
+                shown.overlays.push_back(overlay);
+            }
+            continue;
+        }
+        StudyPane pane;
+        pane.title = study.title.c_str();
+        for (std::size_t line = 0; line < study.lines.size(); ++line) {
+            PaneLine paneLine;
+            paneLine.values = std::span<const double>(study.lines[line].values).first(size);
+            paneLine.palette = color(line);
+            paneLine.histogram = kind == StudyKind::kMacd && line == 2;
+            pane.lines.push_back(paneLine);
+        }
+        switch (kind) {
+            case StudyKind::kRsi:
+                pane.guides = {30.0, 70.0};
+                pane.percentScale = true;
+                break;
+            case StudyKind::kStochastic:
+                pane.guides = {20.0, 80.0};
+                pane.percentScale = true;
+                break;
+            case StudyKind::kMacd:
+                pane.guides = {0.0};
+                break;
+            default:
+                break;
+        }
+        shown.panes.push_back(std::move(pane));
+    }
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_studies.h"
 #include "chart/shown_bars.h"
 #include "chart/view_options.h"
 #include "quotes/file_stamp.h"
@@ -32,6 +33,9 @@ public:
     const std::vector<PriceBar>& Bars() const { return m_bars; }
     const std::vector<float>& MA1() const { return m_ma1; }
     const std::vector<float>& MA2() const { return m_ma2; }
+    // The engine's studies over all the bars, those the security's fields allow, in the
+    // engine's order; made again only when the bars or the study set change.
+    const std::vector<ComputedStudy>& Studies() const { return m_studies; }
     // Whether the bars carry times (intraday records as stored).
     bool Intraday() const;
     // The newest bar dated on or before `date`; -1 when every bar is later.
@@ -49,6 +53,10 @@ public:
 private:
     void MakeBars();
     void MakeAverages(int ma1Length, int ma2Length);
+    void MakeStudies(const ChartStudies& studies);
+    FieldPresence Fields() const;
+    // The studies' lines through bar count - 1: over the price and in panes.
+    void ShowStudies(ShownBars& shown, int count) const;
 
     SecurityHistory m_file;
     std::optional<FileStamp> m_stamp;  // of the data file as read
@@ -59,4 +67,7 @@ private:
     std::vector<std::int32_t> m_seconds;  // of bars that are records; empty for others
     std::vector<float> m_ma1, m_ma2;
     int m_ma1Length = -1, m_ma2Length = -1;
+    StudyInput m_studyInput;
+    std::vector<ComputedStudy> m_studies;
+    std::optional<ChartStudies> m_studiesFor;  // the set m_studies were made for
 };

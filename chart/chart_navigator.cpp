@@ -52,7 +52,8 @@ void ChartNavigator::Clamp(Size layout) {
 }
 
 const ShownBars* ChartNavigator::Shown(Size layout) {
-    if (Untouched() || !m_bars.IsSeriesLoaded()) {
+    // Studies are computed over the whole history: a chart with studies is drawn from it.
+    if ((Untouched() && m_bars.Studies().empty()) || !m_bars.IsSeriesLoaded()) {
         return m_bars.Shown();
     }
     const ShownKey key{m_bars.Generation(), m_revision, layout.cx};

@@ -27,9 +27,9 @@ public:
     ChartNavigator& operator=(const ChartNavigator&) = delete;
 
     // The bars a chart laid out on `layout` shows: the engine's own while the user has taken the
-    // chart nowhere (or when the whole file cannot be read), else the history's bars through the
-    // newest one in view. Made again only when the engine, the position or the layout's width has
-    // changed; null while no security is loaded.
+    // chart nowhere and chosen no study (or when the whole file cannot be read), else the
+    // history's bars through the newest one in view, with its studies. Made again only when the
+    // engine, the position or the layout's width has changed; null while no security is loaded.
     const ShownBars* Shown(Size layout);
     // The engine's picture of what Shown shows, at the spacing in use.
     ChartPicture Picture(Size layout, bool printing);

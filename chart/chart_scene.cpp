@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/pane_drawing.h"
+
 ChartScene::ChartScene(const ChartPicture& picture, Size layout, Size target)
     : m_picture(picture), m_size(layout), m_target(target) {
     m_drawable = layout.cx > 0 && layout.cy > 0 && target.cx > 0 && target.cy > 0;
@@ -36,6 +38,7 @@ ChartScene::ChartScene(const ChartPicture& picture, Size layout, Size target)
             ScaleMap(0.0f, m_range.maxVolume, m_layout.volumeHeight, ChartGeometry::kVolumeBase);
         m_panes.push_back(volume);
     }
+    AddStudyPanes();
 }
 
 const ChartPane* ChartScene::Volume() const {
@@ -115,6 +118,9 @@ std::vector<std::string> MarginLabels(const ChartScene& scene) {
     }
     if (picture.options.showVolume && columns.hasVolume) {
         labels.push_back(VolumeLabel(range.maxVolume));
+    }
+    for (const PaneLabel& label : StudyPaneLabels(scene)) {
+        labels.push_back(label.text);
     }
     return labels;
 }

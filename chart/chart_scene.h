@@ -7,11 +7,12 @@
 #include "chart/chart_layout.h"
 #include "chart/scale_map.h"
 
-// One band of a chart's height with a vertical scale of its own: the price pane, and the volume
-// band under it. Studies drawn under the price become more panes.
+// One band of a chart's height with a vertical scale of its own: the price pane, the panes of the
+// studies under it, and the volume band at the bottom.
 struct ChartPane {
-    enum class Kind { kPrice, kVolume };
+    enum class Kind { kPrice, kVolume, kStudy };
     Kind kind = Kind::kPrice;
+    int study = -1;  // a study pane's index in ShownBars::panes
     int bottom = 0;  // logical y of its lowest unit
     int height = 0;  // logical units
     ScaleMap map;    // its values to logical y
@@ -43,6 +44,9 @@ public:
     const ChartPane& Price() const { return m_panes.front(); }
     // The volume band; null when the options hide volume.
     const ChartPane* Volume() const;
+    // The pane of study pane `index` of the bars shown; null when it has none (too little
+    // height).
+    const ChartPane* StudyPaneAt(int index) const;
 
     // Logical units and device pixels. A pixel's logical position is that of its centre.
     int DeviceX(double x) const;
@@ -57,6 +61,9 @@ public:
     const ChartPane* PaneAtPixel(int pixelY) const;
 
 private:
+    // Takes the bands of the studies' panes out of the bottom of the price pane.
+    void AddStudyPanes();
+
     ChartPicture m_picture;
     Size m_size;
     Size m_target;
@@ -70,6 +77,6 @@ private:
 };
 
 // The texts of the labels `scene` draws right of the price axis, in the order it draws them: the
-// last close, the highest and the lowest price where they show, the volume label; none without
-// bars.
+// last close, the highest and the lowest price where they show, the volume label, then the
+// studies' panes' labels; none without bars.
 std::vector<std::string> MarginLabels(const ChartScene& scene);

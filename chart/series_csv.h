@@ -3,6 +3,7 @@
 #include <climits>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "chart/chart_history.h"
 #include "chart/shown_bars.h"
@@ -25,12 +26,20 @@ struct CsvAverage {
 // The average of `length` over `values`, which has a value from bar length - 1 on.
 CsvAverage AverageColumn(std::span<const float> values, int length);
 
-// The header and a line for each of the bars from `from` up to (not including) `end` of `bars`,
-// with the two averages of the same bars.
-std::string SeriesCsv(const ShownBars& bars, CsvAverage ma1, CsvAverage ma2, int from = 0,
-                      int end = INT_MAX);
+// A study's line as a column after the averages: its name ("bb_upper(20,2)") and a value per
+// bar, NaN (an empty cell) where it has none; written with ten significant digits.
+struct CsvStudyColumn {
+    std::string_view name;
+    std::span<const double> values;
+};
 
-// The same for the bars of a whole history, with its averages of the lengths `options` give.
+// The header and a line for each of the bars from `from` up to (not including) `end` of `bars`,
+// with the two averages of the same bars and a column per study line.
+std::string SeriesCsv(const ShownBars& bars, CsvAverage ma1, CsvAverage ma2, int from = 0,
+                      int end = INT_MAX, std::span<const CsvStudyColumn> studies = {});
+
+// The same for the bars of a whole history, with its averages of the lengths `options` give and
+// a column for each line of its studies (the engine's study set).
 std::string HistoryCsv(const ChartHistory& history, const ViewOptions& options, int from = 0,
                        int end = INT_MAX);
 

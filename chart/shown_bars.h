@@ -17,6 +17,27 @@ struct OverlayLine {
     int firstSegment = 1;           // the first bar a segment ends at
     ChartColorIndex color = ChartColorIndex::MovingAverage1;
     const char* label = "";  // "MA1" in the read-out
+    // A study's line: a palette index of its own (-1: the element's colour), and values that may
+    // be missing (NaN: the bar has no value, and no segment reaches it).
+    int palette = -1;
+    bool gaps = false;
+};
+
+// A line of a study drawn in a pane of its own under the price: one value per shown bar, NaN
+// where a bar has none; a histogram rises from zero at each bar instead of joining them.
+struct PaneLine {
+    std::span<const double> values;  // as many as the bars
+    int palette = 6;                 // a palette index
+    bool histogram = false;
+};
+
+// A pane under the price: a study's lines, its title ("RSI(14)"), the levels marked across it
+// (RSI's 30 and 70) and, for an oscillator of 0 to 100, that fixed scale.
+struct StudyPane {
+    const char* title = "";
+    std::vector<PaneLine> lines;
+    std::vector<double> guides;
+    bool percentScale = false;  // 0 to 100 whatever the values
 };
 
 // The moving average of `length` over `values` as the chart draws it: its value exists from bar
@@ -44,6 +65,9 @@ struct ShownBars {
     PeriodTicks ticks = PeriodTicks::kMonths;
     const char* periodName = "";  // "Weekly": the title and the read-out say so
     std::vector<OverlayLine> overlays;
+    // The studies drawn in panes under the price, top down; none for the chart as it has always
+    // been.
+    std::vector<StudyPane> panes;
 
     int Count() const { return static_cast<int>(rows.size()); }
     // The time of day of bar `bar` in seconds: as stored, else from its packed time.

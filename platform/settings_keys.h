@@ -31,6 +31,12 @@ inline constexpr const char* kExport = "Export";
 inline constexpr const char* kExportFolder = "Folder";
 inline constexpr const char* kExportFormat = "Format";
 
+// The studies over and under the price (View > Studies): "Count", then "Study1" ... each the
+// study's command-line text, a space and a palette digit per line ("bbands:20,2 767").
+inline constexpr const char* kStudies = "Studies";
+inline constexpr const char* kStudyCount = "Count";
+inline constexpr const char* kStudyEntry = "Study%1";  // Study1 to Study<Count>
+
 inline constexpr const char* kGoToDialog = "GoToDialog";
 inline constexpr const char* kSorting = "Sorting";
 

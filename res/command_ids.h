@@ -41,6 +41,8 @@ enum CommandId : int {
     ID_WATCH_LIST_DELETE = 32846,
     ID_WATCH_LIST_IMPORT = 32847,
     ID_WATCH_LIST_EXPORT = 32848,
+    // The studies over and under the price.
+    ID_VIEW_STUDIES = 32810,
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
     ID_FILE_CLOSE = 57602,

@@ -94,6 +94,9 @@ constexpr CommandInfo kCommands[] = {
      "only the bars in view, as the file type chosen says."},
     {ID_EDIT_COPY, "&Copy\tCtrl+C", "Copy the chart to the clipboard\nCopy",
      "Puts the chart, as it is shown, on the clipboard as a picture.", "Ctrl+C"},
+    {ID_VIEW_STUDIES, "Stu&dies...", "Choose the studies over and under the price\nStudies",
+     "Chooses the studies drawn over the price (SMA, EMA, Bollinger Bands) and in panes under it "
+     "(RSI, MACD, Stochastic, ATR, OBV), their parameters and colours, for every security."},
     {ID_HELP_INDEX, "&Help Topics", "List Help topics", "Opens Grafton's help."},
     {ID_APP_ABOUT, "&About Grafton...", "Discloses my dark secret\nAbout Grafton",
      "Shows Grafton's version and its maker."},

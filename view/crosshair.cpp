@@ -47,12 +47,17 @@ Crosshair LocateCrosshair(const ChartScene& scene, QPoint mouse) {
         crosshair.barX = scene.DeviceX(chart.BarX(bar));
         crosshair.date = FullDate(*picture.bars, bar);
     }
-    // The price at the mouse, within the price pane, on the scale the bars are drawn on.
+    // The price at the mouse, within the price pane, on the scale the bars are drawn on; in a
+    // study's pane, the value on its scale.
     const ChartPane& price = scene.Price();
     const double level = scene.LogicalY(mouse.y());
     if (crosshair.y >= 0 && scene.Range().hasBars && price.Contains(level) && price.height > 0) {
         crosshair.price =
             QString::fromStdString(PriceReadout(static_cast<float>(price.map.Value(level))));
+    } else if (const ChartPane* pane = scene.PaneAtPixel(mouse.y());
+               crosshair.y >= 0 && pane != nullptr && pane->kind == ChartPane::Kind::kStudy &&
+               pane->map.Range() != 0.0f) {
+        crosshair.price = QString::fromStdString(StudyReadout(pane->map.Value(level)));
     }
     return crosshair;
 }

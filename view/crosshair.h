@@ -17,7 +17,7 @@ struct Crosshair {
     int y = -1;     // view pixels; -1 when the mouse is outside the chart's height
     int top = 0, bottom = 0, left = 0, right = 0;  // the plot the lines span, view pixels
     int labelX = 0;                                // where the price label starts
-    QString price;                                 // empty outside the price area
+    QString price;                                 // empty outside the price and study panes
     QString date;                                  // empty without a bar
 };
 

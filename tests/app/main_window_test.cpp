@@ -113,13 +113,13 @@ TEST_F(MainWindowTest, TitleMenusAndToolbar) {
     EXPECT_EQ(menus[1]->text(), "&Edit");
     EXPECT_EQ(MenuTexts(menus[1]->menu()), (QStringList{"&Copy\tCtrl+C"}));
     menus.removeAt(1);
-    // The View menu as it always was, with the history's items between its two groups and the
-    // symbol list at its end.
-    EXPECT_EQ(
-        MenuTexts(menus[1]->menu()),
-        (QStringList{"&Options...", "S&lide Show...", "-", "&Period", "&Crosshair",
-                     "Zoom &In\tCtrl++", "Zoom O&ut\tCtrl+-", "&Reset Zoom\tCtrl+0", "&Fit History",
-                     "-", "&Toolbar", "&Status Bar", "S&ymbol List\tCtrl+L"}));
+    // The View menu as it always was, with the history's items and the studies between its two
+    // groups and the symbol list at its end.
+    EXPECT_EQ(MenuTexts(menus[1]->menu()),
+              (QStringList{"&Options...", "S&lide Show...", "-", "&Period", "&Crosshair",
+                           "Zoom &In	Ctrl++", "Zoom O&ut	Ctrl+-", "&Reset Zoom	Ctrl+0",
+                           "&Fit History", "Stu&dies...", "-", "&Toolbar", "&Status Bar",
+                           "S&ymbol List	Ctrl+L"}));
     EXPECT_EQ(MenuTexts(menus[1]->menu()->actions()[3]->menu()),
               (QStringList{"As &Stored\tCtrl+1", "&Daily\tCtrl+2", "&Weekly\tCtrl+3",
                            "&Monthly\tCtrl+4", "&Quarterly\tCtrl+5", "&Yearly\tCtrl+6"}));

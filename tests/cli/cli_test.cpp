@@ -26,6 +26,7 @@
 #include "tests/support/calendar_bars.h"
 #include "tests/support/csv.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/study_oracle.h"
 #include "tests/support/temp_dir.h"
 #include "tools/sample_quotes.h"
 
@@ -582,6 +583,115 @@ TEST_F(CommandLineTest, RenderAtAPeriodAndRefusals) {
     }
     run = RunGrafton("--dump ACME --end 2020-02-30 " + Master());
     EXPECT_NE(run.out.find("--end 2020-02-30: not a date"), std::string::npos) << run.out;
+}
+
+// --study adds a column per line to the whole history at the period: weekly RSI is the RSI of the
+// weeks the test groups itself, blank through its warm-up; Bollinger's k is named as given.
+TEST_F(CommandLineTest, DumpAddsAColumnPerStudyLine) {
+    using namespace std::chrono;
+    const std::vector<SampleSecurity> samples = SampleSecurities();
+    const std::vector<QuoteBar>& bars = samples.front().security.bars;
+    auto dayOf = [&bars](std::size_t i) {
+        return sys_days(year{bars[i].year} / bars[i].month / bars[i].day);
+    };
+    const std::vector<OracleBar> weeks = GroupRecords(
+        bars.size(), [&](std::size_t i) { return WeekOf(dayOf(i)); },
+        [&](std::size_t i) {
+            const QuoteBar& bar = bars[i];
+            return OracleRecord{bar.open, bar.high, bar.low, bar.close, bar.volume, 0.0};
+        });
+    std::vector<double> closes;
+    for (const OracleBar& week : weeks)
+        closes.push_back(static_cast<float>(week.values.close));
+    const std::vector<double> rsi = study_oracle::Rsi(closes, 9);
+
+    ProcessResult run = RunGrafton(
+        "--dump ACME --period weekly --study RSI:9 --study bbands:20,2.5 "
+        "--study macd " +
+        Master());
+    ASSERT_EQ(run.status, 0) << run.out;
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), weeks.size() + 1);
+    EXPECT_EQ(lines[0],
+              "date,time,open,high,low,close,volume,openint,ma1,ma2,rsi(9),bb_upper(20,2.5),"
+              "bb_middle(20,2.5),bb_lower(20,2.5),macd(12,26,9),macd_signal(12,26,9),"
+              "macd_hist(12,26,9)");
+    for (std::size_t i = 0; i < weeks.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<std::string> cells = CsvCells(lines[i + 1]);
+        ASSERT_EQ(cells.size(), 17u);
+        if (std::isnan(rsi[i])) {
+            EXPECT_EQ(cells[10], "");
+        } else {
+            EXPECT_NEAR(std::strtod(cells[10].c_str(), nullptr), rsi[i], 1e-8 * rsi[i]);
+        }
+        EXPECT_EQ(cells[11].empty(), i < 19);
+        EXPECT_EQ(cells[16].empty(), i < 33);  // the MACD's three lines from bar 33
+    }
+
+    // Without a period, --study dumps every record of the file, not the engine's 800 days, and
+    // so does --period stored (which once gave the file's first 800 records).
+    for (const std::string arguments : {"--study obv ", "--period stored "}) {
+        run = RunGrafton("--dump ACME " + arguments + Master());
+        ASSERT_EQ(run.status, 0) << run.out;
+        lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), bars.size() + 1) << arguments;
+        EXPECT_EQ(lines.back().substr(0, 10), "2010-06-30") << arguments;
+        if (arguments == "--study obv ") {
+            EXPECT_EQ(lines[0].substr(lines[0].rfind(',')), ",obv");
+            EXPECT_EQ(CsvCells(lines[1]).back(), CsvCells(lines[1])[6]);  // from the volume
+        }
+    }
+}
+
+TEST_F(CommandLineTest, ABadStudyIsRefusedByName) {
+    TempDir out;
+    const struct {
+        std::string arguments;
+        const char* named;
+    } cases[] = {
+        {"--dump ACME --study zigzag:3 ", "\"zigzag:3\""},
+        {"--dump ACME --study sma:1 ", "\"sma:1\""},
+        {"--dump ACME --study macd:26,12,9 ", "\"macd:26,12,9\""},
+        {"--render " + out.File("x.png") + " --study bbands:20,two ", "\"bbands:20,two\""},
+        {"--list --study rsi ", "--study goes with --dump or --render"},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult run = RunGrafton(c.arguments + Master());
+        EXPECT_EQ(run.status, 2) << c.arguments << run.out;
+        EXPECT_NE(run.out.find(c.named), std::string::npos) << run.out;
+        EXPECT_EQ(Lines(run.out).size(), 1u) << run.out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(out.File("x.png")));
+}
+
+// --render draws the studies it is given, and without --study the ones the window keeps.
+TEST_F(CommandLineTest, RenderDrawsTheStudies) {
+    TempDir out;
+    ProcessResult run =
+        RunGrafton("--render " + out.File("plain.png") + " --size 400x300 " + Master());
+    ASSERT_EQ(run.status, 0) << run.out;
+    run = RunGrafton("--render " + out.File("rsi.png") + " --size 400x300 --study rsi " + Master());
+    ASSERT_EQ(run.status, 0) << run.out;
+    const QImage plain(QString::fromStdString(out.File("plain.png")));
+    const QImage rsi(QString::fromStdString(out.File("rsi.png")));
+    ASSERT_EQ(plain.size(), rsi.size());
+    EXPECT_NE(plain, rsi);
+
+    // The stored studies are the window's chart: --render draws them, --dump's columns stay the
+    // command line's own.
+    const std::string folder = ConfigDirectory().File("Brindlewood Software");
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream ini(folder + "/Grafton.ini");
+        ini << "[Studies]\nCount=1\nStudy1=rsi:14 6\n";
+    }
+    run = RunGrafton("--render " + out.File("stored.png") + " --size 400x300 " + Master());
+    const ProcessResult dump = RunGrafton("--dump ACME " + Master());
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(QImage(QString::fromStdString(out.File("stored.png"))), rsi);
+    EXPECT_EQ(Lines(dump.out).front(), "date,time,open,high,low,close,volume,openint,ma1,ma2");
 }
 
 TEST(ChartFileNameTest, NoSymbolLeavesTheDirectory) {

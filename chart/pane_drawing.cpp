@@ -1,0 +1,226 @@
+#include "chart/pane_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "chart/chart_scene.h"
+#include "platform/device_context.h"
+
+namespace {
+
+using namespace ChartGeometry;
+
+constexpr int kWhitePalette = 7;
+
+std::string Formatted(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+bool Finite(double value) {
+    return std::isfinite(value);
+}
+
+// The unit that parts the pane from the one above.
+int SeparatorY(const ChartPane& pane) {
+    return pane.bottom + pane.height + kPaneGapAbove - 1;
+}
+
+class PaneDrawing {
+public:
+    PaneDrawing(DeviceContext& dc, const ChartScene& scene)
+        : m_dc(dc),
+          m_scene(scene),
+          m_layout(scene.Layout()),
+          m_colors(scene.Picture().colors),
+          m_axis{PS_SOLID, 0, PaletteColor(Element(ChartColorIndex::Axes))},
+          m_guide{PS_SOLID, 0, GuideColor(m_colors)},
+          m_text(PaletteColor(Element(ChartColorIndex::NormalText))) {}
+
+    void Run(const Font* labelFont) {
+        const Pen* pen = m_dc.SelectObject(&m_axis);
+        const ColorRef textColor = m_dc.GetTextColor();
+        const unsigned align = m_dc.GetTextAlign();
+        const ShownBars& bars = *m_scene.Picture().bars;
+        for (const ChartPane& pane : m_scene.Panes()) {
+            if (pane.kind == ChartPane::Kind::kStudy) {
+                DrawPane(pane, bars.panes[static_cast<std::size_t>(pane.study)]);
+            }
+        }
+        const Font* font = m_dc.CurrentFont();
+        if (labelFont != nullptr) {
+            m_dc.SelectObject(labelFont);
+        }
+        m_dc.SetTextColor(m_text);
+        for (const PaneLabel& label : StudyPaneLabels(m_scene)) {
+            const ChartPane* pane = m_scene.StudyPaneAt(label.pane);
+            m_dc.SetTextAlign(TA_LEFT | (label.hangs ? TA_TOP : TA_BASELINE));
+            m_dc.TextOut(m_layout.LabelX(), pane->map.Position(static_cast<float>(label.value)),
+                         label.text);
+        }
+        m_dc.SelectObject(font);
+        m_dc.SetTextAlign(align);
+        m_dc.SetTextColor(textColor);
+        m_dc.SelectObject(pen);
+    }
+
+private:
+    int Element(ChartColorIndex element) const {
+        return m_colors[static_cast<std::size_t>(element)];
+    }
+
+    void DrawPane(const ChartPane& pane, const StudyPane& study) {
+        const int axisX = m_layout.AxisX();
+        m_dc.SelectObject(&m_axis);
+        const int separator = SeparatorY(pane);
+        m_dc.MoveTo(kInset, separator);
+        m_dc.LineTo(axisX, separator);
+        if (pane.map.Range() != 0.0f) {
+            m_dc.SelectObject(&m_guide);
+            for (double guide : study.guides) {
+                const int y = pane.map.Position(static_cast<float>(guide));
+                m_dc.MoveTo(kInset, y);
+                m_dc.LineTo(axisX, y);
+            }
+            // Histograms first: the lines are drawn over them.
+            for (int pass = 0; pass < 2; ++pass) {
+                for (const PaneLine& line : study.lines) {
+                    if (line.histogram == (pass == 0)) {
+                        DrawLine(pane, line);
+                    }
+                }
+            }
+        }
+        m_dc.SelectObject(&m_axis);
+        m_dc.SetTextColor(m_text);
+        m_dc.SetTextAlign(TA_LEFT | TA_TOP);
+        m_dc.TextOut(kLabelGap, separator - 1, study.title);
+    }
+
+    void DrawLine(const ChartPane& pane, const PaneLine& line) {
+        const Pen pen{PS_SOLID, 0, StudyLineColor(m_colors, line.palette)};
+        m_dc.SelectObject(&pen);
+        const auto at = [&line](int bar) { return line.values[static_cast<std::size_t>(bar)]; };
+        const auto level = [&pane](double value) {
+            return pane.map.Position(static_cast<float>(value));
+        };
+        const int end = std::min(m_layout.last, static_cast<int>(line.values.size()) - 1);
+        const int zero = level(0.0);
+        for (int bar = m_layout.first, x = m_layout.BarX(bar); bar <= end;
+             ++bar, x += m_layout.spacing) {
+            if (!Finite(at(bar))) {
+                continue;
+            }
+            if (line.histogram) {
+                // From zero to the value, the value's own unit painted.
+                const int y = level(at(bar));
+                m_dc.MoveTo(x, zero);
+                m_dc.LineTo(x, y + (y >= zero ? 1 : -1));
+            } else if (bar >= 1 && Finite(at(bar - 1))) {
+                m_dc.MoveTo(x, level(at(bar)));
+                m_dc.LineTo(x - m_layout.spacing, level(at(bar - 1)));
+            }
+        }
+        m_dc.SelectObject(&m_axis);  // the local pen goes away
+    }
+
+    DeviceContext& m_dc;
+    const ChartScene& m_scene;
+    const ChartLayout& m_layout;
+    const ColorSet& m_colors;
+    const Pen m_axis;
+    const Pen m_guide;
+    const ColorRef m_text;
+};
+
+}  // namespace
+
+std::string PaneValueLabel(double value) {
+    const double size = std::fabs(value);
+    if (!std::isfinite(value)) {
+        return "";
+    }
+    if (size >= 1e9) {
+        return Formatted("%.2fG", value / 1e9);
+    }
+    if (size >= 1e6) {
+        return Formatted("%.2fM", value / 1e6);
+    }
+    if (size >= 1e4) {
+        return Formatted("%.1fK", value / 1e3);
+    }
+    if (size >= 100.0 || value == std::round(value)) {
+        return Formatted("%.0f", value);
+    }
+    if (size >= 1.0) {
+        return Formatted("%.2f", value);
+    }
+    return Formatted("%.4f", value);
+}
+
+std::vector<PaneLabel> StudyPaneLabels(const ChartScene& scene) {
+    std::vector<PaneLabel> labels;
+    const ShownBars* bars = scene.Picture().bars;
+    if (bars == nullptr || !scene.HasBars()) {
+        return labels;
+    }
+    for (const ChartPane& pane : scene.Panes()) {
+        if (pane.kind != ChartPane::Kind::kStudy || pane.map.Range() == 0.0f) {
+            continue;
+        }
+        const StudyPane& study = bars->panes[static_cast<std::size_t>(pane.study)];
+        const double low = pane.map.Minimum();
+        const double high = low + static_cast<double>(pane.map.Range());
+        const bool roomForTwo = pane.height >= kTwoLabelHeight;
+        if (study.percentScale) {
+            // The upper level alone where the two would run into each other.
+            for (std::size_t i = roomForTwo ? 0 : study.guides.size() - 1; i < study.guides.size();
+                 ++i) {
+                labels.push_back(
+                    {pane.study, study.guides[i], PaneValueLabel(study.guides[i]), false});
+            }
+            continue;
+        }
+        labels.push_back({pane.study, high, PaneValueLabel(high), true});
+        if (roomForTwo) {
+            labels.push_back({pane.study, low, PaneValueLabel(low), false});
+        }
+    }
+    return labels;
+}
+
+ColorRef StudyLineColor(const ColorSet& colors, int palette) {
+    const auto element = [&colors](ChartColorIndex index) {
+        return colors[static_cast<std::size_t>(index)];
+    };
+    const int background = element(ChartColorIndex::Background);
+    if (palette == background) {
+        return PaletteColor(element(ChartColorIndex::Axes));
+    }
+    const ColorRef color = PaletteColor(palette);
+    // On white (paper) the light colours, yellow, cyan and green at full strength, hardly show:
+    // they are drawn at 60 %.
+    if (background == kWhitePalette && GreenOf(color) == 255) {
+        return Rgb(RedOf(color) * 3 / 5, GreenOf(color) * 3 / 5, BlueOf(color) * 3 / 5);
+    }
+    return color;
+}
+
+ColorRef GuideColor(const ColorSet& colors) {
+    const ColorRef axes = PaletteColor(colors[static_cast<std::size_t>(ChartColorIndex::Axes)]);
+    const ColorRef background =
+        PaletteColor(colors[static_cast<std::size_t>(ChartColorIndex::Background)]);
+    const auto mix = [](int a, int b) { return (2 * a + 3 * b) / 5; };
+    return Rgb(mix(RedOf(axes), RedOf(background)), mix(GreenOf(axes), GreenOf(background)),
+               mix(BlueOf(axes), BlueOf(background)));
+}
+
+void DrawStudyPanes(DeviceContext& dc, const ChartScene& scene, const Font* labelFont) {
+    if (scene.Picture().bars == nullptr || !scene.HasBars() ||
+        scene.Picture().bars->panes.empty()) {
+        return;
+    }
+    PaneDrawing(dc, scene).Run(labelFont);
+}
