@@ -148,6 +148,19 @@ private:
                     ++end;
                 }
             }
+            // An exponent: 1e6, 2.5E-3.
+            if (end < m_text.size() && (m_text[end] == 'e' || m_text[end] == 'E')) {
+                const std::size_t sign =
+                    end + 1 < m_text.size() && (m_text[end + 1] == '+' || m_text[end + 1] == '-')
+                        ? end + 2
+                        : end + 1;
+                if (digit(sign)) {
+                    end = sign;
+                    while (digit(end)) {
+                        ++end;
+                    }
+                }
+            }
             m_token = Token::kNumber;
         } else if (IsNameStart(c)) {
             while (end < m_text.size() && IsNameChar(m_text[end])) {

@@ -9,7 +9,7 @@
 
 // The scan language: an expression over the bars of one security, evaluated on one bar.
 //
-//   numbers            52, 1.5, .5
+//   numbers            52, 1.5, .5, 2e6
 //   fields             open high low close volume oi
 //   arithmetic         + - * / and unary minus
 //   comparisons        < <= > >= = (or ==) <> (or !=)

@@ -99,6 +99,7 @@ TEST(ScanExpression, ReadsWithThePrecedenceOfArithmeticThenComparisonThenLogic) 
         {"not close > 1 and not not low == 2", "(not (close > 1) and not not (low = 2))"},
         {"NOT (Close > 1 OR Volume < 2)", "not ((close > 1) or (volume < 2))"},
         {"oi / volume", "(oi / volume)"},
+        {"volume > 2.5e6 - 1E+2 * 2e-1", "(volume > (2.5e+06 - (100 * 0.2)))"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Read(c.text), c.written) << c.text;
@@ -184,7 +185,8 @@ TEST(ScanExpression, RefusesBadTextAtThePlaceOfTheError) {
         {"close > and", false, "error 8: expected a number, a field or a function before 'and'"},
         {"sma(close, 50)", true,
          "error 0: a scan's condition must be true or false: compare the value, as in close > 10"},
-        {"1e400 > close", false, "error 1: unexpected 'e400'"},
+        {"1e400 > close", false, "error 0: the number 1e400 is too large"},
+        {"2e > close", false, "error 1: unexpected 'e'"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Read(c.text, c.condition), c.expected) << c.text;
