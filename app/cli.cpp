@@ -73,22 +73,30 @@ int RunDump(const QString& symbol, const QString& masterPath, const HistoryReque
     if (bars.SearchSetSymbolIndex(key.c_str()) != 0 || !bars.IsSeriesLoaded()) {
         return 1;
     }
+    ChartNavigator navigator(bars);
     std::string csv;
+    std::string problem;
+    if (!DumpCurrentSecurity(bars, navigator, request, csv, problem)) {
+        std::fprintf(stderr, "grafton: %s\n", problem.c_str());
+        return 1;
+    }
+    std::fwrite(csv.data(), 1, csv.size(), stdout);
+    return 0;
+}
+
+bool DumpCurrentSecurity(CBars& bars, ChartNavigator& navigator, const HistoryRequest& request,
+                         std::string& csv, std::string& problem) {
     if (request.WantsWholeHistory()) {
         // Every bar of the whole file at the period, through the end date.
-        ChartNavigator navigator(bars);
-        std::string problem;
         const ChartHistory* history = nullptr;
         if (!ApplyHistoryRequest(bars, navigator, request, Size{}, problem) ||
             (history = navigator.History(&problem)) == nullptr) {
-            std::fprintf(stderr, "grafton: %s\n", problem.c_str());
-            return 1;
+            return false;
         }
         const ShownBars* shown = navigator.Shown(Size{});
         csv = HistoryCsv(*history, bars.GetViewOptions(), 0, shown != nullptr ? shown->Count() : 0);
     } else {
         csv = LoadedSeriesCsv(bars);
     }
-    std::fwrite(csv.data(), 1, csv.size(), stdout);
-    return 0;
+    return true;
 }
