@@ -93,8 +93,11 @@ bool DumpCurrentSecurity(CBars& bars, ChartNavigator& navigator, const HistoryRe
             (history = navigator.History(&problem)) == nullptr) {
             return false;
         }
-        const ShownBars* shown = navigator.Shown(Size{});
-        csv = HistoryCsv(*history, bars.GetViewOptions(), 0, shown != nullptr ? shown->Count() : 0);
+        // Through the last bar on or before the end date, or the newest: every record of the file
+        // for --period stored, not the engine's own 800 days the navigator hands out untouched.
+        const int end =
+            request.end != 0 ? history->LastBarOnOrBefore(request.end) + 1 : history->BarCount();
+        csv = HistoryCsv(*history, bars.GetViewOptions(), 0, end);
     } else {
         csv = LoadedSeriesCsv(bars);
     }

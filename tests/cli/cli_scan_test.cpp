@@ -233,3 +233,21 @@ TEST(DumpAllTest, FailuresAreReportedInRowOrderAsTheBatchRenderReportsThem) {
 }
 
 }  // namespace
+
+// --period stored is the whole file as stored, not the engine's last 800 days nor the first 800
+// records of the file; --dump --all writes the same.
+TEST(DumpAllTest, PeriodStoredDumpsEveryRecordOfTheFile) {
+    TempDir dir;
+    QuoteDirectoryWriter writer;
+    writer.AddSecurity(SimpleSecurity("LONG", "LONG HISTORY", 1200));
+    writer.Write(dir.path());
+    const Ran single = Grafton("--dump LONG --period stored " + dir.File("MASTER"));
+    ASSERT_EQ(single.status, 0) << single.err;
+    EXPECT_EQ(std::count(single.out.begin(), single.out.end(), '\n'), 1201);
+    EXPECT_EQ(single.out.substr(single.out.find('\n') + 1, 10), "2001-01-02");
+    EXPECT_NE(single.out.find("\n2004-04-15,"), std::string::npos);  // the 1,200th day
+    const Ran all =
+        Grafton("--dump " + dir.File("csv") + " --all --period stored " + dir.File("MASTER"));
+    ASSERT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(FileText(dir.File("csv/001_LONG.csv")), single.out);
+}
