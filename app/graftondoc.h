@@ -45,6 +45,9 @@ public:
     // colours, stores all of it, and reloads the series when hide-bad-data changed.
     void OnViewOptions(QWidget* parent);
 
+    // Charts the security of row `row` of the symbol table (a row of a scan's result).
+    void ShowRow(int row);
+
     // Follows the security on show, so a change to its data file reloads it; the table is read
     // again when the directory's index files change. Done at every CurrentSecurityChanged.
     void FollowCurrentSecurity();

@@ -31,6 +31,8 @@ enum CommandId : int {
     ID_VIEW_PERIOD_QUARTERLY = 32798,
     ID_VIEW_PERIOD_YEARLY = 32799,
     ID_VIEW_FIT_HISTORY = 32800,
+    // Tools > Scan: every security of the directory against a condition.
+    ID_TOOLS_SCAN = 32821,
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
     ID_FILE_CLOSE = 57602,

@@ -94,6 +94,11 @@ constexpr CommandInfo kCommands[] = {
      "only the bars in view, as the file type chosen says."},
     {ID_EDIT_COPY, "&Copy\tCtrl+C", "Copy the chart to the clipboard\nCopy",
      "Puts the chart, as it is shown, on the clipboard as a picture.", "Ctrl+C"},
+    {ID_TOOLS_SCAN, "&Scan...\tCtrl+Shift+F", "Scan every security for a condition\nScan",
+     "Evaluates a condition, such as close > sma(close, 50) and rsi(14) < 70, on the last bar of "
+     "every security of the directory and lists those that meet it, with columns of your own; a "
+     "row selected in the list is charted.",
+     "Ctrl+Shift+F"},
     {ID_HELP_INDEX, "&Help Topics", "List Help topics", "Opens Grafton's help."},
     {ID_APP_ABOUT, "&About Grafton...", "Discloses my dark secret\nAbout Grafton",
      "Shows Grafton's version and its maker."},
