@@ -63,14 +63,18 @@ public:
     }
 };
 
-// A column's value as the table shows it: six significant digits, whole numbers from a million
-// on.
+// A column's value as the table shows it: two decimals (RSI 28.34, a change of 4.61 %), four
+// significant digits below 1 (0.001234), none from a million on.
 QString ShownValue(double value) {
     if (std::isnan(value)) {
         return {};
     }
-    return std::fabs(value) >= 1e6 ? QString::number(value, 'f', 0)
-                                   : QString::number(value, 'g', 6);
+    const double size = std::fabs(value);
+    if (size >= 1e6) {
+        return QString::number(value, 'f', 0);
+    }
+    return size >= 1.0 || size == 0.0 ? QString::number(value, 'f', 2)
+                                      : QString::number(value, 'g', 4);
 }
 
 }  // namespace
@@ -143,7 +147,9 @@ CScanDialog::CScanDialog(SettingsStore& settings, std::function<QString()> maste
     when->addWidget(m_useDate);
     when->addWidget(m_date);
     when->addStretch(1);
-    form->addRow(QStringLiteral("&Period:"), when);
+    auto* periodLabel = new QLabel(QStringLiteral("&Period:"), this);
+    periodLabel->setBuddy(m_period);
+    form->addRow(periodLabel, when);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_scan);
     buttons->addWidget(m_cancel);
