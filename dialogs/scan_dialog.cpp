@@ -186,6 +186,7 @@ CScanDialog::~CScanDialog() {
     CancelScan();
     if (m_thread != nullptr) {
         m_thread->wait();
+        delete m_thread;
     }
 }
 
@@ -382,6 +383,9 @@ std::vector<ScanMatch> CScanDialog::MatchesInTableOrder() const {
 
 QStringList CScanDialog::ResultSymbols() const {
     QStringList symbols;
+    if (m_thread != nullptr) {
+        return symbols;  // the next result is being made
+    }
     for (const ScanMatch& match : MatchesInTableOrder()) {
         symbols << QString::fromStdString(
             ScanSymbolText(m_directory.securities[static_cast<std::size_t>(match.row)]));

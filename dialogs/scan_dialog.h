@@ -34,7 +34,8 @@ public:
                 QWidget* parent = nullptr);
     ~CScanDialog() override;
 
-    // The symbols of the result, in the order the table shows them (for a watch list).
+    // The symbols of the result, in the order the table shows them (for a watch list); none
+    // while a scan runs.
     QStringList ResultSymbols() const;
 
     // The parts, for tests.

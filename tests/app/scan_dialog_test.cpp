@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <filesystem>
 
 #include "app/graftondoc.h"
 #include "dialogs/scan_dialog.h"
@@ -111,6 +112,15 @@ TEST_F(ScanDialogTest, ABadConditionIsToldWithItsPlaceAndNothingRuns) {
               "bad condition: expected ',' or ')' at column 19\n  close > sma(close 10)\n"
               "                    ^");
     EXPECT_EQ(m_dialog->Table()->rowCount(), 4);  // the last result stays
+}
+
+TEST_F(ScanDialogTest, ASecurityThatCannotBeReadIsNamedApartWithTheReason) {
+    std::filesystem::remove(m_quotes.File("F3.DAT"));
+    Scan(QStringLiteral("close > 0"));
+    EXPECT_EQ(Column(0), (QStringList{"AAA", "BBB", "DDD"}));
+    EXPECT_EQ(m_dialog->Message()->text(),
+              QString::fromStdString("3 of 4 securities match; 1 could not be read: CCC: " +
+                                     m_quotes.File("F3.DAT") + ": No such file or directory"));
 }
 
 TEST_F(ScanDialogTest, AnExampleFillsTheFormAndSortsItsColumnAndConditionsAreKept) {
