@@ -95,6 +95,7 @@ bench: build
 	$(BUILD_DIR)/bench/app_bench
 	$(BUILD_DIR)/bench/studies_bench
 	$(BUILD_DIR)/bench/symbol_list_bench
+	$(BUILD_DIR)/bench/scan_bench
 
 # Every C++ file laid out as .clang-format says.
 format: deps

@@ -73,27 +73,33 @@ int RunDump(const QString& symbol, const QString& masterPath, const HistoryReque
     if (bars.SearchSetSymbolIndex(key.c_str()) != 0 || !bars.IsSeriesLoaded()) {
         return 1;
     }
+    ChartNavigator navigator(bars);
     std::string csv;
-    if (request.WantsWholeHistory()) {
-        // Every bar of the whole file at the period, through the end date.
-        ChartNavigator navigator(bars);
-        std::string problem;
-        const ChartHistory* history = nullptr;
-        if (!ApplyHistoryRequest(bars, navigator, request, Size{}, problem) ||
-            (history = navigator.History(&problem)) == nullptr) {
-            std::fprintf(stderr, "grafton: %s\n", problem.c_str());
-            return 1;
-        }
-        // Through the end date's bar, else through the newest: at "stored" without an end the
-        // navigator shows the engine's own last 800 days, not a count of the history's bars.
-        const ShownBars* shown = navigator.Shown(Size{});
-        const int count = request.end == 0   ? history->BarCount()
-                          : shown != nullptr ? shown->Count()
-                                             : 0;
-        csv = HistoryCsv(*history, bars.GetViewOptions(), 0, count);
-    } else {
-        csv = LoadedSeriesCsv(bars);
+    std::string problem;
+    if (!DumpCurrentSecurity(bars, navigator, request, csv, problem)) {
+        std::fprintf(stderr, "grafton: %s\n", problem.c_str());
+        return 1;
     }
     std::fwrite(csv.data(), 1, csv.size(), stdout);
     return 0;
+}
+
+bool DumpCurrentSecurity(CBars& bars, ChartNavigator& navigator, const HistoryRequest& request,
+                         std::string& csv, std::string& problem) {
+    if (request.WantsWholeHistory()) {
+        // Every bar of the whole file at the period, through the end date.
+        const ChartHistory* history = nullptr;
+        if (!ApplyHistoryRequest(bars, navigator, request, Size{}, problem) ||
+            (history = navigator.History(&problem)) == nullptr) {
+            return false;
+        }
+        // Through the last bar on or before the end date, or the newest: every record of the file
+        // for --period stored, not the engine's own 800 days the navigator hands out untouched.
+        const int end =
+            request.end != 0 ? history->LastBarOnOrBefore(request.end) + 1 : history->BarCount();
+        csv = HistoryCsv(*history, bars.GetViewOptions(), 0, end);
+    } else {
+        csv = LoadedSeriesCsv(bars);
+    }
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 
 #include "app/history_request.h"
 
@@ -8,6 +9,7 @@
 // its failures to standard error with the file name and the reason.
 
 class CBars;
+class ChartNavigator;
 
 // Opens the quote directory of `masterPath` in `bars`: false, after saying why on standard error
 // (the engine's own messages included), when the path is refused or MASTER cannot be read.
@@ -20,3 +22,9 @@ int RunList(const QString& masterPath);
 // bar of the whole file at that period through that date, with averages over all of them.
 int RunDump(const QString& symbol, const QString& masterPath,
             const HistoryRequest& request = HistoryRequest());
+
+// What --dump prints for the current security of `bars`: its loaded series, or with a period or
+// an end date every bar of its whole file at that period through that date, read through
+// `navigator` (on `bars`). False with the reason in `problem` when the history cannot be had.
+bool DumpCurrentSecurity(CBars& bars, ChartNavigator& navigator, const HistoryRequest& request,
+                         std::string& csv, std::string& problem);

@@ -21,6 +21,7 @@ constexpr ModeOption kModeOptions[] = {
     {"list", RunMode::kList},
     {"dump", RunMode::kDump},
     {"render", RunMode::kRender},
+    {"scan", RunMode::kScan},
 };
 constexpr ModeOption kInformationOptions[] = {
     {"help", RunMode::kInformation},    {"h", RunMode::kInformation}, {"?", RunMode::kInformation},
@@ -57,9 +58,11 @@ bool Refuse(const char* message) {
 struct Options {
     QCommandLineOption list{QStringLiteral("list"),
                             QStringLiteral("Print the symbol table of MASTER.")};
-    QCommandLineOption dump{QStringLiteral("dump"),
-                            QStringLiteral("Print the loaded series of SYMBOL as CSV."),
-                            QStringLiteral("SYMBOL")};
+    QCommandLineOption dump{
+        QStringLiteral("dump"),
+        QStringLiteral("Print the loaded series of SYMBOL as CSV; with --all, SYMBOL is a "
+                       "directory that receives one CSV file per security."),
+        QStringLiteral("SYMBOL")};
     QCommandLineOption render{
         QStringLiteral("render"),
         QStringLiteral("Draw the chart into OUT, in the format its name ends in: .png, .pdf, "
@@ -69,7 +72,8 @@ struct Options {
     QCommandLineOption symbol{QStringLiteral("symbol"),
                               QStringLiteral("With --render: the security to draw."),
                               QStringLiteral("SYMBOL")};
-    QCommandLineOption all{QStringLiteral("all"), QStringLiteral("With --render: every security.")};
+    QCommandLineOption all{QStringLiteral("all"),
+                           QStringLiteral("With --render or --dump: every security.")};
     QCommandLineOption format{
         QStringLiteral("format"),
         QStringLiteral("With --render --all: png (default), pdf, svg, jpg or bmp."),
@@ -82,14 +86,14 @@ struct Options {
     QCommandLineOption period{
         QStringLiteral("period"),
         QStringLiteral(
-            "With --dump or --render: stored (the records as the file holds them, the "
+            "With --dump, --render or --scan: stored (the records as the file holds them, the "
             "default), daily, weekly, monthly, quarterly or yearly bars made from the whole "
             "file."),
         QStringLiteral("PERIOD"), QStringLiteral("stored")};
     QCommandLineOption end{
         QStringLiteral("end"),
-        QStringLiteral("With --dump or --render: the newest bar is the last one on or before "
-                       "this date (YYYY-MM-DD)."),
+        QStringLiteral("With --dump, --render or --scan: the newest bar is the last one on or "
+                       "before this date (YYYY-MM-DD)."),
         QStringLiteral("DATE")};
     QCommandLineOption study{
         QStringLiteral("study"),
@@ -98,12 +102,26 @@ struct Options {
                        "stoch:K,S,D, atr:N or obv (parameters left out take their defaults). "
                        "--dump adds a column per line of it."),
         QStringLiteral("SPEC")};
+    QCommandLineOption scan{
+        QStringLiteral("scan"),
+        QStringLiteral("Print as CSV every security whose last bar meets the condition EXPR "
+                       "(such as \"close > sma(close, 50) and rsi(14) < 70\")."),
+        QStringLiteral("EXPR")};
+    QCommandLineOption column{
+        QStringLiteral("column"),
+        QStringLiteral("With --scan: one more column, LABEL=EXPR (repeatable)."),
+        QStringLiteral("LABEL=EXPR")};
+    QCommandLineOption sort{
+        QStringLiteral("sort"),
+        QStringLiteral("With --scan: the rows sorted by the column LABEL, falling with :desc."),
+        QStringLiteral("LABEL[:desc]")};
     QCommandLineOption noSplash{QStringLiteral("no-splash"),
                                 QStringLiteral("Start the window without the splash picture.")};
 
     void AddTo(QCommandLineParser& parser) const {
-        for (const QCommandLineOption* option : {&list, &dump, &render, &symbol, &all, &format,
-                                                 &size, &print, &period, &end, &study, &noSplash}) {
+        for (const QCommandLineOption* option :
+             {&list, &dump, &render, &symbol, &all, &format, &size, &print, &period, &end, &study,
+              &scan, &column, &sort, &noSplash}) {
             parser.addOption(*option);
         }
     }
@@ -137,8 +155,9 @@ bool ReadStudies(const QCommandLineParser& parser, const Options& options, Comma
 bool ReadHistoryRequest(const QCommandLineParser& parser, const Options& options,
                         CommandLine& line) {
     const bool asked = parser.isSet(options.period) || parser.isSet(options.end);
-    if (asked && line.mode != RunMode::kDump && line.mode != RunMode::kRender) {
-        return Refuse("--period and --end go with --dump or --render");
+    if (asked && line.mode != RunMode::kDump && line.mode != RunMode::kRender &&
+        line.mode != RunMode::kScan) {
+        return Refuse("--period and --end go with --dump, --render or --scan");
     }
     if (!ParsePeriod(parser.value(options.period).toStdString(), line.history.period)) {
         return Refuse("--period is stored, daily, weekly, monthly, quarterly or yearly");
@@ -179,6 +198,20 @@ bool ReadRenderRequest(const QCommandLineParser& parser, const Options& options,
     return true;
 }
 
+bool ReadScanCommand(const QCommandLineParser& parser, const Options& options, CommandLine& line) {
+    if (line.mode != RunMode::kScan) {
+        return (!parser.isSet(options.column) && !parser.isSet(options.sort)) ||
+               Refuse("--column and --sort go with --scan");
+    }
+    ScanCommand& scan = line.scan;
+    scan.masterPath = line.masterPath;
+    scan.condition = parser.value(options.scan);
+    scan.columns = parser.values(options.column);
+    scan.sort = parser.value(options.sort);
+    scan.history = line.history;
+    return true;
+}
+
 }  // namespace
 
 RunMode PeekRunMode(int argc, char** argv) {
@@ -209,7 +242,7 @@ bool ParseCommandLine(const QCoreApplication& app, CommandLine& line) {
     parser.addPositionalArgument(
         QStringLiteral("MASTER"),
         QStringLiteral("The MASTER file of a quote directory; without "
-                       "--list, --dump or --render it opens in the window."),
+                       "--list, --dump, --render or --scan it opens in the window."),
         QStringLiteral("[MASTER]"));
     parser.process(app);
 
@@ -221,7 +254,7 @@ bool ParseCommandLine(const QCoreApplication& app, CommandLine& line) {
         }
     }
     if (modes > 1) {
-        return Refuse("--list, --dump and --render do not go together");
+        return Refuse("--list, --dump, --render and --scan do not go together");
     }
     const QStringList positional = parser.positionalArguments();
     line.masterPath = positional.value(0);
@@ -236,5 +269,9 @@ bool ParseCommandLine(const QCoreApplication& app, CommandLine& line) {
         return Refuse("give exactly one MASTER file (see --help)");
     }
     line.dumpSymbol = parser.value(options.dump);
+    if (!ReadScanCommand(parser, options, line)) {
+        return false;
+    }
+    line.dumpAll = line.mode == RunMode::kDump && parser.isSet(options.all);
     return line.mode != RunMode::kRender || ReadRenderRequest(parser, options, line);
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "app/render.h"
+#include "app/scan_command.h"
 
 class QCoreApplication;
 
@@ -12,6 +13,7 @@ enum class RunMode {
     kList,         // --list MASTER
     kDump,         // --dump SYMBOL MASTER
     kRender,       // --render OUT ... MASTER
+    kScan,         // --scan EXPR ... MASTER
     kInformation,  // --help or --version
 };
 
@@ -21,10 +23,12 @@ RunMode PeekRunMode(int argc, char** argv);
 
 struct CommandLine {
     RunMode mode = RunMode::kWindow;
-    QString masterPath;  // empty: the window opens without a quote directory
-    QString dumpSymbol;
+    QString masterPath;    // empty: the window opens without a quote directory
+    QString dumpSymbol;    // with dumpAll, the folder the files go to
+    bool dumpAll = false;  // --dump DIR --all
+    ScanCommand scan;
     RenderRequest render;
-    HistoryRequest history;  // --period and --end, for --dump and --render
+    HistoryRequest history;  // --period and --end, for --dump, --render and --scan
     bool showSplash = true;
 };
 

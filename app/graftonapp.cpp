@@ -195,6 +195,7 @@ void CGraftonApp::ConnectCommands() {
     onDialog(ID_SELECT_GOTO, [this] { m_document->OnGoTo(m_frame.get()); });
     onDialog(ID_VIEW_OPTIONS, [this] { m_document->OnViewOptions(m_frame.get()); });
     onDialog(ID_VIEW_STUDIES, [this] { m_document->OnStudies(m_frame.get()); });
+    on(ID_TOOLS_SCAN, [this] { OnToolsScan(); });
     QObject::connect(&frame, &CMainFrame::RecentFileChosen, &frame,
                      [this](const QString& path) { OpenDocumentFile(path); });
     QObject::connect(&frame, &CMainFrame::FileDropped, &frame,
@@ -310,4 +311,23 @@ void CGraftonApp::RemoveSplash() {
 
 bool CGraftonApp::SplashShowing() const {
     return m_splash && m_splash->Showing();
+}
+
+void CGraftonApp::OnToolsScan() {
+    if (m_scanDialog == nullptr) {
+        m_scanDialog = new CScanDialog(
+            *m_settings,
+            [this] {
+                const char* master = m_document->Bars().GetMasterPath();
+                return m_document->Bars().GetSymbolCount() > 0 && master != nullptr
+                           ? QFile::decodeName(master)
+                           : QString();
+            },
+            m_frame.get());
+        QObject::connect(m_scanDialog, &CScanDialog::SecurityChosen, m_frame.get(),
+                         [this](int row) { m_document->ShowRow(row); });
+    }
+    m_scanDialog->show();
+    m_scanDialog->raise();
+    m_scanDialog->activateWindow();
 }

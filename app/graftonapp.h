@@ -8,6 +8,7 @@
 #include "app/export_commands.h"
 #include "app/print_orientation.h"
 #include "app/recent_files.h"
+#include "dialogs/scan_dialog.h"
 
 class CGraftonDoc;
 class CGraftonView;
@@ -49,6 +50,9 @@ public:
     void OnAppAbout();
     // The view's Slide Show command: the dialog, then the full-screen show.
     void OnViewSlideShow();
+    // Tools > Scan: the one scan dialog of the window, shown and brought to the front.
+    void OnToolsScan();
+    CScanDialog* ScanDialog() const { return m_scanDialog; }
 
     CGraftonDoc& Document() { return *m_document; }
     CMainFrame& Frame() { return *m_frame; }
@@ -90,4 +94,5 @@ private:
     RecentFileList m_recentFiles;
     std::unique_ptr<SplashLifetime> m_splash;
     QPointer<HelpWindow> m_help;
+    QPointer<CScanDialog> m_scanDialog;
 };

@@ -121,3 +121,11 @@ void CGraftonDoc::OnViewOptions(QWidget* parent) {
     }
     emit AllViewsNeedUpdate();
 }
+
+void CGraftonDoc::ShowRow(int row) {
+    if (row < 0 || row >= m_bars.GetSymbolCount()) {
+        return;
+    }
+    m_bars.MoveSymbolIndex(row - m_bars.GetCurrentIndex());
+    emit AllViewsNeedUpdate();
+}

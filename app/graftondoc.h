@@ -47,6 +47,9 @@ public:
     // View > Studies: OK applies the chosen studies to every security and stores them.
     void OnStudies(QWidget* parent);
 
+    // Charts the security of row `row` of the symbol table (a row of a scan's result).
+    void ShowRow(int row);
+
     // Follows the security on show, so a change to its data file reloads it; the table is read
     // again when the directory's index files change. Done at every CurrentSecurityChanged.
     void FollowCurrentSecurity();

@@ -9,6 +9,7 @@
 
 #include "app/cli.h"
 #include "app/command_line.h"
+#include "app/dump_all.h"
 #include "app/graftonapp.h"
 #include "app/render.h"
 #include "res/version.h"
@@ -76,7 +77,10 @@ int main(int argc, char** argv) {
         case RunMode::kList:
             return RunList(line.masterPath);
         case RunMode::kDump:
-            return RunDump(line.dumpSymbol, line.masterPath, line.history);
+            return line.dumpAll ? RunDumpAll(line.masterPath, line.dumpSymbol, line.history)
+                                : RunDump(line.dumpSymbol, line.masterPath, line.history);
+        case RunMode::kScan:
+            return RunScanCommand(line.scan);
         case RunMode::kRender:
             return RunRender(line.render);
         default:

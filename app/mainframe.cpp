@@ -88,6 +88,7 @@ void CMainFrame::CreateActions() {
     }
     CreateHistoryActions();
     CreateAction(ID_VIEW_STUDIES);
+    CreateAction(ID_TOOLS_SCAN);
     // Save has no handler: nothing of a quote directory is ever written by it.
     Action(ID_FILE_SAVE)->setEnabled(false);
     // Shortcuts without a menu item still need the window to know them.
@@ -190,12 +191,15 @@ void CMainFrame::CreateMenus() {
     selectMenu->addAction(Action(ID_SELECT_PREVIOUS));
     selectMenu->addAction(Action(ID_SELECT_GOTO));
 
+    QMenu* toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
+    toolsMenu->addAction(Action(ID_TOOLS_SCAN));
+
     QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     helpMenu->addAction(Action(ID_HELP_INDEX));
     helpMenu->addSeparator();
     helpMenu->addAction(Action(ID_APP_ABOUT));
 
-    for (QMenu* menu : {m_fileMenu, editMenu, viewMenu, selectMenu, helpMenu}) {
+    for (QMenu* menu : {m_fileMenu, editMenu, viewMenu, selectMenu, toolsMenu, helpMenu}) {
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
     }
     SetRecentFiles({});
@@ -332,6 +336,7 @@ void CMainFrame::UpdateCommandUI() {
     const auto* view = qobject_cast<const CGraftonView*>(centralWidget());
     Action(ID_VIEW_SLIDESHOW)->setEnabled(loaded && (view == nullptr || !view->SlideShowActive()));
     Action(ID_FILE_SAVE)->setEnabled(false);
+    Action(ID_TOOLS_SCAN)->setEnabled(bars.GetSymbolCount() > 0);
 }
 
 void CMainFrame::UpdateStatusPanes() {

@@ -7,15 +7,20 @@
 #include "chart/bars.h"
 #include "quotes/dates.h"
 
+#include <charconv>
+
 namespace {
 
 void AppendNumber(std::string& out, bool present, float value) {
     out += ',';
     if (present) {
+        // The text of printf's %.9g, which to_chars gives several times faster: a whole
+        // directory's dump spends most of its time here.
         char text[64];
-        const int length = std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-        if (length > 0) {
-            out.append(text, static_cast<std::size_t>(std::min<int>(length, sizeof text - 1)));
+        const std::to_chars_result written = std::to_chars(
+            text, text + sizeof text, static_cast<double>(value), std::chars_format::general, 9);
+        if (written.ec == std::errc()) {
+            out.append(text, written.ptr);
         }
     }
 }

@@ -60,8 +60,20 @@ for study in sma:10 ema bbands:20,2.5 rsi:14 macd:12,26,9 stoch:5,3,3 atr:1 obv;
     { printf '%s\n' "$study"; head -c 640 "$sample/F1.DAT" 2>/dev/null; } >"$out/fuzz_study_text/seeds/$study-bars"
 done
 
+# Scan expressions, alone and with bars after them.
+mkdir -p "$out/fuzz_scan_expression/seeds"
+i=0
+for expression in 'close > sma(close,50) and rsi(14) < 70' 'cross(close, ema(close, 20))' \
+                  'highest(high, 260) = high' 'change(close, 5) * -1 + ref(volume, 2) / 3' \
+                  'not (bb_lower(20, 2.5) <= low or macd_hist() > 0)' 'stoch_k(5,3,3) >= stoch_d' \
+                  'atr() / lowest(low, 3) <> obv'; do
+    i=$((i + 1))
+    printf '%s' "$expression" >"$out/fuzz_scan_expression/seeds/e$i"
+    { printf '%s\n' "$expression"; head -c 2000 "$sample/F1.DAT" 2>/dev/null; } >"$out/fuzz_scan_expression/seeds/e$i-bars"
+done
+
 for target in fuzz_master_table fuzz_master_lookup fuzz_field_layout fuzz_series_reader fuzz_settings \
-              fuzz_xmaster fuzz_emaster fuzz_run_length_deflate fuzz_study_text; do
+              fuzz_xmaster fuzz_emaster fuzz_run_length_deflate fuzz_study_text fuzz_scan_expression; do
     binary=$build/fuzz/$target
     [ -x "$binary" ] || { echo "missing $binary"; status=1; continue; }
     mkdir -p "$out/$target/corpus" "$out/$target/crashes"

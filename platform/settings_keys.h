@@ -48,6 +48,14 @@ inline constexpr const char* kSymbolListShown = "Shown";
 inline constexpr const char* kSymbolListSortColumn = "SortColumn";
 inline constexpr const char* kSymbolListSortOrder = "SortOrder";
 
+// Tools > Scan: the last conditions (Condition1, most recent, to Condition10), the columns (one a
+// line), the period (as View > Period numbers it) and the date (YYYY-MM-DD, empty for the newest).
+inline constexpr const char* kScanDialog = "ScanDialog";
+inline constexpr const char* kScanCondition = "Condition%1";
+inline constexpr const char* kScanColumns = "Columns";
+inline constexpr const char* kScanPeriod = "Period";
+inline constexpr const char* kScanDate = "Date";
+
 inline constexpr const char* kRecentFileList = "Recent File List";
 inline constexpr const char* kRecentFileEntry = "File%1";  // File1 to File<kRecentFileCount>
 inline constexpr int kRecentFileCount = 4;

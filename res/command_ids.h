@@ -43,6 +43,8 @@ enum CommandId : int {
     ID_WATCH_LIST_EXPORT = 32848,
     // The studies over and under the price.
     ID_VIEW_STUDIES = 32810,
+    // Tools > Scan: every security of the directory against a condition.
+    ID_TOOLS_SCAN = 32821,
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
     ID_FILE_CLOSE = 57602,

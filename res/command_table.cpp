@@ -97,6 +97,11 @@ constexpr CommandInfo kCommands[] = {
     {ID_VIEW_STUDIES, "Stu&dies...", "Choose the studies over and under the price\nStudies",
      "Chooses the studies drawn over the price (SMA, EMA, Bollinger Bands) and in panes under it "
      "(RSI, MACD, Stochastic, ATR, OBV), their parameters and colours, for every security."},
+    {ID_TOOLS_SCAN, "&Scan...\tCtrl+Shift+F", "Scan every security for a condition\nScan",
+     "Evaluates a condition, such as close > sma(close, 50) and rsi(14) < 70, on the last bar of "
+     "every security of the directory and lists those that meet it, with columns of your own; a "
+     "row selected in the list is charted.",
+     "Ctrl+Shift+F"},
     {ID_HELP_INDEX, "&Help Topics", "List Help topics", "Opens Grafton's help."},
     {ID_APP_ABOUT, "&About Grafton...", "Discloses my dark secret\nAbout Grafton",
      "Shows Grafton's version and its maker."},

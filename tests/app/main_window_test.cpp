@@ -103,8 +103,9 @@ TEST_F(MainWindowTest, TitleMenusAndToolbar) {
     EXPECT_EQ(icon.pixelColor(4, 16), QColor(0, 230, 0));
     EXPECT_EQ(icon.pixelColor(1, 1), QColor(Qt::black));
     QList<QAction*> menus = frame.menuBar()->actions();
-    // The menus as they always were, with the exports in File and an Edit menu for Copy.
-    ASSERT_EQ(menus.size(), 5);
+    // The menus as they always were, with the exports in File, an Edit menu for Copy and a Tools
+    // menu for Scan.
+    ASSERT_EQ(menus.size(), 6);
     EXPECT_EQ(menus[0]->text(), "&File");
     EXPECT_EQ(MenuTexts(menus[0]->menu()),
               (QStringList{"&Open a MASTER file...\tCtrl+O", "Close", "-", "&Export Chart...",
@@ -125,7 +126,9 @@ TEST_F(MainWindowTest, TitleMenusAndToolbar) {
                            "&Monthly\tCtrl+4", "&Quarterly\tCtrl+5", "&Yearly\tCtrl+6"}));
     EXPECT_EQ(MenuTexts(menus[2]->menu()),
               (QStringList{"&Next\t->", "&Previous\t<-", "&Go To..."}));
-    EXPECT_EQ(MenuTexts(menus[3]->menu()), (QStringList{"&Help Topics", "-", "&About Grafton..."}));
+    EXPECT_EQ(menus[3]->text(), "&Tools");
+    EXPECT_EQ(MenuTexts(menus[3]->menu()), (QStringList{"&Scan...\tCtrl+Shift+F"}));
+    EXPECT_EQ(MenuTexts(menus[4]->menu()), (QStringList{"&Help Topics", "-", "&About Grafton..."}));
 
     const QToolBar* toolBar = frame.findChild<QToolBar*>();
     ASSERT_NE(toolBar, nullptr);

@@ -1,0 +1,148 @@
+// Tools > Scan in the window: the scan off the window's thread, the table and its sorting, the
+// chart following the selected row, bad text told with its place, the conditions kept.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <filesystem>
+
+#include "app/graftondoc.h"
+#include "dialogs/scan_dialog.h"
+#include "platform/settings_keys.h"
+#include "platform/settings_store.h"
+#include "res/command_ids.h"
+#include "tests/support/app_start.h"
+#include "tests/support/bars_fixture.h"
+#include "tests/support/recording_notifier.h"
+#include "tests/support/temp_dir.h"
+#include "tools/quote_writer.h"
+
+namespace {
+
+// Four securities of 40 days: closes rising from 10, 20 and 30 (AAA, BBB, DDD) and falling from
+// 60 (CCC).
+class ScanDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QuoteDirectoryWriter writer;
+        const struct {
+            const char* symbol;
+            float first;
+            float step;
+        } securities[] = {{"AAA", 10, 1}, {"BBB", 20, 1}, {"CCC", 60, -1}, {"DDD", 30, 1}};
+        for (const auto& s : securities) {
+            std::vector<float> closes;
+            for (int i = 0; i < 40; ++i) {
+                closes.push_back(s.first + s.step * static_cast<float>(i));
+            }
+            SecuritySpec security;
+            security.symbol = s.symbol;
+            security.name = std::string("NAME ") + s.symbol;
+            security.bars = BarsWithCloses(closes);
+            writer.AddSecurity(security);
+        }
+        writer.Write(m_quotes.path());
+        m_app =
+            StartApp(m_config.path(), &m_notifier, QString::fromStdString(m_quotes.File("MASTER")));
+        ASSERT_NE(m_app, nullptr);
+        m_app->Frame().UpdateCommandUI();
+        ASSERT_TRUE(m_app->Frame().Action(ID_TOOLS_SCAN)->isEnabled());
+        m_app->Frame().Action(ID_TOOLS_SCAN)->trigger();
+        m_dialog = m_app->ScanDialog();
+        ASSERT_NE(m_dialog, nullptr);
+    }
+
+    // Runs the scan and waits for its table.
+    void Scan(const QString& condition, const QString& columns = QString()) {
+        m_dialog->Condition()->setEditText(condition);
+        m_dialog->Columns()->setPlainText(columns);
+        QSignalSpy finished(m_dialog, &CScanDialog::ScanFinished);
+        m_dialog->StartScan();
+        if (m_dialog->Scanning()) {
+            ASSERT_TRUE(finished.wait(10000));
+        }
+    }
+
+    QStringList Column(int column) const {
+        QStringList cells;
+        for (int row = 0; row < m_dialog->Table()->rowCount(); ++row) {
+            cells << m_dialog->Table()->item(row, column)->text();
+        }
+        return cells;
+    }
+
+    TempDir m_config;
+    TempDir m_quotes;
+    RecordingNotifier m_notifier;
+    std::unique_ptr<CGraftonApp> m_app;
+    CScanDialog* m_dialog = nullptr;
+};
+
+TEST_F(ScanDialogTest, FillsASortableTableWhoseSelectedRowIsCharted) {
+    Scan(QStringLiteral("close > sma(close, 10)"),
+         QStringLiteral("gain = change(close, 5)\nfirst = ref(close, 39)"));
+    EXPECT_EQ(Column(0), (QStringList{"AAA", "BBB", "DDD"}));
+    EXPECT_EQ(Column(3), (QStringList{"49", "59", "69"}));
+    EXPECT_EQ(m_dialog->Table()->horizontalHeaderItem(4)->text(), "gain");
+    EXPECT_EQ(m_dialog->Message()->text(), "3 of 4 securities match");
+    // By a column, falling: the smallest rise in percent comes last.
+    m_dialog->Table()->sortByColumn(4, Qt::DescendingOrder);
+    EXPECT_EQ(m_dialog->ResultSymbols(), (QStringList{"AAA", "BBB", "DDD"}));
+    m_dialog->Table()->sortByColumn(5, Qt::DescendingOrder);
+    EXPECT_EQ(m_dialog->ResultSymbols(), (QStringList{"DDD", "BBB", "AAA"}));
+    // Selecting a row charts its security; the arrow keys browse.
+    m_dialog->Table()->setFocus();
+    m_dialog->Table()->setCurrentCell(0, 0);
+    EXPECT_EQ(m_app->Document().Bars().GetCurrentIndex(), 3);
+    QTest::keyClick(m_dialog->Table(), Qt::Key_Down);
+    EXPECT_EQ(m_app->Document().Bars().GetCurrentIndex(), 1);
+}
+
+TEST_F(ScanDialogTest, ABadConditionIsToldWithItsPlaceAndNothingRuns) {
+    Scan(QStringLiteral("close > 1"));
+    ASSERT_EQ(m_dialog->Table()->rowCount(), 4);
+    Scan(QStringLiteral("close > sma(close 10)"));
+    EXPECT_FALSE(m_dialog->Scanning());
+    EXPECT_EQ(m_dialog->Message()->text(),
+              "bad condition: expected ',' or ')' at column 19\n  close > sma(close 10)\n"
+              "                    ^");
+    EXPECT_EQ(m_dialog->Table()->rowCount(), 4);  // the last result stays
+}
+
+TEST_F(ScanDialogTest, ASecurityThatCannotBeReadIsNamedApartWithTheReason) {
+    std::filesystem::remove(m_quotes.File("F3.DAT"));
+    Scan(QStringLiteral("close > 0"));
+    EXPECT_EQ(Column(0), (QStringList{"AAA", "BBB", "DDD"}));
+    EXPECT_EQ(m_dialog->Message()->text(),
+              QString::fromStdString("3 of 4 securities match; 1 could not be read: CCC: " +
+                                     m_quotes.File("F3.DAT") + ": No such file or directory"));
+}
+
+TEST_F(ScanDialogTest, AnExampleFillsTheFormAndSortsItsColumnAndConditionsAreKept) {
+    const int gainers = m_dialog->Examples()->findText(QStringLiteral("Biggest 5-day gainers"));
+    ASSERT_GT(gainers, 0);
+    m_dialog->Examples()->setCurrentIndex(gainers);
+    emit m_dialog->Examples()->activated(gainers);
+    EXPECT_EQ(m_dialog->Condition()->currentText(), "change(close, 5) > 0");
+    QSignalSpy finished(m_dialog, &CScanDialog::ScanFinished);
+    m_dialog->StartScan();
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(m_dialog->ResultSymbols(), (QStringList{"AAA", "BBB", "DDD"}));
+    Scan(QStringLiteral("close < 100"));
+    SettingsStore& settings = m_app->Settings();
+    const QString section = QLatin1String(SettingsKeys::kScanDialog);
+    EXPECT_EQ(settings.GetString(section, QStringLiteral("Condition1"), {}), "close < 100");
+    EXPECT_EQ(settings.GetString(section, QStringLiteral("Condition2"), {}),
+              "change(close, 5) > 0");
+    // A dialog made again offers them, the last first.
+    CScanDialog again(settings, [] { return QString(); });
+    ASSERT_EQ(again.Condition()->count(), 2);
+    EXPECT_EQ(again.Condition()->currentText(), "close < 100");
+}
+
+}  // namespace

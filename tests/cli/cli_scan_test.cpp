@@ -1,0 +1,253 @@
+// --scan and --dump DIR --all, run as a separate process against copies of quote directories.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/render.h"
+#include "tests/support/bars_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tools/quote_writer.h"
+#include "tools/sample_quotes.h"
+
+namespace {
+
+struct Ran {
+    int status;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+const TempDir& ConfigDirectory() {
+    static const TempDir* config = new TempDir;
+    return *config;
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Ran Grafton(const std::string& arguments) {
+    static const TempDir* errors = new TempDir;
+    const std::string errFile = errors->File("stderr");
+    const std::string command = "XDG_CONFIG_HOME='" + ConfigDirectory().path() + "' " +
+                                std::string(GRAFTON_BINARY) + " " + arguments + " 2>'" + errFile +
+                                "'";
+    Ran run{-1, {}, {}};
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.out.append(buffer, got);
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = FileText(errFile);
+    return run;
+}
+
+// Three securities on 30 days from 2001-01-02: UP rising from 10, DOWN falling from 50, and
+// "B,C" (a name with a comma) rising from 100 with no volume in its records.
+class ScanCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<float> rising, falling, higher;
+        for (int i = 0; i < 30; ++i) {
+            rising.push_back(static_cast<float>(10 + i));
+            falling.push_back(static_cast<float>(50 - i));
+            higher.push_back(static_cast<float>(100 + i));
+        }
+        QuoteDirectoryWriter writer;
+        SecuritySpec up;
+        up.symbol = "UP";
+        up.name = "UP CORP";
+        up.bars = BarsWithCloses(rising);
+        SecuritySpec down;
+        down.symbol = "DOWN";
+        down.name = "DOWN CORP";
+        down.bars = BarsWithCloses(falling);
+        SecuritySpec comma;
+        comma.symbol = "BC";
+        comma.name = "B,C \"Q\"";
+        comma.bars = BarsWithCloses(higher);
+        comma.fields = {kDateField, kOpenField, kHighField, kLowField, kCloseField};
+        comma.recordLength = 20;
+        comma.writeDop = true;
+        writer.AddSecurity(up);
+        writer.AddSecurity(down);
+        writer.AddSecurity(comma);
+        writer.Write(m_dir.path());
+    }
+    std::string Master() const { return " " + m_dir.File("MASTER"); }
+    TempDir m_dir;
+};
+
+TEST_F(ScanCommandTest, PrintsTheMatchesAsCsvSortedWhenAsked) {
+    Ran run = Grafton(
+        "--scan 'close > sma(close, 5)' --column 'gain = change(close, 10)' "
+        "--column 'v=volume/1000' --sort gain:desc" +
+        Master());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "symbol,name,date,close,gain,v\n"
+              "UP,UP CORP,2001-01-31,39,34.48275862,30\n"
+              "BC,\"B,C \"\"Q\"\"\",2001-01-31,129,8.403361345,\n");
+    // In the table's order at an earlier date and at a period.
+    // In the table's order at a period through a date: the last weekly bar on or before
+    // 2001-01-10 is the week that ends on Sunday 2001-01-07.
+    run = Grafton("--scan 'close >= 40' --end 2001-01-10 --period weekly" + Master());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "symbol,name,date,close\n"
+              "DOWN,DOWN CORP,2001-01-07,45\n"
+              "BC,\"B,C \"\"Q\"\"\",2001-01-07,105\n");
+}
+
+TEST_F(ScanCommandTest, NothingMatchingIsASuccessAndBadTextIsRefusedBeforeReading) {
+    Ran run = Grafton("--scan 'close > 1e6'" + Master());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "symbol,name,date,close\n");
+    const struct {
+        const char* arguments;
+        const char* err;
+    } refusals[] = {
+        {"--scan 'close > sma(close 50)'",
+         "grafton: --scan: bad condition: expected ',' or ')' at column 19\n"
+         "  close > sma(close 50)\n"
+         "                    ^\n"},
+        {"--scan 'close > 1' --column 'x = rsi(1)'",
+         "grafton: --scan: bad column x: rsi's period is a whole number from 2 to 1000 at column "
+         "6\n   rsi(1)\n       ^\n"},
+        {"--scan 'close > 1' --sort volume",
+         "grafton: --sort volume: no such column (the columns are symbol, name, date, close)\n"},
+        {"--list --column 'x = close'", "grafton: --column and --sort go with --scan\n"},
+        {"--scan 'close > 1' --dump UP",
+         "grafton: --list, --dump, --render and --scan do not go "
+         "together\n"},
+    };
+    for (const auto& refusal : refusals) {
+        // Refused before the directory is read: even a missing one.
+        run = Grafton(std::string(refusal.arguments) + " /nowhere/MASTER");
+        EXPECT_EQ(run.status, 2) << refusal.arguments;
+        EXPECT_EQ(run.err, refusal.err) << refusal.arguments;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST_F(ScanCommandTest, UnreadableSecuritiesAreToldApartAndTheRestPrinted) {
+    std::filesystem::remove(m_dir.File("F1.DAT"));
+    Ran run = Grafton("--scan 'close > 0'" + Master());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "symbol,name,date,close\n"
+              "DOWN,DOWN CORP,2001-01-31,21\n"
+              "BC,\"B,C \"\"Q\"\"\",2001-01-31,129\n");
+    EXPECT_EQ(run.err, "grafton: UP: " + m_dir.File("F1.DAT") +
+                           ": No such file or directory\n"
+                           "grafton: 1 of the securities could not be read\n");
+    run = Grafton("--scan 'close > 0' " + m_dir.File("nothing/MASTER"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("No such file or directory"), std::string::npos) << run.err;
+}
+
+// ---- --dump DIR --all
+
+std::vector<std::string> Files(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(DumpAllTest, EachFileIsWhatDumpPrintsForItsSecurity) {
+    TempDir sample;
+    WriteSampleQuoteDirectory(sample.path());
+    const std::string master = sample.File("MASTER");
+    TempDir out;
+    const std::vector<SampleSecurity> securities = SampleSecurities();
+    int run = 0;
+    for (const std::string options :
+         {"", "--period weekly ", "--period monthly --end 2026-12-31 "}) {
+        const std::string folder = out.File("run" + std::to_string(++run));
+        const Ran all = Grafton("--dump " + folder + " --all " + options + master);
+        ASSERT_EQ(all.status, 0) << all.err;
+        EXPECT_EQ(all.out, "");
+        const std::vector<std::string> files = Files(folder);
+        ASSERT_EQ(files.size(), securities.size());
+        for (std::size_t row = 0; row < files.size(); ++row) {
+            // The table's symbols, in the table's order.
+            const std::string symbol = files[row].substr(4, files[row].size() - 8);
+            const Ran single = Grafton("--dump '" + symbol + "' " + options + master);
+            ASSERT_EQ(single.status, 0) << symbol << single.err;
+            EXPECT_EQ(FileText(folder + "/" + files[row]), single.out) << files[row];
+            EXPECT_EQ(files[row],
+                      ChartFileName(static_cast<int>(row) + 1, QString::fromStdString(symbol),
+                                    QStringLiteral("csv"), static_cast<int>(files.size()))
+                          .toStdString());
+        }
+    }
+}
+
+TEST(DumpAllTest, FailuresAreReportedInRowOrderAsTheBatchRenderReportsThem) {
+    TempDir sample;
+    WriteSampleQuoteDirectory(sample.path());
+    std::filesystem::remove(sample.File("F2.DAT"));  // BRNW, row 2
+    std::filesystem::remove(sample.File("F5.DAT"));  // EVRG, row 5
+    TempDir out;
+    Ran run = Grafton("--dump " + out.File("csv") + " --all " + sample.File("MASTER"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "grafton: BRNW: " + sample.File("F2.DAT") + ": No such file or directory\n" +
+                           "grafton: EVRG: " + sample.File("F5.DAT") +
+                           ": No such file or directory\n" +
+                           "grafton: 2 of the files could not be written\n");
+    EXPECT_EQ(Files(out.File("csv")).size(), SampleSecurities().size() - 2);
+    EXPECT_FALSE(std::filesystem::exists(out.File("csv/002_BRNW.csv")));
+    // An end before every bar fails each security as --dump fails it, writing nothing.
+    run =
+        Grafton("--dump " + out.File("early") + " --all --end 1970-01-01 " + sample.File("MASTER"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("grafton: ACME: no bars on or before 1970-01-01 (the history of ACME "
+                           "starts "),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(std::filesystem::is_empty(out.File("early")));
+    // A folder that takes no file is told once.
+    const std::string blocked = out.File("file");
+    std::ofstream(blocked) << "x";
+    run = Grafton("--dump " + blocked + " --all " + sample.File("MASTER"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+}  // namespace
+
+// --period stored is the whole file as stored, not the engine's last 800 days nor the first 800
+// records of the file; --dump --all writes the same.
+TEST(DumpAllTest, PeriodStoredDumpsEveryRecordOfTheFile) {
+    TempDir dir;
+    QuoteDirectoryWriter writer;
+    writer.AddSecurity(SimpleSecurity("LONG", "LONG HISTORY", 1200));
+    writer.Write(dir.path());
+    const Ran single = Grafton("--dump LONG --period stored " + dir.File("MASTER"));
+    ASSERT_EQ(single.status, 0) << single.err;
+    EXPECT_EQ(std::count(single.out.begin(), single.out.end(), '\n'), 1201);
+    EXPECT_EQ(single.out.substr(single.out.find('\n') + 1, 10), "2001-01-02");
+    EXPECT_NE(single.out.find("\n2004-04-15,"), std::string::npos);  // the 1,200th day
+    const Ran all =
+        Grafton("--dump " + dir.File("csv") + " --all --period stored " + dir.File("MASTER"));
+    ASSERT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(FileText(dir.File("csv/001_LONG.csv")), single.out);
+}
