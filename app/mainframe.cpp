@@ -119,6 +119,7 @@ void CMainFrame::CreateHistoryActions() {
         periods->addAction(period);
     }
     Action(ID_VIEW_PERIOD_STORED)->setChecked(true);
+    CreateLookActions();
     CreateAction(ID_VIEW_CROSSHAIR)->setCheckable(true);
     CreateAction(ID_VIEW_ZOOM_IN);  // Ctrl+= too: on most keyboards + is the shifted =
     CreateAction(ID_VIEW_ZOOM_OUT);
@@ -166,6 +167,8 @@ void CMainFrame::CreateMenus() {
     for (const CommandInfo* command : CommandsOf(CommandGroup::kPeriod)) {
         periodMenu->addAction(Action(command->id));
     }
+    m_periodMenu = periodMenu;
+    AddLookMenus(viewMenu);
     viewMenu->addAction(Action(ID_VIEW_CROSSHAIR));
     viewMenu->addAction(Action(ID_VIEW_ZOOM_IN));
     viewMenu->addAction(Action(ID_VIEW_ZOOM_OUT));
@@ -203,6 +206,7 @@ void CMainFrame::CreateToolBar() {
     toolBar->addSeparator();
     toolBar->addAction(Action(ID_FILE_PRINT_PREVIEW));
     toolBar->addAction(Action(ID_APP_ABOUT));
+    AddLookToolBar(toolBar);
     connect(Action(ID_VIEW_TOOLBAR), &QAction::toggled, toolBar, &QToolBar::setVisible);
     connect(toolBar, &QToolBar::visibilityChanged, Action(ID_VIEW_TOOLBAR), &QAction::setChecked);
 }
@@ -321,6 +325,7 @@ void CMainFrame::UpdateCommandUI() {
     const auto* view = qobject_cast<const CGraftonView*>(centralWidget());
     Action(ID_VIEW_SLIDESHOW)->setEnabled(loaded && (view == nullptr || !view->SlideShowActive()));
     Action(ID_FILE_SAVE)->setEnabled(false);
+    UpdateLookCommands();
 }
 
 void CMainFrame::UpdateStatusPanes() {

@@ -137,6 +137,13 @@ public:
             m_lookWorking[static_cast<std::size_t>(element)] = index;
         }
     }
+    // The colour list of View Options: the ten elements, then Up, Down and Grid, by row.
+    static constexpr int kListedColorCount = kChartColorCount + kLookColorCount;
+    const char* GetListedName(int row) const;
+    ColorRef GetListedColor(int row) const;
+    void SetListedWorkingColor(int row, int index);
+    // LookScreenColors := LookWorkingColors (CommitWorkingColors does it too).
+    void CommitLookColors() { m_lookScreen = m_lookWorking; }
     const LookColorSet& LookScreenColors() const { return m_lookScreen; }
     const LookColorSet& LookWorkingColors() const { return m_lookWorking; }
     const LookColorSet& LookPrintColors() const { return m_lookPrint; }

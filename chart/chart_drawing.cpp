@@ -332,6 +332,9 @@ void ChartDrawing::DrawScaleLabels() {
 
 std::string ChartDrawing::WithPeriod(std::string text) const {
     const char* periodName = m_picture.bars->periodName;
+    if (*periodName == '\0') {
+        periodName = m_picture.bars->storedInterval;
+    }
     if (*periodName != '\0') {
         text.erase(text.find_last_not_of(' ') + 1);
         text += std::string(" (") + periodName + ")";

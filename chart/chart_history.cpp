@@ -47,7 +47,8 @@ bool ChartHistory::Update(const CBars& bars, BarPeriod period, std::string* prob
 }
 
 bool ChartHistory::Intraday() const {
-    return m_period == BarPeriod::kAsStored && SeriesPeriod(m_described) == kPeriodIntraday;
+    return (m_period == BarPeriod::kAsStored || PeriodMinutes(m_period) > 0) &&
+           SeriesPeriod(m_described) == kPeriodIntraday;
 }
 
 void ChartHistory::MakeBars() {
@@ -118,7 +119,12 @@ ShownBars ChartHistory::Show(int end, const ViewOptions& options) const {
     shown.ticks = shown.intraday                    ? PeriodTicks::kDays
                   : m_period >= BarPeriod::kMonthly ? PeriodTicks::kYears
                                                     : PeriodTicks::kMonths;
-    shown.periodName = PeriodName(m_period);
+    // A minute period of records that are not intraday draws the records themselves.
+    const bool minutesOfDays = PeriodMinutes(m_period) > 0 && !shown.intraday;
+    shown.periodName = minutesOfDays ? "" : PeriodName(m_period);
+    if (shown.intraday && m_period == BarPeriod::kAsStored) {
+        shown.storedInterval = IntervalName(StoredIntervalMinutes(m_bars));
+    }
     const auto column = [count](const std::vector<float>& average) {
         return std::span<const float>(average.data(), static_cast<std::size_t>(count));
     };

@@ -43,6 +43,8 @@ struct ShownBars {
     bool intraday = false;
     PeriodTicks ticks = PeriodTicks::kMonths;
     const char* periodName = "";  // "Weekly": the title and the read-out say so
+    // Intraday records as stored: the interval they lie apart ("1-minute"), which the title names.
+    const char* storedInterval = "";
     std::vector<OverlayLine> overlays;
 
     int Count() const { return static_cast<int>(rows.size()); }
