@@ -108,6 +108,7 @@ void ReportWriteFailure(const QString& error) {
 int RenderOne(const RenderRequest& request) {
     StderrNotifier notifier;
     CBars bars(&notifier);
+    bars.SetChartLooks(request.looks);
     if (!OpenMasterFromCommandLine(bars, request.masterPath)) {
         return 1;
     }
@@ -179,6 +180,7 @@ int RenderAll(const RenderRequest& request) {
         FailureCollector& collector = collectors[static_cast<std::size_t>(worker)];
         threads.emplace_back(QThread::create([&, worker] {
             CBars bars(&collector);
+            bars.SetChartLooks(request.looks);
             ChartNavigator navigator(bars);
             if (!OpenMasterFromCommandLine(bars, request.masterPath)) {
                 return;
