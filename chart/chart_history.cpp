@@ -55,6 +55,7 @@ void ChartHistory::MakeBars() {
     const bool intraday = SeriesPeriod(m_described) == kPeriodIntraday;
     m_bars = MakePeriodBars(m_file.records, m_period, intraday,
                             SeriesHasField(m_described, kVolumeField));
+    m_storedInterval = intraday ? IntervalName(StoredIntervalMinutes(m_file.records)) : "";
     if (PeriodBarsAreRecords(m_period, intraday)) {
         m_seconds = m_file.seconds;
     } else {
@@ -123,7 +124,7 @@ ShownBars ChartHistory::Show(int end, const ViewOptions& options) const {
     const bool minutesOfDays = PeriodMinutes(m_period) > 0 && !shown.intraday;
     shown.periodName = minutesOfDays ? "" : PeriodName(m_period);
     if (shown.intraday && m_period == BarPeriod::kAsStored) {
-        shown.storedInterval = IntervalName(StoredIntervalMinutes(m_bars));
+        shown.storedInterval = m_storedInterval;
     }
     const auto column = [count](const std::vector<float>& average) {
         return std::span<const float>(average.data(), static_cast<std::size_t>(count));

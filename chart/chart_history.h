@@ -59,4 +59,5 @@ private:
     std::vector<std::int32_t> m_seconds;  // of bars that are records; empty for others
     std::vector<float> m_ma1, m_ma2;
     int m_ma1Length = -1, m_ma2Length = -1;
+    const char* m_storedInterval = "";  // "1-minute": the interval of intraday records
 };

@@ -1,6 +1,7 @@
 #include "quotes/period_bars.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "quotes/ascii_case.h"
@@ -125,17 +126,26 @@ const char* IntervalName(int minutes) {
 }
 
 int StoredIntervalMinutes(std::span<const PriceBar> records) {
-    int smallest = 0;
+    // The most common step in whole minutes between two records of the same day: a missing
+    // record or a session's odd last one does not change it.
+    std::map<int, int> counts;
     for (std::size_t i = 1; i < records.size(); ++i) {
         if (records[i].date != records[i - 1].date || records[i].date == 0) {
             continue;
         }
         const int step = SecondsOfDay(records[i].time) - SecondsOfDay(records[i - 1].time);
-        if (step > 0 && (smallest == 0 || step < smallest)) {
-            smallest = step;
+        if (step > 0) {
+            ++counts[(step + 30) / 60];
         }
     }
-    return (smallest + 30) / 60;
+    int interval = 0, most = 0;
+    for (const auto& [minutes, count] : counts) {
+        if (count > most) {
+            interval = minutes;
+            most = count;
+        }
+    }
+    return interval;
 }
 
 bool PeriodBarsAreRecords(BarPeriod period, bool intraday) {

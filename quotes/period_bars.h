@@ -30,7 +30,7 @@ int PeriodMinutes(BarPeriod period);
 // The name of the interval of intraday records that lie `minutes` apart ("1-minute"), for the
 // intervals vendors store (1, 2, 3, 5, 10, 15, 20, 30 and 60 minutes); "" for any other.
 const char* IntervalName(int minutes);
-// The interval of intraday `records` in whole minutes: the smallest step between two records of
+// The interval of intraday `records` in whole minutes: the most common step between two records of
 // the same day, 0 when there is none.
 int StoredIntervalMinutes(std::span<const PriceBar> records);
 
