@@ -40,7 +40,8 @@ std::vector<double> GridPrices(const ChartScene& scene);
 // The date ticks under the bars (the row's labels and the grid's vertical lines).
 std::vector<DateTick> SceneDateTicks(const ChartScene& scene);
 
-// Dim lines across the price pane at `prices` and up it at the bars of `ticks`, in `color`.
+// Dim (dotted) lines across the price pane at `prices` and up it at the bars of `ticks`, in
+// `color`.
 void DrawGrid(DeviceContext& dc, const ChartScene& scene, const std::vector<double>& prices,
               const std::vector<DateTick>& ticks, ColorRef color);
 
