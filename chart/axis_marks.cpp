@@ -12,21 +12,10 @@ constexpr int kMinLabelGap = 2 * kScaleTextHeight;
 constexpr double kDateCharWidth = 6.5;  // a character of the screen's font, in logical units
 constexpr int kDateTickDepth = 3;       // below the chart's bottom edge
 constexpr int kDateTextGap = 2;         // from the tick to its label
-constexpr int kGridDotSpacing = 4;      // a dot every so many logical units: a dim line
 
-// A dotted line from (x0, y0) to (x1, y1), straight across or up.
 void DottedLine(DeviceContext& dc, int x0, int y0, int x1, int y1) {
-    if (y0 == y1) {
-        for (int x = x0; x < x1; x += kGridDotSpacing) {
-            dc.MoveTo(x, y0);
-            dc.LineTo(x + 1, y0);
-        }
-    } else {
-        for (int y = y0; y < y1; y += kGridDotSpacing) {
-            dc.MoveTo(x0, y);
-            dc.LineTo(x0, y + 1);
-        }
-    }
+    dc.MoveTo(x0, y0);
+    dc.LineTo(x1, y1);
 }
 
 std::string TextOf(const ChartScene& scene, double price) {
@@ -102,7 +91,7 @@ void DrawGrid(DeviceContext& dc, const ChartScene& scene, const std::vector<doub
               const std::vector<DateTick>& ticks, ColorRef color) {
     const ChartLayout& layout = scene.Layout();
     const ChartPane& pane = scene.Price();
-    const Pen pen{PS_SOLID, 0, color};
+    const Pen pen{PS_DOT, 0, color};
     const Pen* previous = dc.SelectObject(&pen);
     for (double price : prices) {
         const int level = pane.map.Position(static_cast<float>(price));

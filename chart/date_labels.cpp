@@ -1,5 +1,6 @@
 #include "chart/date_labels.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "quotes/dates.h"
@@ -38,11 +39,19 @@ struct Choice {
     int every = 1;
 };
 
-bool Starts(const ShownBars& bars, int bar, const Choice& choice) {
+// The dates of the bars from one before the first shown, split once.
+struct Dates {
+    int first = 0;
+    std::vector<Date> dates;
+    const Date& operator()(int bar) const { return dates[static_cast<std::size_t>(bar - first)]; }
+};
+
+bool Starts(const ShownBars& bars, const Dates& dates, int bar, const Choice& choice) {
     if (bar == 0) {
         return false;
     }
-    const Date now = DateOf(bars, bar), before = DateOf(bars, bar - 1);
+    const Date& now = dates(bar);
+    const Date& before = dates(bar - 1);
     const bool newDay = bars.rows[static_cast<std::size_t>(bar)].date !=
                         bars.rows[static_cast<std::size_t>(bar - 1)].date;
     switch (choice.unit) {
@@ -74,8 +83,8 @@ bool Starts(const ShownBars& bars, int bar, const Choice& choice) {
     return false;
 }
 
-std::string TextOf(const ShownBars& bars, int bar, const Choice& choice) {
-    const Date date = DateOf(bars, bar);
+std::string TextOf(const ShownBars& bars, const Dates& dates, int bar, const Choice& choice) {
+    const Date& date = dates(bar);
     switch (choice.unit) {
         case Choice::Unit::kHours: {
             const bool newDay = bars.rows[static_cast<std::size_t>(bar)].date !=
@@ -125,13 +134,18 @@ std::vector<DateTick> ChooseDateTicks(const ShownBars& bars, const ChartLayout& 
         choices.push_back(choice);
     }
     const double axis = layout.AxisX();
+    Dates dates;
+    dates.first = std::max(layout.first - 1, 0);
+    for (int bar = dates.first; bar <= layout.last; ++bar) {
+        dates.dates.push_back(DateOf(bars, bar));
+    }
     std::vector<DateTick> fallback;
     for (const Choice& choice : choices) {
         std::vector<DateTick> ticks;
         bool fits = true;
         double freeFrom = -1e9;  // where the previous label ends, with the gap
         for (int bar = layout.first; bar <= layout.last && fits; ++bar) {
-            if (!Starts(bars, bar, choice)) {
+            if (!Starts(bars, dates, bar, choice)) {
                 continue;
             }
             const double x = layout.BarX(bar);
@@ -139,7 +153,7 @@ std::vector<DateTick> ChooseDateTicks(const ShownBars& bars, const ChartLayout& 
                 fits = false;
                 break;
             }
-            std::string text = TextOf(bars, bar, choice);
+            std::string text = TextOf(bars, dates, bar, choice);
             const double end = x + charWidth * static_cast<double>(text.size());
             freeFrom = end + kLabelGap;
             if (end <= axis) {
