@@ -203,6 +203,9 @@ void ChartDrawing::DrawBars() {
         }
         DrawPeriodTick(i, x);
     }
+    if (styled != nullptr) {
+        m_dc.SelectObject(&m_tools.bar);  // the styles' pens go with them
+    }
 }
 
 std::unique_ptr<StyledBars> ChartDrawing::MakeStyledBars() const {

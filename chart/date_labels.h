@@ -22,5 +22,5 @@ struct DateTick {
 std::vector<DateTick> ChooseDateTicks(const ShownBars& bars, const ChartLayout& layout,
                                       double charWidth);
 
-// The logical width a label row takes under the chart when the axis labels are on.
+// The logical height of the row of date labels under the chart when the axis labels are on.
 inline constexpr int kDateRowHeight = 14;
