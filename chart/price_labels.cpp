@@ -29,11 +29,12 @@ Values Multiples(double low, double high, double step) {
     Values values;
     const double first = std::ceil(low / step - 1e-9);
     const double last = std::floor(high / step + 1e-9);
-    if (last - first + 1 > static_cast<double>(kMaxLabels)) {
+    if (!(last - first + 1 <= static_cast<double>(kMaxLabels))) {
         return values;
     }
-    for (double k = first; k <= last; ++k) {
-        const double value = k * step;
+    const int count = static_cast<int>(last - first) + 1;
+    for (int i = 0; i < count; ++i) {
+        const double value = (first + i) * step;
         values.push_back(std::fabs(value) < step * 1e-9 ? 0.0 : value);
     }
     return values;

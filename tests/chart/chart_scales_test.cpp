@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,23 @@ TEST(ChartScalesTest, RoundLabelsOfKnownRanges) {
     for (double value : labels) {
         EXPECT_GE(std::abs(linear.Position(static_cast<float>(value)) - taken[0]), 24) << value;
     }
+}
+
+TEST(ChartScalesTest, RangesWithoutRoomOrSenseGiveNoLabels) {
+    const ScaleMap flat(5.0f, 0.0f, 300, 0);
+    EXPECT_TRUE(RoundPriceLabels(flat, 5.0, 5.0, 24).empty());
+    const ScaleMap squeezed(1.0f, 1.0f, 0, 0);  // a pane without height: one label at most
+    EXPECT_LE(RoundPriceLabels(squeezed, 1.0, 2.0, 24).size(), 1u);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(RoundPriceLabels(ScaleMap(0.0f, 1.0f, 300, 0), 0.0, inf, 24).empty());
+    EXPECT_TRUE(RoundPriceLabels(ScaleMap(0.0f, 1.0f, 300, 0), nan, 1.0, 24).empty());
+    // A logarithmic map over a range reaching zero has no labels rather than a wrong one.
+    EXPECT_TRUE(
+        RoundPriceLabels(ScaleMap::Logarithmic(0.0f, 10.0f, 300, 0), 0.0, 10.0, 24).empty());
+    // Very high prices with a narrow range still end.
+    const ScaleMap high(1.0e9f, 200.0f, 300, 0);
+    EXPECT_FALSE(RoundPriceLabels(high, 1.0e9, 1.0e9 + 200.0, 24).empty());
 }
 
 TEST(ChartScalesTest, PercentLabelsAreRoundChangesFromTheFirstClose) {
