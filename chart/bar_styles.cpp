@@ -65,7 +65,7 @@ int CandleHalfWidth(int spacing) {
 
 StyledBars::StyledBars(const ChartColumns& columns, bool hasOpen, const ChartLooks& looks,
                        const ScaleMap& map, int spacing, ColorRef barColor, ColorRef closeColor,
-                       const std::vector<bool>& skip)
+                       ColorRef background, const std::vector<bool>& skip)
     : m_columns(columns),
       m_hasOpen(hasOpen),
       m_looks(looks),
@@ -76,7 +76,8 @@ StyledBars::StyledBars(const ChartColumns& columns, bool hasOpen, const ChartLoo
       m_upPen{PS_SOLID, 0, looks.Color(LookColorIndex::Up)},
       m_downPen{PS_SOLID, 0, looks.Color(LookColorIndex::Down)},
       m_upBrush{looks.Color(LookColorIndex::Up)},
-      m_downBrush{looks.Color(LookColorIndex::Down)} {
+      m_downBrush{looks.Color(LookColorIndex::Down)},
+      m_background{background} {
     if (looks.style == ChartStyle::kHeikinAshi) {
         m_heikinAshi =
             HeikinAshiCandles(columns, hasOpen, static_cast<int>(columns.rows.size()), skip);
@@ -159,18 +160,11 @@ void StyledBars::DrawCandle(DeviceContext& dc, const Candle& candle, int x, bool
         dc.FillRect({x - half, bodyLow, x + half + 1, bodyHigh + 1}, brush);
         return;
     }
-    // Hollow: the wick above and below the outline, not through it.
-    if (low < bodyLow) {
-        dc.MoveTo(x, low);
-        dc.LineTo(x, bodyLow);
+    // Hollow: the body's outline, its inside in the background colour, over the wick.
+    dc.MoveTo(x, low);
+    dc.LineTo(x, high + 1);
+    dc.FillRect({x - half, bodyLow, x + half + 1, bodyHigh + 1}, brush);
+    if (bodyHigh - bodyLow >= 2) {
+        dc.FillRect({x - half + 1, bodyLow + 1, x + half, bodyHigh}, m_background);
     }
-    if (high > bodyHigh) {
-        dc.MoveTo(x, bodyHigh + 1);
-        dc.LineTo(x, high + 1);
-    }
-    dc.MoveTo(x - half, bodyLow);
-    dc.LineTo(x - half, bodyHigh);
-    dc.LineTo(x + half, bodyHigh);
-    dc.LineTo(x + half, bodyLow);
-    dc.LineTo(x - half, bodyLow);
 }

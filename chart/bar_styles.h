@@ -39,12 +39,12 @@ int CandleHalfWidth(int spacing);
 
 // Draws the bars of a chart in a style other than the plain High-Low-Close (or in its colours by
 // direction), one bar at a time from the oldest shown. Wicks, ticks and lines are one pixel wide;
-// candle bodies are filled rectangles or, hollow, their outlines.
+// candle bodies are filled rectangles or, hollow, an outline around the background colour.
 class StyledBars {
 public:
     StyledBars(const ChartColumns& columns, bool hasOpen, const ChartLooks& looks,
                const ScaleMap& map, int spacing, ColorRef barColor, ColorRef closeColor,
-               const std::vector<bool>& skip);
+               ColorRef background, const std::vector<bool>& skip);
 
     // Bar `bar` at x; `previous` is the bar drawn before it (the line joins them), -1 for none.
     void Draw(DeviceContext& dc, int bar, int x, int previous);
@@ -61,5 +61,6 @@ private:
     int m_spacing;
     Pen m_barPen, m_closePen, m_upPen, m_downPen;
     Brush m_upBrush, m_downBrush;
+    Brush m_background;  // the inside of a hollow body
     std::vector<Candle> m_heikinAshi;
 };

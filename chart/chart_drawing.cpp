@@ -222,7 +222,7 @@ std::unique_ptr<StyledBars> ChartDrawing::MakeStyledBars() const {
     }
     return std::make_unique<StyledBars>(m_columns, m_picture.bars->Has(kOpenField), looks,
                                         m_scene.Price().map, m_layout.spacing, m_tools.bar.color,
-                                        m_tools.close.color, hidden);
+                                        m_tools.close.color, m_tools.background.color, hidden);
 }
 
 // A segment back to the previous bar, from the line's first segment on.

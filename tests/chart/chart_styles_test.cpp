@@ -144,32 +144,26 @@ TEST(ChartStylesTest, HollowCandlesOutlineRisingBodiesAndColourByThePreviousClos
     const StyledChart chart(kTable, ChartStyle::kHollowCandles);
     const RecordingDeviceContext dc = chart.Draw();
     const auto level = [&](float price) { return chart.Level(price); };
-    const int x0 = StyledChart::X(0);
-    // Bar 0 rises: its wick below and above the outline, then the outline; up by its own open.
-    std::vector<Line> lines = {
-        {{x0, level(9)}, {x0, level(10)}, kGreen},
-        {{x0, level(11) + 1}, {x0, level(12) + 1}, kGreen},
-        {{x0 - 4, level(10)}, {x0 - 4, level(11)}, kGreen},
-        {{x0 - 4, level(11)}, {x0 + 4, level(11)}, kGreen},
-        {{x0 + 4, level(11)}, {x0 + 4, level(10)}, kGreen},
-        {{x0 + 4, level(10)}, {x0 - 4, level(10)}, kGreen},
-    };
-    // The others are filled: down against the previous close only for bar 1; bars 2 to 4 close
-    // at or above the close before them.
-    const ColorRef colors[] = {kRed, kGreen, kGreen, kGreen};
-    for (int bar = 1; bar < 5; ++bar) {
+    // Every bar has its wick; bar 0 is up by its own open, bar 1 down against the close before
+    // it, bars 2 to 4 close at or above the close before them.
+    const ColorRef colors[] = {kGreen, kRed, kGreen, kGreen, kGreen};
+    std::vector<Line> wicks;
+    std::vector<Body> bodies;
+    for (int bar = 0; bar < 5; ++bar) {
         const Prices& p = kTable[static_cast<std::size_t>(bar)];
         const int x = StyledChart::X(bar);
-        lines.push_back({{x, level(p.low)}, {x, level(p.high) + 1}, colors[bar - 1]});
+        const float open = bar == 3 ? 12.0f : bar == 4 ? 10.5f : p.open;
+        wicks.push_back({{x, level(p.low)}, {x, level(p.high) + 1}, colors[bar]});
+        bodies.push_back(
+            {{x - 4, level(std::min(open, p.close)), x + 5, level(std::max(open, p.close)) + 1},
+             colors[bar]});
+        if (bar == 0) {
+            // Rising within the bar: hollow, its inside in the background colour.
+            bodies.push_back({{x - 3, level(10) + 1, x + 4, level(11)}, Rgb(0, 0, 0)});
+        }
     }
-    EXPECT_EQ(LinesOf(BarLines(dc)), lines);
-    const std::vector<Body> bodies = BodiesOf(dc);
-    ASSERT_EQ(bodies.size(), 4u);
-    EXPECT_EQ(
-        bodies[0],
-        (Body{{StyledChart::X(1) - 4, level(10), StyledChart::X(1) + 5, level(11) + 1}, kRed}));
-    EXPECT_EQ(bodies[2].rect.top, level(10));  // the bad open drawn at the high
-    EXPECT_EQ(bodies[2].rect.bottom, level(12) + 1);
+    EXPECT_EQ(LinesOf(BarLines(dc)), wicks);
+    EXPECT_EQ(BodiesOf(dc), bodies);
 }
 
 TEST(ChartStylesTest, OhlcBarsTickTheOpenLeftAndTheCloseRight) {
