@@ -88,7 +88,7 @@ struct Options {
         QStringLiteral(
             "With --dump, --render or --scan: stored (the records as the file holds them, the "
             "default), daily, weekly, monthly, quarterly or yearly bars made from the whole "
-            "file."),
+            "file; 5min, 15min, 30min or 60min bars of intraday records."),
         QStringLiteral("PERIOD"), QStringLiteral("stored")};
     QCommandLineOption end{
         QStringLiteral("end"),
@@ -115,13 +115,25 @@ struct Options {
         QStringLiteral("sort"),
         QStringLiteral("With --scan: the rows sorted by the column LABEL, falling with :desc."),
         QStringLiteral("LABEL[:desc]")};
+    // The chart's looks, for --render.
+    QCommandLineOption style{
+        QStringList{QStringLiteral("style"), QStringLiteral("chart-style")},
+        QStringLiteral("With --render: hlc (high-low bars with a close tick, the default), ohlc, "
+                       "candle, hollow, heikin-ashi or line."),
+        QStringLiteral("STYLE"), QStringLiteral("hlc")};
+    QCommandLineOption scale{QStringLiteral("scale"),
+                             QStringLiteral("With --render: linear (the default), log or percent."),
+                             QStringLiteral("SCALE"), QStringLiteral("linear")};
+    QCommandLineOption axes{
+        QStringLiteral("axes"),
+        QStringLiteral("With --render: dates under the chart, round price labels and the grid.")};
     QCommandLineOption noSplash{QStringLiteral("no-splash"),
                                 QStringLiteral("Start the window without the splash picture.")};
 
     void AddTo(QCommandLineParser& parser) const {
         for (const QCommandLineOption* option :
              {&list, &dump, &render, &symbol, &all, &format, &size, &print, &period, &end, &study,
-              &scan, &column, &sort, &noSplash}) {
+              &scan, &column, &sort, &style, &scale, &axes, &noSplash}) {
             parser.addOption(*option);
         }
     }
@@ -159,8 +171,15 @@ bool ReadHistoryRequest(const QCommandLineParser& parser, const Options& options
         line.mode != RunMode::kScan) {
         return Refuse("--period and --end go with --dump, --render or --scan");
     }
+    const bool looksAsked =
+        parser.isSet(options.style) || parser.isSet(options.scale) || parser.isSet(options.axes);
+    if (looksAsked && line.mode != RunMode::kRender) {
+        return Refuse("--style, --scale and --axes go with --render");
+    }
     if (!ParsePeriod(parser.value(options.period).toStdString(), line.history.period)) {
-        return Refuse("--period is stored, daily, weekly, monthly, quarterly or yearly");
+        return Refuse(
+            "--period is stored, daily, weekly, monthly, quarterly, yearly, 5min, 15min, 30min or "
+            "60min");
     }
     line.history.periodGiven = parser.isSet(options.period);
     if (parser.isSet(options.end) &&
@@ -182,6 +201,13 @@ bool ReadRenderRequest(const QCommandLineParser& parser, const Options& options,
     request.format = parser.value(options.format).toLower();
     request.printing = parser.isSet(options.print);
     request.history = line.history;
+    if (!ParseStyle(parser.value(options.style).toStdString(), request.looks.style)) {
+        return Refuse("--style is hlc, ohlc, candle, hollow, heikin-ashi or line");
+    }
+    if (!ParseScale(parser.value(options.scale).toStdString(), request.looks.scale)) {
+        return Refuse("--scale is linear, log or percent");
+    }
+    request.looks.axisLabels = request.looks.grid = parser.isSet(options.axes);
     if (!ParseSize(parser.value(options.size), request.size)) {
         return Refuse("--size wants WIDTHxHEIGHT, each 1 to 20000");
     }

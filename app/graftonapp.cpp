@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include "app/splash.h"
 #include "app/symbol_list_dock.h"
 #include "app/watch_lists.h"
+#include "chart/bars.h"
 #include "dialogs/aboutdlg.h"
 #include "dialogs/sshowdlg.h"
 #include "platform/settings_keys.h"
@@ -127,6 +129,7 @@ void CGraftonApp::ConnectHistoryCommands() {
                          m_view->ShowCrosshair(shown);
                          StoreChartView();
                      });
+    ConnectLookCommands();
     on(ID_VIEW_ZOOM_IN, [this] { m_view->ZoomBy(+1); });
     on(ID_VIEW_ZOOM_OUT, [this] { m_view->ZoomBy(-1); });
     on(ID_VIEW_ZOOM_RESET, [this] { m_view->ResetZoom(); });
@@ -144,10 +147,52 @@ void CGraftonApp::RestoreChartView() {
     m_frame->SetPeriodChecked(view.period);
     m_frame->Action(ID_VIEW_CROSSHAIR)->setChecked(view.crosshair);
     m_view->ShowCrosshair(view.crosshair);
+    ChartLooks looks = m_document->Bars().GetChartLooks();
+    looks.style = view.style;
+    looks.scale = view.scale;
+    looks.axisLabels = view.axisLabels;
+    looks.grid = view.grid;
+    m_document->Bars().SetChartLooks(looks);
+    m_frame->SetLooksChecked(looks);
 }
 
 void CGraftonApp::StoreChartView() {
-    StoreChartViewSettings({m_view->Period(), m_view->CrosshairShown()}, *m_settings);
+    const ChartLooks& looks = m_document->Bars().GetChartLooks();
+    StoreChartViewSettings({m_view->Period(), m_view->CrosshairShown(), looks.style, looks.scale,
+                            looks.axisLabels, looks.grid},
+                           *m_settings);
+}
+
+// The style, the scale, the axis labels and the grid: the engine's looks, kept in the settings,
+// drawn wherever the chart goes; and the chart's own commands in its right-button menu.
+void CGraftonApp::ConnectLookCommands() {
+    CMainFrame& frame = *m_frame;
+    auto change = [this](auto edit) {
+        ChartLooks looks = m_document->Bars().GetChartLooks();
+        edit(looks);
+        m_document->Bars().SetChartLooks(looks);
+        StoreChartView();
+        m_view->update();
+    };
+    for (const CommandInfo* command : CommandsOf(CommandGroup::kStyle)) {
+        QObject::connect(frame.Action(command->id), &QAction::triggered, &frame,
+                         [change, style = static_cast<ChartStyle>(command->value)] {
+                             change([style](ChartLooks& looks) { looks.style = style; });
+                         });
+    }
+    for (const CommandInfo* command : CommandsOf(CommandGroup::kScale)) {
+        QObject::connect(frame.Action(command->id), &QAction::triggered, &frame,
+                         [change, scale = static_cast<PriceScale>(command->value)] {
+                             change([scale](ChartLooks& looks) { looks.scale = scale; });
+                         });
+    }
+    QObject::connect(
+        frame.Action(ID_VIEW_AXIS_LABELS), &QAction::toggled, &frame,
+        [change](bool on) { change([on](ChartLooks& looks) { looks.axisLabels = on; }); });
+    QObject::connect(frame.Action(ID_VIEW_GRID), &QAction::toggled, &frame,
+                     [change](bool on) { change([on](ChartLooks& looks) { looks.grid = on; }); });
+    CMainFrame* window = m_frame.get();
+    m_view->SetChartCommands([window](QMenu& menu) { window->AddChartCommands(menu); });
 }
 
 void CGraftonApp::ConnectCommands() {

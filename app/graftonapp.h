@@ -74,6 +74,7 @@ private:
     void CreateWindows();
     void ConnectCommands();
     void ConnectHistoryCommands();
+    void ConnectLookCommands();
     void RestoreChartView();
     void StoreChartView();
     void RemoveSplash();

@@ -107,11 +107,15 @@ void CGraftonDoc::OnGoTo(QWidget* parent) {
 void CGraftonDoc::OnViewOptions(QWidget* parent) {
     CViewOptionsDialog dialog(m_bars, m_notifier, parent);
     dialog.m_options = m_bars.GetViewOptions();
+    dialog.m_colorByDirection = m_bars.GetChartLooks().colorByDirection;
     const int hideBadDataBefore = m_bars.GetHideBadData();
     if (dialog.exec() != QDialog::Accepted) {
         return;  // the palette picks are discarded by the next paint
     }
     m_bars.SetViewOptions(dialog.m_options);
+    ChartLooks looks = m_bars.GetChartLooks();
+    looks.colorByDirection = dialog.m_colorByDirection;
+    m_bars.SetChartLooks(looks);
     m_bars.CommitWorkingColors();
     StoreViewOptions(m_bars, m_settings);
 

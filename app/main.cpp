@@ -5,7 +5,10 @@
 #include <QGuiApplication>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/cli.h"
 #include "app/command_line.h"
@@ -49,6 +52,28 @@ std::unique_ptr<QCoreApplication> MakeApplication(RunMode mode, int& argc, char*
     }
 }
 
+// Qt's applications take -style and --style for themselves (the widgets' style) and leave them out
+// of the arguments they hand on; for --render it names the chart's style, so it reaches the parser
+// as --chart-style.
+void KeepChartStyleOption(RunMode mode, int argc, char** argv) {
+    static std::vector<std::string> renamed;
+    if (mode != RunMode::kRender) {
+        return;
+    }
+    renamed.reserve(static_cast<std::size_t>(argc));
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        for (const char* name : {"--style", "-style"}) {
+            const std::string prefix = std::string(name) + "=";
+            if (argument == name || argument.rfind(prefix, 0) == 0) {
+                renamed.push_back("--chart-style" + argument.substr(std::strlen(name)));
+                argv[i] = renamed.back().data();
+                break;
+            }
+        }
+    }
+}
+
 int RunWindow(QCoreApplication& app, const CommandLine& line) {
     CGraftonApp grafton;
     CGraftonApp::StartOptions options;
@@ -64,8 +89,9 @@ int RunWindow(QCoreApplication& app, const CommandLine& line) {
 
 int main(int argc, char** argv) {
     EnsureRuntimeDirectory();
-    const std::unique_ptr<QCoreApplication> app =
-        MakeApplication(PeekRunMode(argc, argv), argc, argv);
+    const RunMode mode = PeekRunMode(argc, argv);
+    KeepChartStyleOption(mode, argc, argv);
+    const std::unique_ptr<QCoreApplication> app = MakeApplication(mode, argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("grafton"));
     QCoreApplication::setApplicationVersion(QLatin1String(kGraftonVersion));
 

@@ -128,6 +128,7 @@ void CMainFrame::CreateHistoryActions() {
         periods->addAction(period);
     }
     Action(ID_VIEW_PERIOD_STORED)->setChecked(true);
+    CreateLookActions();
     CreateAction(ID_VIEW_CROSSHAIR)->setCheckable(true);
     CreateAction(ID_VIEW_ZOOM_IN);  // Ctrl+= too: on most keyboards + is the shifted =
     CreateAction(ID_VIEW_ZOOM_OUT);
@@ -176,6 +177,8 @@ void CMainFrame::CreateMenus() {
     for (const CommandInfo* command : CommandsOf(CommandGroup::kPeriod)) {
         periodMenu->addAction(Action(command->id));
     }
+    m_periodMenu = periodMenu;
+    AddLookMenus(viewMenu);
     viewMenu->addAction(Action(ID_VIEW_CROSSHAIR));
     viewMenu->addAction(Action(ID_VIEW_ZOOM_IN));
     viewMenu->addAction(Action(ID_VIEW_ZOOM_OUT));
@@ -217,6 +220,7 @@ void CMainFrame::CreateToolBar() {
     toolBar->addSeparator();
     toolBar->addAction(Action(ID_FILE_PRINT_PREVIEW));
     toolBar->addAction(Action(ID_APP_ABOUT));
+    AddLookToolBar(toolBar);
     connect(Action(ID_VIEW_TOOLBAR), &QAction::toggled, toolBar, &QToolBar::setVisible);
     connect(toolBar, &QToolBar::visibilityChanged, Action(ID_VIEW_TOOLBAR), &QAction::setChecked);
 }
@@ -337,6 +341,7 @@ void CMainFrame::UpdateCommandUI() {
     Action(ID_VIEW_SLIDESHOW)->setEnabled(loaded && (view == nullptr || !view->SlideShowActive()));
     Action(ID_FILE_SAVE)->setEnabled(false);
     Action(ID_TOOLS_SCAN)->setEnabled(bars.GetSymbolCount() > 0);
+    UpdateLookCommands();
 }
 
 void CMainFrame::UpdateStatusPanes() {

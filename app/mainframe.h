@@ -11,7 +11,9 @@ class CGraftonDoc;
 class QAction;
 class QLabel;
 class QMenu;
+class QToolBar;
 class StatusDiscPane;
+struct ChartLooks;
 
 // The main window: menus, accelerators, toolbar and status bar. It shows where the user stands in
 // the symbol table ("Symbol %d of %d" and the progress disc) and holds no navigation logic of its
@@ -38,6 +40,11 @@ public:
     void SetRecentFiles(const QStringList& paths);
     // Checks the Period menu's item of `period`.
     void SetPeriodChecked(BarPeriod period);
+    // Checks the items of the chart's style, scale, axis labels and grid.
+    void SetLooksChecked(const ChartLooks& looks);
+    // The chart's own commands after Next and Previous in its right-button menu: Period, Style,
+    // Scale, Crosshair, Axis Labels, Export Chart and Copy.
+    void AddChartCommands(QMenu& menu) const;
 
     // Asks for the status panes and command states to be refreshed when the event loop is idle;
     // the view and the slide show set m_discPending after drawing the chart.
@@ -76,6 +83,10 @@ private:
     QAction* CreateAction(int id, QAction* action = nullptr);
     void CreateActions();
     void CreateHistoryActions();
+    void CreateLookActions();
+    void AddLookMenus(QMenu* viewMenu);
+    void AddLookToolBar(QToolBar* toolBar);
+    void UpdateLookCommands();
     void CreateMenus();
     void CreateToolBar();
     void CreateStatusBar();
@@ -88,6 +99,9 @@ private:
     QAction* m_noRecentFile = nullptr;
     QMenu* m_fileMenu = nullptr;
     QMenu* m_viewMenu = nullptr;
+    QMenu* m_periodMenu = nullptr;
+    QMenu* m_styleMenu = nullptr;
+    QMenu* m_scaleMenu = nullptr;
     QLabel* m_positionPane = nullptr;
     StatusDiscPane* m_discPane = nullptr;
     bool m_updateQueued = false;

@@ -50,6 +50,7 @@ void ReportWriteFailure(const QString& error) {
 int RenderOne(const RenderRequest& request) {
     StderrNotifier notifier;
     CBars bars(&notifier);
+    bars.SetChartLooks(request.looks);
     if (!OpenMasterFromCommandLine(bars, request.masterPath)) {
         return 1;
     }
@@ -97,6 +98,7 @@ int RenderAll(const RenderRequest& request) {
                             QDir(request.output)
                                 .filePath(ChartFileName(row + 1, QString::fromStdString(symbol),
                                                         extension, bars.GetSymbolCount()));
+                        bars.SetChartLooks(request.looks);
                         std::string problem;
                         if (!ApplyHistoryRequest(bars, navigator, request.history,
                                                  ChartSize(request.size), problem)) {

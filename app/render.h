@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "app/history_request.h"
+#include "chart/chart_looks.h"
 
 // Headless rendering: charts drawn by the same CBars::DrawChart as the window, through the
 // QPainter device context, into PNG, PDF, SVG, JPEG or BMP files. A batch runs on two threads and
@@ -17,6 +18,7 @@ struct RenderRequest {
     QSize size{1024, 768};
     bool printing = false;   // paper colours and the print font
     HistoryRequest history;  // --period, --end and --study (none: the stored studies)
+    ChartLooks looks;        // --style, --scale and --axes; the chart's own looks when not given
 };
 
 // Returns 0 when every chart was written, 1 when some failed (each reported on standard error).

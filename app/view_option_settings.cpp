@@ -49,6 +49,7 @@ void ApplyStoredViewOptions(CBars& bars, const SettingsStore& settings) {
         }
         bars.CommitWorkingColors();
     }
+    ApplyStoredLookOptions(bars, settings);
 }
 
 void StoreViewOptions(const CBars& bars, SettingsStore& settings) {
@@ -61,4 +62,33 @@ void StoreViewOptions(const CBars& bars, SettingsStore& settings) {
         colors += QChar('0' + bars.GetWorkingColor(element));
     }
     settings.SetString(Section(), QLatin1String(SettingsKeys::kColors), colors);
+    StoreLookOptions(bars, settings);
+}
+
+// Colouring by direction and the Up, Down and Grid colours: a key of their own beside "Colors",
+// which keeps its ten characters.
+void ApplyStoredLookOptions(CBars& bars, const SettingsStore& settings) {
+    ChartLooks looks = bars.GetChartLooks();
+    looks.colorByDirection =
+        settings.GetInt(Section(), QLatin1String(SettingsKeys::kColorByDirection), 0) != 0;
+    bars.SetChartLooks(looks);
+    const QString colors =
+        settings.GetString(Section(), QLatin1String(SettingsKeys::kLookColors), QString());
+    if (colors.size() == kLookColorCount) {
+        for (int element = 0; element < kLookColorCount; ++element) {
+            bars.SetLookWorkingColor(static_cast<LookColorIndex>(element),
+                                     colors[element].unicode() - '0');
+        }
+        bars.CommitLookColors();
+    }
+}
+
+void StoreLookOptions(const CBars& bars, SettingsStore& settings) {
+    settings.SetInt(Section(), QLatin1String(SettingsKeys::kColorByDirection),
+                    bars.GetChartLooks().colorByDirection ? 1 : 0);
+    QString colors;
+    for (int element = 0; element < kLookColorCount; ++element) {
+        colors += QChar('0' + bars.GetLookWorkingColor(static_cast<LookColorIndex>(element)));
+    }
+    settings.SetString(Section(), QLatin1String(SettingsKeys::kLookColors), colors);
 }

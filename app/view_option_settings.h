@@ -16,3 +16,9 @@ void ApplyStoredViewOptions(CBars& bars, const SettingsStore& settings);
 // Writes the engine's viewing options and its working colours, as "Colors" (one digit per
 // element), to section "ViewOptions".
 void StoreViewOptions(const CBars& bars, SettingsStore& settings);
+
+// Colouring the bars by direction ("ColorByDirection") and the Up, Down and Grid colours
+// ("LookColors", three digits; any other length is ignored), read into the engine and written from
+// it. The two above call them.
+void ApplyStoredLookOptions(CBars& bars, const SettingsStore& settings);
+void StoreLookOptions(const CBars& bars, SettingsStore& settings);

@@ -143,6 +143,7 @@ public:
         ready = true;
     }
     CGraftonView& View() { return m_app.View(); }
+    CBars& Bars() { return m_app.Document().Bars(); }
     bool ready = false;
 
 private:
@@ -206,6 +207,31 @@ void BM_ZoomStepWithRepaint65535At1920x1080(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ZoomStepWithRepaint65535At1920x1080)->Unit(benchmark::kMicrosecond);
+
+// The scroll step with candlesticks on a logarithmic scale, axis labels and grid.
+void BM_ScrollStepCandlesLog65535At1920x1080(benchmark::State& state) {
+    FullHistoryWindow window(state);
+    if (!window.ready)
+        return;
+    ChartLooks looks = window.Bars().GetChartLooks();
+    looks.style = ChartStyle::kCandles;
+    looks.scale = PriceScale::kLogarithmic;
+    looks.axisLabels = state.range(0) != 0;
+    looks.grid = state.range(0) != 0;
+    window.Bars().SetChartLooks(looks);
+    CGraftonView& view = window.View();
+    view.repaint();
+    const QPointF at(view.width() / 2.0, view.height() / 2.0);
+    int direction = 120;
+    for (auto _ : state) {
+        QWheelEvent wheel(at, view.mapToGlobal(at), QPoint(), QPoint(0, direction), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &wheel);
+        view.repaint();
+        direction = -direction;
+    }
+}
+BENCHMARK(BM_ScrollStepCandlesLog65535At1920x1080)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

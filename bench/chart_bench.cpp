@@ -86,6 +86,27 @@ void BM_DrawChart800RowsRecorded(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawChart800RowsRecorded)->Unit(benchmark::kMicrosecond);
 
+// A repaint in each style (0 High-Low-Close ... 5 line), and with the logarithmic scale, axis
+// labels and grid (6).
+void BM_DrawChartStyle800RowsOn1280x800(benchmark::State& state) {
+    std::unique_ptr<CBars> bars = OpenBars();
+    ChartLooks looks;
+    if (state.range(0) <= static_cast<int>(kLastStyle)) {
+        looks.style = static_cast<ChartStyle>(state.range(0));
+    } else {
+        looks.style = ChartStyle::kCandles;
+        looks.scale = PriceScale::kLogarithmic;
+        looks.axisLabels = looks.grid = true;
+    }
+    bars->SetChartLooks(looks);
+    QImage image(1280, 800, QImage::Format_RGB32);
+    for (auto _ : state) {
+        Paint(*bars, image);
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+BENCHMARK(BM_DrawChartStyle800RowsOn1280x800)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+
 void BM_NextStepThenDraw(benchmark::State& state) {
     std::unique_ptr<CBars> bars = OpenBars();
     QImage image(1280, 800, QImage::Format_RGB32);

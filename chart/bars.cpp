@@ -6,6 +6,7 @@
 
 #include "platform/notifier.h"
 #include "quotes/moving_average.h"
+#include "quotes/period_bars.h"
 #include "quotes/series_reader.h"
 #include "quotes/text_encoding.h"
 
@@ -247,6 +248,8 @@ const ShownBars* CBars::Shown() const {
                               .first(std::min(m_series.seconds.size(), m_rows.size()));
         DescribeFrom(m_series, m_shown);
         m_shown.ticks = m_shown.intraday ? PeriodTicks::kDays : PeriodTicks::kMonths;
+        m_shown.storedInterval =
+            m_shown.intraday ? IntervalName(StoredIntervalMinutes(m_shown.rows)) : "";
         const auto column = [count](const SeriesColumn<float>& average) {
             return std::span<const float>(average.data, static_cast<std::size_t>(count));
         };

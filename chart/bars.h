@@ -7,6 +7,7 @@
 #include "chart/chart_colors.h"
 #include "chart/chart_drawing.h"
 #include "chart/chart_studies.h"
+#include "chart/chart_looks.h"
 #include "chart/shown_bars.h"
 #include "chart/view_options.h"
 #include "platform/gdi_types.h"
@@ -131,6 +132,30 @@ public:
         m_studies = std::move(studies);
         Changed();
     }
+    // The style, the scale, the axis labels and grid and the colouring by direction the chart is
+    // drawn with; the colours in it are ignored (see the look colours below).
+    const ChartLooks& GetChartLooks() const { return m_looks; }
+    void SetChartLooks(const ChartLooks& looks) { m_looks = looks; }
+    // The colours of the Up, Down and Grid elements, which follow the ten in the colour list, in
+    // the same three tables.
+    int GetLookWorkingColor(LookColorIndex element) const {
+        return m_lookWorking[static_cast<std::size_t>(element)];
+    }
+    void SetLookWorkingColor(LookColorIndex element, int index) {
+        if (IsPaletteIndex(index)) {
+            m_lookWorking[static_cast<std::size_t>(element)] = index;
+        }
+    }
+    // The colour list of View Options: the ten elements, then Up, Down and Grid, by row.
+    static constexpr int kListedColorCount = kChartColorCount + kLookColorCount;
+    const char* GetListedName(int row) const;
+    ColorRef GetListedColor(int row) const;
+    void SetListedWorkingColor(int row, int index);
+    // LookScreenColors := LookWorkingColors (CommitWorkingColors does it too).
+    void CommitLookColors() { m_lookScreen = m_lookWorking; }
+    const LookColorSet& LookScreenColors() const { return m_lookScreen; }
+    const LookColorSet& LookWorkingColors() const { return m_lookWorking; }
+    const LookColorSet& LookPrintColors() const { return m_lookPrint; }
 
     // Colours. Palette indices outside 0 to 7 and elements outside the ten are ignored by the
     // setter; the getters give black for them.
@@ -140,7 +165,10 @@ public:
     int GetWorkingColor(int element) const;
     void SetWorkingColor(int element, int index);
     // ScreenColorSet := WorkingColorSet.
-    void CommitWorkingColors() { m_screenColorSet = m_workingColorSet; }
+    void CommitWorkingColors() {
+        m_screenColorSet = m_workingColorSet;
+        m_lookScreen = m_lookWorking;
+    }
     const ColorSet& PrintColorSet() const { return m_printColorSet; }
     const ColorSet& ScreenColorSet() const { return m_screenColorSet; }
     const ColorSet& WorkingColorSet() const { return m_workingColorSet; }
@@ -213,6 +241,10 @@ private:
     ColorSet m_screenColorSet = kDefaultScreenColors;
     ColorSet m_workingColorSet = kDefaultScreenColors;
     ChartStudies m_studies;
+    ChartLooks m_looks;
+    LookColorSet m_lookPrint = kDefaultPrintLookColors;
+    LookColorSet m_lookScreen = kDefaultScreenLookColors;
+    LookColorSet m_lookWorking = kDefaultScreenLookColors;
     PriceSeries m_series;
     SeriesColumn<float> m_ma1;
     SeriesColumn<float> m_ma2;

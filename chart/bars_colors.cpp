@@ -24,3 +24,25 @@ void CBars::SetWorkingColor(int element, int index) {
         m_workingColorSet[static_cast<std::size_t>(element)] = index;
     }
 }
+
+const char* CBars::GetListedName(int row) const {
+    if (row >= kChartColorCount && row < kListedColorCount) {
+        return kLookElementNames[static_cast<std::size_t>(row - kChartColorCount)];
+    }
+    return GetElementName(row);
+}
+
+ColorRef CBars::GetListedColor(int row) const {
+    if (row >= kChartColorCount && row < kListedColorCount) {
+        return PaletteColor(m_lookWorking[static_cast<std::size_t>(row - kChartColorCount)]);
+    }
+    return GetElementColor(row);
+}
+
+void CBars::SetListedWorkingColor(int row, int index) {
+    if (row >= kChartColorCount && row < kListedColorCount) {
+        SetLookWorkingColor(static_cast<LookColorIndex>(row - kChartColorCount), index);
+    } else {
+        SetWorkingColor(row, index);
+    }
+}

@@ -22,6 +22,7 @@ int CBars::DrawChart(DeviceContext& dc, const Rect& target, const ChartScene& sc
     DrawChartPicture(dc, target, scene);
     // A colour pick that was not committed is discarded by the next paint.
     m_workingColorSet = m_screenColorSet;
+    m_lookWorking = m_lookScreen;
     return 0;
 }
 
@@ -35,5 +36,7 @@ ChartPicture CBars::Picture(bool printing) const {
     picture.name = name != nullptr ? name : "";
     picture.colors = printing ? m_printColorSet : m_screenColorSet;
     picture.printing = printing;
+    picture.looks = m_looks;
+    picture.looks.colors = printing ? m_lookPrint : m_lookScreen;
     return picture;
 }

@@ -1,10 +1,13 @@
 #include "chart/chart_drawing.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include <vector>
 
+#include "chart/axis_marks.h"
+#include "chart/bar_styles.h"
 #include "chart/chart_scene.h"
 #include "chart/pane_drawing.h"
 #include "platform/device_context.h"
@@ -81,7 +84,11 @@ private:
     void DrawPeriodTick(int bar, int x);
     std::string DateLabel(int bar) const;
     void DrawLabels();
+    // The labels of a scale labelled at round values, in place of the three prices.
+    void DrawScaleLabels();
     void DrawTitle();
+    // The bars in a style of their own, when the chart is not drawn in plain High-Low-Close.
+    std::unique_ptr<StyledBars> MakeStyledBars() const;
     // "NAME (Weekly)": a chosen period follows `text`, after its padding.
     std::string WithPeriod(std::string text) const;
     // Whether the texts along the top edge would run into each other where they have always gone.
@@ -111,16 +118,32 @@ void ChartDrawing::Run() {
     saved.pen = m_dc.SelectObject(&m_tools.axis);
     saved.brush = m_dc.SelectObject(&m_tools.background);
     m_dc.FillRect({0, 0, m_layout.width, m_layout.height}, m_tools.background);
+    const int dateRow = m_scene.DateRowHeight();
+    if (dateRow > 0) {
+        m_dc.FillRect({0, -dateRow, m_layout.width, 0}, m_tools.background);
+    }
     saved.textColor = m_dc.SetTextColor(m_tools.normalText);
     saved.bkMode = m_dc.SetBkMode(TRANSPARENT);
 
     DrawAxes();
     if (m_scene.HasBars()) {
+        const ChartLooks& looks = m_picture.looks;
+        std::vector<DateTick> dateTicks;
+        if (looks.grid || dateRow > 0) {
+            dateTicks = SceneDateTicks(m_scene);
+        }
+        if (looks.grid) {
+            DrawGrid(m_dc, m_scene, GridPrices(m_scene), dateTicks,
+                     looks.Color(LookColorIndex::Grid));
+        }
         DrawBars();
         DrawStudyPanes(m_dc, m_scene, m_picture.marginFont);
         m_spreadTopEdge = TopEdgeCrowded();
         DrawLabels();
         DrawTitle();
+        if (dateRow > 0) {
+            DrawDateRow(m_dc, m_scene, dateTicks, m_tools.axis, m_tools.normalText);
+        }
     }
 
     m_dc.SelectObject(saved.brush);
@@ -155,9 +178,13 @@ void ChartDrawing::DrawBars() {
     const bool volume = options.showVolume && series.hasVolume;
     const ChartPane* volumePane = m_scene.Volume();
     const std::vector<OverlayLine>& overlays = m_picture.bars->overlays;
+    const std::unique_ptr<StyledBars> styled = MakeStyledBars();
     for (int i = m_layout.first, x = m_layout.BarX(i); i <= m_layout.last;
          ++i, x += m_layout.spacing) {
-        if (!Hidden(i)) {
+        if (!Hidden(i) && styled != nullptr) {
+            styled->Draw(m_dc, i, x, m_newestDrawn);
+            m_newestDrawn = i;
+        } else if (!Hidden(i)) {
             m_newestDrawn = i;
             if (series.hasHighLow) {
                 m_dc.SelectObject(&m_tools.bar);
@@ -167,6 +194,8 @@ void ChartDrawing::DrawBars() {
             m_dc.SelectObject(&m_tools.close);
             m_dc.MoveTo(x, Level(series.Close(i)));
             m_dc.LineTo(x + kCloseTickLength, Level(series.Close(i)));
+        }
+        if (!Hidden(i)) {
             if (volume && volumePane != nullptr && !(hide && series.Volume(i) < 0.0f)) {
                 m_dc.SelectObject(&m_tools.volume);
                 m_dc.MoveTo(x, kVolumeBase);
@@ -178,6 +207,26 @@ void ChartDrawing::DrawBars() {
         }
         DrawPeriodTick(i, x);
     }
+    if (styled != nullptr) {
+        m_dc.SelectObject(&m_tools.bar);  // the styles' pens go with them
+    }
+}
+
+std::unique_ptr<StyledBars> ChartDrawing::MakeStyledBars() const {
+    const ChartLooks& looks = m_picture.looks;
+    if (looks.style == ChartStyle::kHighLowClose && !looks.colorByDirection) {
+        return nullptr;
+    }
+    std::vector<bool> hidden;
+    if (m_picture.options.hideBadData != 0 && looks.style == ChartStyle::kHeikinAshi) {
+        hidden.resize(m_columns.rows.size());
+        for (std::size_t bar = 0; bar < hidden.size(); ++bar) {
+            hidden[bar] = Hidden(static_cast<int>(bar));
+        }
+    }
+    return std::make_unique<StyledBars>(m_columns, m_picture.bars->Has(kOpenField), looks,
+                                        m_scene.Price().map, m_layout.spacing, m_tools.bar.color,
+                                        m_tools.close.color, m_tools.background.color, hidden);
 }
 
 // A segment back to the previous bar, from the line's first segment on.
@@ -245,7 +294,9 @@ void ChartDrawing::DrawLabels() {
     Text(m_tools.normalText, TA_RIGHT | TA_TOP, m_spreadTopEdge ? m_layout.AxisX() : m_layout.xLast,
          top, DateLabel(m_layout.last));
 
-    if (range.hasBars && m_newestDrawn >= 0) {
+    if (range.hasBars && m_newestDrawn >= 0 && UsesScaleLabels(m_scene)) {
+        DrawScaleLabels();
+    } else if (range.hasBars && m_newestDrawn >= 0) {
         const Font* font = m_dc.CurrentFont();
         if (m_picture.marginFont != nullptr) {
             m_dc.SelectObject(m_picture.marginFont);
@@ -272,8 +323,28 @@ void ChartDrawing::DrawLabels() {
     Text(m_tools.normalText, TA_LEFT | TA_TOP, kLabelGap, top, firstDate);
 }
 
+void ChartDrawing::DrawScaleLabels() {
+    const Font* font = m_dc.CurrentFont();
+    if (m_picture.marginFont != nullptr) {
+        m_dc.SelectObject(m_picture.marginFont);
+    }
+    const int labelX = m_layout.LabelX();
+    for (const MarginLabel& label : ScaleLabels(m_scene, m_newestDrawn)) {
+        Text(label.lastClose ? m_tools.closeText : m_tools.normalText, label.align, labelX, label.y,
+             label.text);
+    }
+    if (m_picture.options.showVolume && m_columns.hasVolume) {
+        Text(m_tools.normalText, TA_LEFT | TA_TOP, labelX, m_layout.PriceLevel(0),
+             VolumeLabel(m_scene.Range().maxVolume));
+    }
+    m_dc.SelectObject(font);
+}
+
 std::string ChartDrawing::WithPeriod(std::string text) const {
     const char* periodName = m_picture.bars->periodName;
+    if (*periodName == '\0') {
+        periodName = m_picture.bars->storedInterval;
+    }
     if (*periodName != '\0') {
         text.erase(text.find_last_not_of(' ') + 1);
         text += std::string(" (") + periodName + ")";
@@ -311,11 +382,15 @@ void ChartDrawing::DrawTitle() {
 
 // The mapping: the layout's W x H logical units stretched onto the target, y growing upward from
 // its bottom edge.
-void SetUpMapping(DeviceContext& dc, const Rect& target, Size layout) {
+// With a date row the chart's y = 0 lies above the row.
+void SetUpMapping(DeviceContext& dc, const Rect& target, Size layout, int dateRow) {
     dc.SetMapMode(MM_ANISOTROPIC);
     dc.SetWindowExt(layout.cx, layout.cy);
     dc.SetViewportExt(target.Width(), -target.Height());
-    dc.SetViewportOrg(0, target.Height());
+    const int row = dateRow > 0 ? static_cast<int>(std::lround(static_cast<double>(dateRow) *
+                                                               target.Height() / layout.cy))
+                                : 0;
+    dc.SetViewportOrg(0, target.Height() - row);
 }
 
 }  // namespace
@@ -331,6 +406,6 @@ void DrawChartPicture(DeviceContext& dc, const Rect& target, const ChartScene& s
     if (!scene.Drawable()) {
         return;
     }
-    SetUpMapping(dc, target, scene.LayoutSize());
+    SetUpMapping(dc, target, scene.LayoutSize(), scene.DateRowHeight());
     ChartDrawing(dc, scene).Run();
 }

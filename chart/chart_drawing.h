@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/chart_colors.h"
+#include "chart/chart_looks.h"
 #include "chart/shown_bars.h"
 #include "chart/view_options.h"
 #include "platform/gdi_types.h"
@@ -19,6 +20,8 @@ struct ChartPicture {
     // The labels right of the price axis (last close, highest and lowest price, volume) in this
     // font instead of the current one: a smaller size of it where they would not fit otherwise.
     const Font* marginFont = nullptr;
+    // The style, the scale, the axis labels and grid, and their colours (screen or paper).
+    ChartLooks looks;
 };
 
 // Paints `picture` laid out on `layout` (logical units, y growing upward) stretched onto `target`

@@ -50,13 +50,15 @@ bool ChartHistory::Update(const CBars& bars, BarPeriod period, std::string* prob
 }
 
 bool ChartHistory::Intraday() const {
-    return m_period == BarPeriod::kAsStored && SeriesPeriod(m_described) == kPeriodIntraday;
+    return (m_period == BarPeriod::kAsStored || PeriodMinutes(m_period) > 0) &&
+           SeriesPeriod(m_described) == kPeriodIntraday;
 }
 
 void ChartHistory::MakeBars() {
     const bool intraday = SeriesPeriod(m_described) == kPeriodIntraday;
     m_bars = MakePeriodBars(m_file.records, m_period, intraday,
                             SeriesHasField(m_described, kVolumeField));
+    m_storedInterval = intraday ? IntervalName(StoredIntervalMinutes(m_file.records)) : "";
     if (PeriodBarsAreRecords(m_period, intraday)) {
         m_seconds = m_file.seconds;
     } else {
@@ -139,7 +141,12 @@ ShownBars ChartHistory::Show(int end, const ViewOptions& options) const {
     shown.ticks = shown.intraday                    ? PeriodTicks::kDays
                   : m_period >= BarPeriod::kMonthly ? PeriodTicks::kYears
                                                     : PeriodTicks::kMonths;
-    shown.periodName = PeriodName(m_period);
+    // A minute period of records that are not intraday draws the records themselves.
+    const bool minutesOfDays = PeriodMinutes(m_period) > 0 && !shown.intraday;
+    shown.periodName = minutesOfDays ? "" : PeriodName(m_period);
+    if (shown.intraday && m_period == BarPeriod::kAsStored) {
+        shown.storedInterval = m_storedInterval;
+    }
     const auto column = [count](const std::vector<float>& average) {
         return std::span<const float>(average.data(), static_cast<std::size_t>(count));
     };

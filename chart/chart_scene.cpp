@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include "chart/pane_drawing.h"
+#include "chart/axis_marks.h"
+#include "chart/bar_description.h"
+#include "chart/date_labels.h"
+#include "chart/price_labels.h"
 
 ChartScene::ChartScene(const ChartPicture& picture, Size layout, Size target)
     : m_picture(picture), m_size(layout), m_target(target) {
@@ -12,8 +16,13 @@ ChartScene::ChartScene(const ChartPicture& picture, Size layout, Size target)
         m_sx = static_cast<double>(target.cx) / layout.cx;
         m_sy = static_cast<double>(target.cy) / layout.cy;
     }
+    // The date labels take a row under the chart, which keeps its own y = 0 above it.
+    if (picture.looks.axisLabels && layout.cy > kDateRowHeight * 4) {
+        m_dateRow = kDateRowHeight;
+    }
+    m_originY = target.cy - std::round(m_dateRow * m_sy);
     const int bars = picture.bars != nullptr ? picture.bars->Count() : 0;
-    m_layout = ComputeChartLayout(layout.cx, layout.cy, picture.options.barSpace, bars,
+    m_layout = ComputeChartLayout(layout.cx, layout.cy - m_dateRow, picture.options.barSpace, bars,
                                   picture.options.showVolume != 0);
     if (picture.bars != nullptr) {
         m_columns = ColumnsOf(*picture.bars);
@@ -28,6 +37,30 @@ ChartScene::ChartScene(const ChartPicture& picture, Size layout, Size target)
     price.bottom = m_layout.PriceLevel(0);
     price.height = m_layout.priceHeight;
     price.map = ScaleMap(m_range.minLow, m_range.range, m_layout.priceHeight, price.bottom);
+    if (m_hasBars && m_range.hasBars) {
+        switch (picture.looks.scale) {
+            case PriceScale::kLinear:
+                break;
+            case PriceScale::kLogarithmic:
+                if (m_range.minLow > 0.0f && m_range.maxHigh > m_range.minLow &&
+                    std::isfinite(m_range.maxHigh)) {
+                    price.map = ScaleMap::Logarithmic(m_range.minLow, m_range.maxHigh,
+                                                      m_layout.priceHeight, price.bottom);
+                    m_scale = PriceScale::kLogarithmic;
+                }
+                break;
+            case PriceScale::kPercent: {
+                const float base = m_columns.Close(m_layout.first);
+                if (base > 0.0f && std::isfinite(base)) {
+                    m_percentBase = base;
+                    m_scale = PriceScale::kPercent;
+                }
+                break;
+            }
+        }
+    } else {
+        m_scale = picture.looks.scale;  // nothing drawn: nothing to fall back from
+    }
     m_panes.push_back(price);
     if (picture.options.showVolume != 0) {
         ChartPane volume;
@@ -55,7 +88,7 @@ int ChartScene::DeviceX(double x) const {
 }
 
 int ChartScene::DeviceY(double y) const {
-    return static_cast<int>(std::lround(m_target.cy - y * m_sy));
+    return static_cast<int>(std::lround(m_originY - y * m_sy));
 }
 
 double ChartScene::LogicalX(int pixelX) const {
@@ -63,7 +96,7 @@ double ChartScene::LogicalX(int pixelX) const {
 }
 
 double ChartScene::LogicalY(int pixelY) const {
-    return (m_target.cy - (pixelY + 0.5)) / m_sy;
+    return (m_originY - (pixelY + 0.5)) / m_sy;
 }
 
 double ChartScene::PixelsPerBar() const {
@@ -107,6 +140,15 @@ std::vector<std::string> MarginLabels(const ChartScene& scene) {
     if (!range.hasBars || newest < 0) {
         return labels;
     }
+    if (UsesScaleLabels(scene)) {
+        for (const MarginLabel& label : ScaleLabels(scene, newest)) {
+            labels.push_back(label.text);
+        }
+        if (picture.options.showVolume && columns.hasVolume) {
+            labels.push_back(VolumeLabel(range.maxVolume));
+        }
+        return labels;
+    }
     const float lastClose = columns.Close(newest);
     const float fraction = scene.Price().map.Fraction(lastClose);
     labels.push_back(PriceLabel(lastClose));
@@ -123,4 +165,11 @@ std::vector<std::string> MarginLabels(const ChartScene& scene) {
         labels.push_back(label.text);
     }
     return labels;
+}
+
+std::string ScaleText(const ChartScene& scene, double price) {
+    if (scene.Scale() == PriceScale::kPercent) {
+        return PercentText(price, scene.PercentBase());
+    }
+    return PriceReadout(static_cast<float>(price));
 }

@@ -48,6 +48,17 @@ public:
     // height).
     const ChartPane* StudyPaneAt(int index) const;
 
+    // The scale the prices are drawn on: the one chosen, or linear where it cannot show the
+    // prices in view (a logarithmic scale with a price at or below zero, a percent scale whose
+    // first close is not positive).
+    PriceScale Scale() const { return m_scale; }
+    bool ScaleFellBack() const { return m_scale != m_picture.looks.scale; }
+    // The close the percent scale measures from: that of the first bar shown.
+    double PercentBase() const { return m_percentBase; }
+    // The logical height of the date-label row under the chart (0 while axis labels are off):
+    // the chart's own y = 0 lies that far above the bottom of the layout.
+    int DateRowHeight() const { return m_dateRow; }
+
     // Logical units and device pixels. A pixel's logical position is that of its centre.
     int DeviceX(double x) const;
     int DeviceY(double y) const;
@@ -74,7 +85,15 @@ private:
     ChartColumns m_columns;
     ChartRange m_range;
     std::vector<ChartPane> m_panes;
+    PriceScale m_scale = PriceScale::kLinear;
+    double m_percentBase = 0.0;
+    int m_dateRow = 0;
+    double m_originY = 0.0;  // the device y of the chart's logical y = 0
 };
+
+// A price as the scale in use writes it: the price itself, or its change in percent on the
+// percent scale (the crosshair's price box and the read-out).
+std::string ScaleText(const ChartScene& scene, double price);
 
 // The texts of the labels `scene` draws right of the price axis, in the order it draws them: the
 // last close, the highest and the lowest price where they show, the volume label, then the

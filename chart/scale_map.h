@@ -30,7 +30,14 @@ public:
     ScaleMap(float minimum, float range, int length, int base)
         : m_minimum(minimum), m_range(range), m_length(length), m_base(base) {}
 
+    // The same over the natural logarithm of the values, for a positive `minimum` below a
+    // positive `maximum`: equal ratios take equal heights. Values at or below zero lie at the base.
+    static ScaleMap Logarithmic(float minimum, float maximum, int length, int base);
+
     int Position(float value) const {
+        if (m_logarithmic) {
+            return LogPosition(value);
+        }
         return m_base + ScaledHeight(value, m_minimum, m_range, m_length);
     }
     // The value at `position` (any real position, not only whole units); the minimum for an
@@ -39,11 +46,20 @@ public:
         if (m_length <= 0) {
             return m_minimum;
         }
+        if (m_logarithmic) {
+            return std::exp(m_logMinimum + (position - m_base) / m_length * m_logRange);
+        }
         return m_minimum + (position - m_base) / m_length * static_cast<double>(m_range);
     }
     // Where `value` lies between the bottom (0) and the top (1), in single precision; 0 for a zero
     // range.
     float Fraction(float value) const {
+        if (m_logarithmic) {
+            return value > 0.0f && m_logRange > 0.0
+                       ? static_cast<float>((std::log(static_cast<double>(value)) - m_logMinimum) /
+                                            m_logRange)
+                       : 0.0f;
+        }
         return m_range == 0.0f ? 0.0f : (value - m_minimum) / m_range;
     }
 
@@ -51,10 +67,34 @@ public:
     float Range() const { return m_range; }
     int Length() const { return m_length; }
     int Base() const { return m_base; }
+    bool IsLogarithmic() const { return m_logarithmic; }
 
 private:
+    int LogPosition(float value) const {
+        constexpr double kMaxScaledHeight = 1.0e6;
+        if (!(value > 0.0f) || !std::isfinite(value) || m_logRange <= 0.0) {
+            return m_base;
+        }
+        const double scaled = (std::log(static_cast<double>(value)) - m_logMinimum) / m_logRange *
+                              static_cast<double>(m_length);
+        return m_base + static_cast<int>(std::clamp(scaled, -kMaxScaledHeight, kMaxScaledHeight));
+    }
+
     float m_minimum = 0.0f;
     float m_range = 0.0f;
     int m_length = 0;
     int m_base = 0;
+    bool m_logarithmic = false;
+    double m_logMinimum = 0.0;
+    double m_logRange = 0.0;
 };
+
+inline ScaleMap ScaleMap::Logarithmic(float minimum, float maximum, int length, int base) {
+    ScaleMap map(minimum, maximum - minimum, length, base);
+    map.m_logarithmic = true;
+    if (minimum > 0.0f && maximum > 0.0f) {
+        map.m_logMinimum = std::log(static_cast<double>(minimum));
+        map.m_logRange = std::log(static_cast<double>(maximum)) - map.m_logMinimum;
+    }
+    return map;
+}

@@ -64,6 +64,8 @@ struct ShownBars {
     bool intraday = false;
     PeriodTicks ticks = PeriodTicks::kMonths;
     const char* periodName = "";  // "Weekly": the title and the read-out say so
+    // Intraday records as stored: the interval they lie apart ("1-minute"), which the title names.
+    const char* storedInterval = "";
     std::vector<OverlayLine> overlays;
     // The studies drawn in panes under the price, top down; none for the chart as it has always
     // been.

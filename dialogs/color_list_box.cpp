@@ -38,13 +38,13 @@ public:
         dc.FillSolidBackground({L, T, R, B});
 
         const Brush window{ToColorRef(palette.color(QPalette::Base))};
-        const Brush swatch{bars != nullptr ? bars->GetElementColor(element) : Rgb(0, 0, 0)};
+        const Brush swatch{bars != nullptr ? bars->GetListedColor(element) : Rgb(0, 0, 0)};
         dc.FillRect({L, T, L + 20, B}, window);
         const Brush* previous = dc.SelectObject(&swatch);
         dc.Rectangle(L + 3, T + 3, L + 17, B - 3);
         dc.SetTextAlign(TA_LEFT | TA_TOP);
         if (bars != nullptr) {
-            dc.TextOut(L + 23, T + 3, bars->GetElementName(element));
+            dc.TextOut(L + 23, T + 3, bars->GetListedName(element));
         }
         dc.SelectObject(previous);
         if (option.state & QStyle::State_HasFocus) {

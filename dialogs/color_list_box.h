@@ -4,9 +4,9 @@
 
 class CBars;
 
-// The list of the ten colourable chart elements, each drawn as a 14 by 14 swatch of its working
-// colour on a window-coloured column, then its name. Items are 20 pixels high; item i stands for
-// element i.
+// The list of the colourable chart elements (the ten, then Up, Down and Grid), each drawn as a 14
+// by 14 swatch of its working colour on a window-coloured column, then its name. Items are 20
+// pixels high; item i stands for element i.
 class CColorListBox : public QListWidget {
     Q_OBJECT
 

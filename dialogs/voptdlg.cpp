@@ -77,6 +77,7 @@ bool CViewOptionsDialog::UpdateData(bool saveAndValidate) {
         m_ui->showVolumeCheck->setChecked(m_options.showVolume != 0);
         m_ui->barSpacingEdit->setText(QString::number(m_options.barSpace));
         m_ui->hideBadDataCheck->setChecked(m_options.hideBadData != 0);
+        m_ui->colorByDirectionCheck->setChecked(m_colorByDirection);
         return true;
     }
     // In the order of the controls; the first that fails stops the exchange.
@@ -95,6 +96,7 @@ bool CViewOptionsDialog::UpdateData(bool saveAndValidate) {
         return false;
     }
     m_options.hideBadData = checked(m_ui->hideBadDataCheck);
+    m_colorByDirection = m_ui->colorByDirectionCheck->isChecked();
     return true;
 }
 
@@ -143,6 +145,7 @@ void CViewOptionsDialog::showEvent(QShowEvent* event) {
 
 void CViewOptionsDialog::OnDefault() {
     m_options = ViewOptions{};
+    m_colorByDirection = false;
     UpdateData(false);
     EnableLengthControls();
 }
@@ -170,7 +173,7 @@ void CViewOptionsDialog::OnPaletteButton(int paletteIndex) {
         m_notifier.ShowMessage("You have not selected a colorable item", MessageIcon::kNone);
         return;
     }
-    m_bars.SetWorkingColor(selected, paletteIndex);
+    m_bars.SetListedWorkingColor(selected, paletteIndex);
     RefillColorList();
     m_ui->colorList->setCurrentRow(selected);
 }
@@ -178,7 +181,7 @@ void CViewOptionsDialog::OnPaletteButton(int paletteIndex) {
 void CViewOptionsDialog::RefillColorList() {
     // One empty line per chart element: the list draws each line from the engine's colours.
     m_ui->colorList->clear();
-    for (int element = 0; element < kChartColorCount; ++element) {
+    for (int element = 0; element < CBars::kListedColorCount; ++element) {
         m_ui->colorList->addItem(QString());
     }
 }

@@ -30,6 +30,8 @@ public:
     int m_expanded = 0;
     // The options the dialog edits: filled by the caller, holding the confirmed values after OK.
     ViewOptions m_options;
+    // High-Low-Close and OHLC bars in the Up and Down colours ("Colour bars by direction").
+    bool m_colorByDirection = false;
 
     // Exchanges the members with the controls; out of them with the range checks, stopping at the
     // first failure (false).

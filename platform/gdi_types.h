@@ -63,10 +63,12 @@ inline constexpr unsigned TA_HORIZONTAL_MASK = 6;
 inline constexpr unsigned TA_VERTICAL_MASK = 24;
 
 inline constexpr int PS_SOLID = 0;
+inline constexpr int PS_DOT = 2;  // one-pixel pens only: every fourth device pixel painted
 inline constexpr int FW_BOLD = 700;
 inline constexpr int ANSI_CHARSET = 0;
 
-// A solid pen. Width 0 is one device pixel whatever the mapping; other widths are logical.
+// A solid (or, one pixel wide, dotted) pen. Width 0 is one device pixel whatever the mapping; other
+// widths are logical.
 struct Pen {
     int style = PS_SOLID;
     int width = 0;

@@ -93,6 +93,16 @@ void PainterDeviceContext::DoLine(Point from, Point to) {
     }
     const Pen& pen = EffectivePen();
     const double width = PenWidth(pen);
+    if (pen.style == PS_DOT && pen.width == 0) {
+        // A dim line: a dot every fourth pixel.
+        QPen dotted(ToQColor(pen.color), m_hairline, Qt::CustomDashLine, Qt::FlatCap);
+        dotted.setDashPattern({1.0, 3.0});
+        m_painter.setPen(dotted);
+        m_penKnown = false;
+        const double shift = (m_hairline - m_pixel) / 2.0 + m_pixel / 2.0;
+        m_painter.drawLine(a + QPointF(shift, shift), b + QPointF(shift, shift));
+        return;
+    }
     if (width > m_hairline || m_hairlinePixels > 2.0) {
         // Wider lines, and every line on high-resolution devices (printers, PDF): hairlines keep
         // flat ends, wide pens get GDI's round ends.

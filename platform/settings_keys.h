@@ -25,6 +25,16 @@ inline constexpr const char* kColors = "Colors";
 inline constexpr const char* kChartView = "ChartView";
 inline constexpr const char* kPeriod = "Period";
 inline constexpr const char* kCrosshair = "Crosshair";
+// The chart's looks: the style (0 High-Low-Close, 1 OHLC, 2 candlesticks, 3 hollow candles,
+// 4 Heikin-Ashi, 5 line), the price scale (0 linear, 1 logarithmic, 2 percent), axis labels and
+// grid (0 or 1); in "ViewOptions", colouring bars by direction (0 or 1) and the palette indices of
+// the Up, Down and Grid colours as three digits, beside the ten of "Colors".
+inline constexpr const char* kStyle = "Style";
+inline constexpr const char* kScale = "Scale";
+inline constexpr const char* kAxisLabels = "AxisLabels";
+inline constexpr const char* kGrid = "Grid";
+inline constexpr const char* kColorByDirection = "ColorByDirection";
+inline constexpr const char* kLookColors = "LookColors";
 
 // Where Export Chart and Export Data last saved, and the picture format last chosen.
 inline constexpr const char* kExport = "Export";

@@ -1,6 +1,7 @@
 #include "quotes/period_bars.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "quotes/ascii_case.h"
@@ -18,7 +19,18 @@ constexpr struct {
     {BarPeriod::kMonthly, "Monthly", "monthly"},
     {BarPeriod::kQuarterly, "Quarterly", "quarterly"},
     {BarPeriod::kYearly, "Yearly", "yearly"},
+    {BarPeriod::kMinutes5, "5-minute", "5min"},
+    {BarPeriod::kMinutes15, "15-minute", "15min"},
+    {BarPeriod::kMinutes30, "30-minute", "30min"},
+    {BarPeriod::kMinutes60, "60-minute", "60min"},
 };
+
+constexpr struct {
+    int minutes;
+    const char* name;
+} kIntervals[] = {{1, "1-minute"},   {2, "2-minute"},   {3, "3-minute"},
+                  {5, "5-minute"},   {10, "10-minute"}, {15, "15-minute"},
+                  {20, "20-minute"}, {30, "30-minute"}, {60, "60-minute"}};
 
 // Day number 1 is Sunday 1 January 1961: (n + 5) / 7 steps up on every Monday.
 long WeekOf(DayNumber date) {
@@ -45,9 +57,14 @@ long YearOf(DayNumber date) {
 
 // The bar's group: records of the same key in a row make one bar. Undated records stay apart
 // from dated ones.
-long KeyOf(DayNumber date, BarPeriod period) {
+long KeyOf(const PriceBar& record, BarPeriod period) {
+    const DayNumber date = record.date;
     if (date == 0) {
         return -1;
+    }
+    if (const int minutes = PeriodMinutes(period); minutes > 0) {
+        const long perDay = 24 * 60 / minutes + 1;
+        return static_cast<long>(date) * perDay + SecondsOfDay(record.time) / 60 / minutes;
     }
     switch (period) {
         case BarPeriod::kWeekly:
@@ -84,8 +101,56 @@ bool ParsePeriod(std::string_view text, BarPeriod& period) {
     return false;
 }
 
+int PeriodMinutes(BarPeriod period) {
+    switch (period) {
+        case BarPeriod::kMinutes5:
+            return 5;
+        case BarPeriod::kMinutes15:
+            return 15;
+        case BarPeriod::kMinutes30:
+            return 30;
+        case BarPeriod::kMinutes60:
+            return 60;
+        default:
+            return 0;
+    }
+}
+
+const char* IntervalName(int minutes) {
+    for (const auto& known : kIntervals) {
+        if (known.minutes == minutes) {
+            return known.name;
+        }
+    }
+    return "";
+}
+
+int StoredIntervalMinutes(std::span<const PriceBar> records) {
+    // The most common step in whole minutes between two records of the same day: a missing
+    // record or a session's odd last one does not change it.
+    std::map<int, int> counts;
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        if (records[i].date != records[i - 1].date || records[i].date == 0) {
+            continue;
+        }
+        const int step = SecondsOfDay(records[i].time) - SecondsOfDay(records[i - 1].time);
+        if (step > 0) {
+            ++counts[(step + 30) / 60];
+        }
+    }
+    int interval = 0, most = 0;
+    for (const auto& [minutes, count] : counts) {
+        if (count > most) {
+            interval = minutes;
+            most = count;
+        }
+    }
+    return interval;
+}
+
 bool PeriodBarsAreRecords(BarPeriod period, bool intraday) {
-    return period == BarPeriod::kAsStored || (period == BarPeriod::kDaily && !intraday);
+    return period == BarPeriod::kAsStored ||
+           ((period == BarPeriod::kDaily || PeriodMinutes(period) > 0) && !intraday);
 }
 
 std::vector<PriceBar> MakePeriodBars(std::span<const PriceBar> records, BarPeriod period,
@@ -93,20 +158,24 @@ std::vector<PriceBar> MakePeriodBars(std::span<const PriceBar> records, BarPerio
     if (PeriodBarsAreRecords(period, intraday)) {
         return {records.begin(), records.end()};
     }
+    const int minutes = PeriodMinutes(period);
     std::vector<PriceBar> bars;
     bars.reserve(period == BarPeriod::kDaily ? records.size() / 8 + 1 : records.size() / 4 + 1);
     long key = 0;
     for (const PriceBar& record : records) {
-        const long recordKey = KeyOf(record.date, period);
+        const long recordKey = KeyOf(record, period);
         if (bars.empty() || recordKey != key) {
             key = recordKey;
             PriceBar bar = record;
-            bar.time = 0;
+            bar.time = minutes > 0 ? record.time : 0;
             bars.push_back(bar);
             continue;
         }
         PriceBar& bar = bars.back();
         bar.date = record.date;
+        if (minutes > 0) {
+            bar.time = record.time;
+        }
         bar.high = std::max(bar.high, record.high);  // missing (-1) everywhere stays -1
         bar.low = std::min(bar.low, record.low);
         bar.close = record.close;

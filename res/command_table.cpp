@@ -61,6 +61,61 @@ constexpr CommandInfo kCommands[] = {
      "Ctrl+5", CommandGroup::kPeriod, 4},
     {ID_VIEW_PERIOD_YEARLY, "&Yearly\tCtrl+6", "Chart a bar a year",
      "Charts a bar for each calendar year.", "Ctrl+6", CommandGroup::kPeriod, 5},
+    // The minute periods, for intraday records only.
+    {ID_VIEW_PERIOD_5MIN, "&5 Minutes", "Chart a bar every 5 minutes",
+     "Charts a bar for each 5 minutes of the day from intraday records, dated and timed by its "
+     "last record.",
+     "", CommandGroup::kPeriod, 6},
+    {ID_VIEW_PERIOD_15MIN, "15 M&inutes", "Chart a bar every 15 minutes",
+     "Charts a bar for each 15 minutes of the day from intraday records, dated and timed by its "
+     "last record.",
+     "", CommandGroup::kPeriod, 7},
+    {ID_VIEW_PERIOD_30MIN, "30 Mi&nutes", "Chart a bar every 30 minutes",
+     "Charts a bar for each half hour of the day from intraday records, dated and timed by its "
+     "last record.",
+     "", CommandGroup::kPeriod, 8},
+    {ID_VIEW_PERIOD_60MIN, "60 Minu&tes", "Chart a bar every hour",
+     "Charts a bar for each hour of the day from intraday records, dated and timed by its last "
+     "record.",
+     "", CommandGroup::kPeriod, 9},
+    // Chart styles: a bar is up when its close is at or above its open.
+    {ID_VIEW_STYLE_HLC, "&High-Low-Close\tCtrl+Shift+1", "High-low bars with a close tick",
+     "Draws each bar from its low to its high with a tick at the close, as Grafton always has.",
+     "Ctrl+Shift+1", CommandGroup::kStyle, 0},
+    {ID_VIEW_STYLE_OHLC, "&OHLC Bars\tCtrl+Shift+2", "High-low bars with open and close ticks",
+     "Draws each bar from its low to its high with the open ticked to the left and the close to "
+     "the right.",
+     "Ctrl+Shift+2", CommandGroup::kStyle, 1},
+    {ID_VIEW_STYLE_CANDLES, "&Candlesticks\tCtrl+Shift+3", "Candlesticks",
+     "Draws a body from the open to the close and a wick from the low to the high, in the Up "
+     "colour where the close is at or above the open and in the Down colour otherwise.",
+     "Ctrl+Shift+3", CommandGroup::kStyle, 2},
+    {ID_VIEW_STYLE_HOLLOW, "Hollo&w Candles\tCtrl+Shift+4", "Hollow candles",
+     "Draws candles whose body is hollow where the close is above the open and filled otherwise, "
+     "coloured by the close against the previous close.",
+     "Ctrl+Shift+4", CommandGroup::kStyle, 3},
+    {ID_VIEW_STYLE_HEIKIN_ASHI, "H&eikin-Ashi\tCtrl+Shift+5", "Heikin-Ashi candles",
+     "Draws smoothed candles: close (O+H+L+C)/4, open halfway between the previous candle's open "
+     "and close.",
+     "Ctrl+Shift+5", CommandGroup::kStyle, 4},
+    {ID_VIEW_STYLE_LINE, "&Line\tCtrl+Shift+6", "The closes joined by a line",
+     "Draws a line through the closes.", "Ctrl+Shift+6", CommandGroup::kStyle, 5},
+    {ID_VIEW_SCALE_LINEAR, "&Linear", "Prices in proportion",
+     "Draws prices in proportion, labelled with the highest, lowest and last price.", "",
+     CommandGroup::kScale, 0},
+    {ID_VIEW_SCALE_LOG, "L&ogarithmic", "Equal ratios at equal heights",
+     "Draws prices on a logarithmic scale, where a doubling takes the same height at any price, "
+     "labelled at round prices. A chart with a price at or below zero stays linear.",
+     "Ctrl+Shift+L", CommandGroup::kScale, 1},
+    {ID_VIEW_SCALE_PERCENT, "&Percent", "Changes from the first close shown",
+     "Labels the price axis in percent of the close of the first bar shown (\"+12.5%\").", "",
+     CommandGroup::kScale, 2},
+    {ID_VIEW_AXIS_LABELS, "&Axis Labels", "Dates under the chart and round price labels",
+     "Writes dates under the bars in a row of their own and labels the price axis at round "
+     "prices."},
+    {ID_VIEW_GRID, "&Grid", "Grid lines at the round prices and the dates",
+     "Draws dim lines across the chart at the round prices and up it at the labelled dates, in "
+     "the Grid colour."},
     {ID_VIEW_CROSSHAIR, "&Crosshair", "Show or hide the crosshair",
      "Shows lines through the bar and the price under the mouse, with the price beside the price "
      "axis and the bar's date below the bars."},
@@ -113,7 +168,7 @@ constexpr CommandInfo kCommands[] = {
      "Explains the next thing you click (Shift+F1).", "Shift+F1"},
 
     // The symbol list and its watch lists.
-    {ID_VIEW_SYMBOL_LIST, "S&ymbol List\tCtrl+L", "Show or hide the symbol list\nSymbol List",
+    {ID_VIEW_SYMBOL_LIST, "Sy&mbol List\tCtrl+L", "Show or hide the symbol list\nSymbol List",
      "Shows the securities of the directory in a list beside the chart, with their last date, "
      "close, change and number of bars. Type to filter it; a click or an arrow key charts a "
      "security.",

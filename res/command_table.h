@@ -2,8 +2,9 @@
 
 #include <vector>
 
-// Commands that are one choice among several, one of them checked (View > Period).
-enum class CommandGroup { kNone, kPeriod };
+// Commands that are one choice among several, one of them checked (View > Period, View > Chart
+// Style, View > Price Scale).
+enum class CommandGroup { kNone, kPeriod, kStyle, kScale };
 
 // The program's commands: menu text, status-bar prompt and tool tip (the prompt's text after
 // "\n"), keys, and the choice a command makes within its group, from one table.
@@ -14,7 +15,7 @@ struct CommandInfo {
     const char* help;       // what Shift+F1 (What's This) tells of it
     const char* keys = "";  // its shortcuts in Qt's portable text, "; " between them
     CommandGroup group = CommandGroup::kNone;
-    int value = 0;  // the choice within the group: a period's BarPeriod as a number
+    int value = 0;  // the choice within the group: a period's BarPeriod, a ChartStyle, a PriceScale
 };
 
 // The entry for `id`, or null.

@@ -52,8 +52,7 @@ Crosshair LocateCrosshair(const ChartScene& scene, QPoint mouse) {
     const ChartPane& price = scene.Price();
     const double level = scene.LogicalY(mouse.y());
     if (crosshair.y >= 0 && scene.Range().hasBars && price.Contains(level) && price.height > 0) {
-        crosshair.price =
-            QString::fromStdString(PriceReadout(static_cast<float>(price.map.Value(level))));
+        crosshair.price = QString::fromStdString(ScaleText(scene, price.map.Value(level)));
     } else if (const ChartPane* pane = scene.PaneAtPixel(mouse.y());
                crosshair.y >= 0 && pane != nullptr && pane->kind == ChartPane::Kind::kStudy &&
                pane->map.Range() != 0.0f) {

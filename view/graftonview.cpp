@@ -137,6 +137,10 @@ void CGraftonView::ShowContextMenu(const QPoint& position) {
     QAction* previous = menu.addAction(QStringLiteral("Previous"));
     next->setEnabled(m_bars.HasNextSymbol() == 1);
     previous->setEnabled(m_bars.HasPreviousSymbol() == 1);
+    if (m_chartCommands) {
+        menu.addSeparator();
+        m_chartCommands(menu);
+    }
     // Centred horizontally on the click.
     const QPoint at(position.x() - menu.sizeHint().width() / 2, position.y());
     QAction* chosen = menu.exec(at);
@@ -179,7 +183,19 @@ void CGraftonView::UpdateReadout() {
 void CGraftonView::UpdateReadout(const ChartScene& scene) {
     QString text;
     if (m_mouse.x() >= 0) {
-        text = QString::fromStdString(DescribeBar(scene.Picture(), scene.BarAtPixel(m_mouse.x())));
+        const int bar = scene.BarAtPixel(m_mouse.x());
+        text = QString::fromStdString(DescribeBar(scene.Picture(), bar));
+        if (!text.isEmpty() && scene.Scale() == PriceScale::kPercent) {
+            const float close = scene.Picture().bars->rows[static_cast<std::size_t>(bar)].close;
+            text += QStringLiteral("  ") + QString::fromStdString(ScaleText(scene, close));
+        }
+    }
+    if (text.isEmpty() && scene.ScaleFellBack() && scene.Scale() == PriceScale::kLinear) {
+        text = scene.Picture().looks.scale == PriceScale::kLogarithmic
+                   ? QStringLiteral("A price at or below zero: the chart is on the linear scale")
+                   : QStringLiteral(
+                         "The first close is not positive: the chart is on the linear "
+                         "scale");
     }
     if (text != m_readout) {
         m_readout = text;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 #include "chart/chart_drawing.h"
 #include "quotes/period_bars.h"
@@ -8,6 +9,7 @@
 class CBars;
 class ChartNavigator;
 class ChartScene;
+class QMenu;
 class QPainter;
 class QPrinter;
 
@@ -64,6 +66,9 @@ public:
     bool CrosshairShown() const { return m_crosshair; }
     void ShowCrosshair(bool shown);
 
+    // What the right-button menu offers after Next and Previous (the frame's chart commands).
+    void SetChartCommands(std::function<void(QMenu&)> add) { m_chartCommands = std::move(add); }
+
     // While a slide-show window is open the right-button menu and Next/Previous stay away.
     bool SlideShowActive() const { return m_slideShowActive; }
     void OnSlideShowStarted();
@@ -107,6 +112,7 @@ private:
     // A drag with the left button: where it started and how far back the chart was then.
     int m_dragStartX = -1;
     int m_dragStartBehind = 0;
+    std::function<void(QMenu&)> m_chartCommands;
 };
 
 // The size a chart is laid out on for a window: the client area of a main window below its menu

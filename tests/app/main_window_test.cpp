@@ -114,16 +114,24 @@ TEST_F(MainWindowTest, TitleMenusAndToolbar) {
     EXPECT_EQ(menus[1]->text(), "&Edit");
     EXPECT_EQ(MenuTexts(menus[1]->menu()), (QStringList{"&Copy\tCtrl+C"}));
     menus.removeAt(1);
-    // The View menu as it always was, with the history's items and the studies between its two
-    // groups and the symbol list at its end.
+    // The View menu as it always was, with the history's, the looks' and the studies' items
+    // between its two groups and the symbol list at its end.
     EXPECT_EQ(MenuTexts(menus[1]->menu()),
-              (QStringList{"&Options...", "S&lide Show...", "-", "&Period", "&Crosshair",
-                           "Zoom &In	Ctrl++", "Zoom O&ut	Ctrl+-", "&Reset Zoom	Ctrl+0",
+              (QStringList{"&Options...", "S&lide Show...", "-", "&Period", "Chart St&yle",
+                           "Price Scal&e", "&Axis Labels", "&Grid", "&Crosshair",
+                           "Zoom &In\tCtrl++", "Zoom O&ut\tCtrl+-", "&Reset Zoom\tCtrl+0",
                            "&Fit History", "Stu&dies...", "-", "&Toolbar", "&Status Bar",
-                           "S&ymbol List	Ctrl+L"}));
+                           "Sy&mbol List\tCtrl+L"}));
     EXPECT_EQ(MenuTexts(menus[1]->menu()->actions()[3]->menu()),
               (QStringList{"As &Stored\tCtrl+1", "&Daily\tCtrl+2", "&Weekly\tCtrl+3",
-                           "&Monthly\tCtrl+4", "&Quarterly\tCtrl+5", "&Yearly\tCtrl+6"}));
+                           "&Monthly\tCtrl+4", "&Quarterly\tCtrl+5", "&Yearly\tCtrl+6",
+                           "&5 Minutes", "15 M&inutes", "30 Mi&nutes", "60 Minu&tes"}));
+    EXPECT_EQ(MenuTexts(menus[1]->menu()->actions()[4]->menu()),
+              (QStringList{"&High-Low-Close\tCtrl+Shift+1", "&OHLC Bars\tCtrl+Shift+2",
+                           "&Candlesticks\tCtrl+Shift+3", "Hollo&w Candles\tCtrl+Shift+4",
+                           "H&eikin-Ashi\tCtrl+Shift+5", "&Line\tCtrl+Shift+6"}));
+    EXPECT_EQ(MenuTexts(menus[1]->menu()->actions()[5]->menu()),
+              (QStringList{"&Linear", "L&ogarithmic", "&Percent"}));
     EXPECT_EQ(MenuTexts(menus[2]->menu()),
               (QStringList{"&Next\t->", "&Previous\t<-", "&Go To..."}));
     EXPECT_EQ(menus[3]->text(), "&Tools");
@@ -135,8 +143,9 @@ TEST_F(MainWindowTest, TitleMenusAndToolbar) {
     QList<int> ids;
     for (QAction* action : toolBar->actions())
         ids << (action->isSeparator() ? 0 : action->data().toInt());
+    // Then the Style and Period drop-downs.
     EXPECT_EQ(ids, (QList<int>{ID_FILE_OPEN, 0, ID_SELECT_PREVIOUS, ID_SELECT_NEXT, 0,
-                               ID_FILE_PRINT_PREVIEW, ID_APP_ABOUT}));
+                               ID_FILE_PRINT_PREVIEW, ID_APP_ABOUT, 0, 0, 0}));
     EXPECT_EQ(frame.Action(ID_SELECT_NEXT)->toolTip(), "Go to next chart");
     EXPECT_EQ(frame.Action(ID_FILE_OPEN)->statusTip(), "Open a Metastock format MASTER file");
     EXPECT_EQ(frame.Action(ID_FILE_OPEN)->toolTip(), "Open a MASTER file");

@@ -150,7 +150,7 @@ TEST_F(ViewOptionsTest, ColorsExpandsAndShrinks) {
     EXPECT_EQ(m_dialog->frameGeometry().height(), small);
     EXPECT_FALSE(m_dialog->PaletteButton(0)->isEnabled());
     ui().colorsButton->click();
-    EXPECT_EQ(m_dialog->ColorList()->count(), 10);
+    EXPECT_EQ(m_dialog->ColorList()->count(), 13);  // the ten, Up, Down and Grid
 }
 
 TEST_F(ViewOptionsTest, PalettePicksGoToTheWorkingColours) {
@@ -165,7 +165,7 @@ TEST_F(ViewOptionsTest, PalettePicksGoToTheWorkingColours) {
     EXPECT_EQ(m_document.Bars().GetWorkingColor(1), 4);
     EXPECT_EQ(m_document.Bars().ScreenColorSet()[1], 7);  // the screen waits for OK
     EXPECT_EQ(m_dialog->ColorList()->currentRow(), 1);
-    EXPECT_EQ(m_dialog->ColorList()->count(), 10);
+    EXPECT_EQ(m_dialog->ColorList()->count(), 13);  // the ten, Up, Down and Grid
 }
 
 TEST_F(ViewOptionsTest, CommandOkStoresTheEightValuesAndCancelNothing) {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -705,6 +706,56 @@ TEST(ChartFileNameTest, NoSymbolLeavesTheDirectory) {
     EXPECT_EQ(ChartFileName(7, "GC", "png", 532), "007_GC.png");
     EXPECT_EQ(ChartFileName(7, "GC", "png", 3000), "0007_GC.png");
     EXPECT_EQ(ChartFileName(3000, "GC", "png", 3000), "3000_GC.png");
+}
+
+}  // namespace
+
+namespace {
+
+std::string RenderedBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// --style, --scale and --axes draw the chart their way; the stored looks of the window are not the
+// command line's, and other words are refused.
+TEST_F(CommandLineTest, RenderInAStyleAndScale) {
+    TempDir out;
+    ASSERT_EQ(
+        RunGrafton("--render " + out.File("plain.png") + " --size 400x300 " + Master()).status, 0);
+    const std::string plain = RenderedBytes(out.File("plain.png"));
+    std::set<std::string> drawn{plain};
+    for (const std::string looks :
+         {"--style ohlc", "--style candle", "--style hollow", "--style heikin-ashi", "--style line",
+          "--scale log", "--scale percent", "--axes", "--style candle --scale log --axes"}) {
+        const ProcessResult run = RunGrafton("--render " + out.File("looks.png") +
+                                             " --size 400x300 " + looks + " " + Master());
+        ASSERT_EQ(run.status, 0) << looks << run.out;
+        EXPECT_TRUE(drawn.insert(RenderedBytes(out.File("looks.png"))).second) << looks;
+    }
+    const std::string folder = ConfigDirectory().File("Brindlewood Software");
+    std::filesystem::create_directories(folder);
+    {
+        std::FILE* ini = std::fopen((folder + "/Grafton.ini").c_str(), "w");
+        std::fputs("[ChartView]\nStyle=2\nScale=1\nAxisLabels=1\nGrid=1\n", ini);
+        std::fclose(ini);
+    }
+    const ProcessResult stored =
+        RunGrafton("--render " + out.File("stored.png") + " --size 400x300 " + Master());
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(stored.status, 0) << stored.out;
+    EXPECT_EQ(RenderedBytes(out.File("stored.png")), plain);
+
+    for (const std::string& arguments :
+         {"--render " + out.File("x.png") + " --style bars ",
+          "--render " + out.File("x.png") + " --scale logarithmic ",
+          "--render " + out.File("x.png") + " --period 10min ", std::string("--dump ACME --axes "),
+          std::string("--list --style candle ")}) {
+        const ProcessResult run = RunGrafton(arguments + Master());
+        EXPECT_EQ(run.status, 2) << arguments << run.out;
+        EXPECT_FALSE(run.out.empty()) << arguments;
+    }
+    EXPECT_FALSE(std::filesystem::exists(out.File("x.png")));
 }
 
 }  // namespace
