@@ -6,8 +6,8 @@
 
 #include "chart/chart_colors.h"
 #include "chart/chart_drawing.h"
-#include "chart/chart_studies.h"
 #include "chart/chart_looks.h"
+#include "chart/chart_studies.h"
 #include "chart/shown_bars.h"
 #include "chart/view_options.h"
 #include "platform/gdi_types.h"

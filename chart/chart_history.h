@@ -70,5 +70,5 @@ private:
     StudyInput m_studyInput;
     std::vector<ComputedStudy> m_studies;
     std::optional<ChartStudies> m_studiesFor;  // the set m_studies were made for
-    const char* m_storedInterval = "";  // "1-minute": the interval of intraday records
+    const char* m_storedInterval = "";         // "1-minute": the interval of intraday records
 };

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chart/pane_drawing.h"
 #include "chart/axis_marks.h"
 #include "chart/bar_description.h"
 #include "chart/date_labels.h"
+#include "chart/pane_drawing.h"
 #include "chart/price_labels.h"
 
 ChartScene::ChartScene(const ChartPicture& picture, Size layout, Size target)

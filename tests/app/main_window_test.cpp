@@ -116,12 +116,12 @@ TEST_F(MainWindowTest, TitleMenusAndToolbar) {
     menus.removeAt(1);
     // The View menu as it always was, with the history's, the looks' and the studies' items
     // between its two groups and the symbol list at its end.
-    EXPECT_EQ(MenuTexts(menus[1]->menu()),
-              (QStringList{"&Options...", "S&lide Show...", "-", "&Period", "Chart St&yle",
-                           "Price Scal&e", "&Axis Labels", "&Grid", "&Crosshair",
-                           "Zoom &In\tCtrl++", "Zoom O&ut\tCtrl+-", "&Reset Zoom\tCtrl+0",
-                           "&Fit History", "Stu&dies...", "-", "&Toolbar", "&Status Bar",
-                           "Sy&mbol List\tCtrl+L"}));
+    EXPECT_EQ(
+        MenuTexts(menus[1]->menu()),
+        (QStringList{"&Options...", "S&lide Show...", "-", "&Period", "Chart St&yle",
+                     "Price Scal&e", "&Axis Labels", "&Grid", "&Crosshair", "Zoom &In\tCtrl++",
+                     "Zoom O&ut\tCtrl+-", "&Reset Zoom\tCtrl+0", "&Fit History", "Stu&dies...", "-",
+                     "&Toolbar", "&Status Bar", "Sy&mbol List\tCtrl+L"}));
     EXPECT_EQ(MenuTexts(menus[1]->menu()->actions()[3]->menu()),
               (QStringList{"As &Stored\tCtrl+1", "&Daily\tCtrl+2", "&Weekly\tCtrl+3",
                            "&Monthly\tCtrl+4", "&Quarterly\tCtrl+5", "&Yearly\tCtrl+6",
