@@ -179,8 +179,8 @@ TEST(DumpAllTest, EachFileIsWhatDumpPrintsForItsSecurity) {
     TempDir out;
     const std::vector<SampleSecurity> securities = SampleSecurities();
     int run = 0;
-    for (const std::string options :
-         {"", "--period weekly ", "--period monthly --end 2026-12-31 "}) {
+    for (const std::string options : {"", "--period weekly ", "--period monthly --end 2026-12-31 ",
+                                      "--period weekly --study rsi:9 --study bbands:5,2 "}) {
         const std::string folder = out.File("run" + std::to_string(++run));
         const Ran all = Grafton("--dump " + folder + " --all " + options + master);
         ASSERT_EQ(all.status, 0) << all.err;
@@ -193,6 +193,10 @@ TEST(DumpAllTest, EachFileIsWhatDumpPrintsForItsSecurity) {
             const Ran single = Grafton("--dump '" + symbol + "' " + options + master);
             ASSERT_EQ(single.status, 0) << symbol << single.err;
             EXPECT_EQ(FileText(folder + "/" + files[row]), single.out) << files[row];
+            if (options.find("--study") != std::string::npos) {
+                const std::string header = single.out.substr(0, single.out.find('\n'));
+                EXPECT_NE(header.find(",rsi(9),bb_upper(5,2),"), std::string::npos) << header;
+            }
             EXPECT_EQ(files[row],
                       ChartFileName(static_cast<int>(row) + 1, QString::fromStdString(symbol),
                                     QStringLiteral("csv"), static_cast<int>(files.size()))
