@@ -127,6 +127,8 @@ CScanDialog::CScanDialog(SettingsStore& settings, std::function<QString()> maste
     m_cancel->setEnabled(false);
     m_save = new QPushButton(QStringLiteral("Save as &CSV..."), this);
     m_save->setEnabled(false);
+    m_makeList = new QPushButton(QStringLiteral("Make &Watch List..."), this);
+    m_makeList->setEnabled(false);
     auto* close = new QPushButton(QStringLiteral("Close"), this);
 
     m_table = new QTableWidget(this);
@@ -156,6 +158,7 @@ CScanDialog::CScanDialog(SettingsStore& settings, std::function<QString()> maste
     buttons->addWidget(m_progress, 1);
     buttons->addStretch(0);
     buttons->addWidget(m_save);
+    buttons->addWidget(m_makeList);
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -171,6 +174,7 @@ CScanDialog::CScanDialog(SettingsStore& settings, std::function<QString()> maste
     connect(m_scan, &QPushButton::clicked, this, &CScanDialog::StartScan);
     connect(m_cancel, &QPushButton::clicked, this, &CScanDialog::CancelScan);
     connect(m_save, &QPushButton::clicked, this, &CScanDialog::SaveCsv);
+    connect(m_makeList, &QPushButton::clicked, this, &CScanDialog::WatchListWanted);
     connect(close, &QPushButton::clicked, this, &CScanDialog::reject);
     connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row) {
         const QTableWidgetItem* item = row >= 0 ? m_table->item(row, 0) : nullptr;
@@ -275,6 +279,7 @@ void CScanDialog::SetRunning(bool running) {
     m_scan->setEnabled(!running);
     m_cancel->setEnabled(running);
     m_save->setEnabled(!running && !m_result.matches.empty());
+    m_makeList->setEnabled(m_save->isEnabled());
     m_progress->setVisible(running);
     m_progress->setValue(0);
     if (running) {

@@ -45,6 +45,7 @@ public:
     QTableWidget* Table() const { return m_table; }
     QLabel* Message() const { return m_message; }
     QComboBox* Examples() const { return m_examples; }
+    QPushButton* MakeWatchListButton() const { return m_makeList; }
     bool Scanning() const { return m_thread != nullptr; }
 
 public slots:
@@ -59,6 +60,8 @@ signals:
     void SecurityChosen(int row);
     // A scan has ended and its table is filled (or it failed, or was cancelled).
     void ScanFinished();
+    // The user asked for the result as a watch list (ResultSymbols gives its symbols).
+    void WatchListWanted();
 
 protected:
     void reject() override;
@@ -86,6 +89,7 @@ private:
     QPushButton* m_scan = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_save = nullptr;
+    QPushButton* m_makeList = nullptr;
     QTableWidget* m_table = nullptr;
     QTimer* m_progressTimer = nullptr;
 

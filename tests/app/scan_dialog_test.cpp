@@ -6,12 +6,15 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <filesystem>
 
 #include "app/graftondoc.h"
+#include "app/symbol_list_dock.h"
+#include "app/watch_lists.h"
 #include "dialogs/scan_dialog.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
@@ -101,6 +104,26 @@ TEST_F(ScanDialogTest, FillsASortableTableWhoseSelectedRowIsCharted) {
     EXPECT_EQ(m_app->Document().Bars().GetCurrentIndex(), 3);
     QTest::keyClick(m_dialog->Table(), Qt::Key_Down);
     EXPECT_EQ(m_app->Document().Bars().GetCurrentIndex(), 1);
+}
+
+TEST_F(ScanDialogTest, TheResultBecomesAWatchListInTheOrderShown) {
+    EXPECT_FALSE(m_dialog->MakeWatchListButton()->isEnabled());
+    Scan(QStringLiteral("close > sma(close, 10)"), QStringLiteral("gain = change(close, 5)"));
+    EXPECT_TRUE(m_dialog->MakeWatchListButton()->isEnabled());
+    m_dialog->Table()->sortByColumn(4, Qt::AscendingOrder);
+
+    QString error;
+    ASSERT_TRUE(m_app->MakeWatchListFromScan(QStringLiteral("Risers"), &error))
+        << error.toStdString();
+    EXPECT_EQ(m_app->Lists().Symbols(QStringLiteral("Risers")),
+              (std::vector<std::string>{"DDD", "BBB", "AAA"}));
+    EXPECT_TRUE(m_app->SymbolList().isVisibleTo(&m_app->Frame()));
+    EXPECT_EQ(m_app->SymbolList().CurrentList(), "Risers");
+
+    // A name already taken is refused with the reason, and the list is left as it was.
+    EXPECT_FALSE(m_app->MakeWatchListFromScan(QStringLiteral("Risers"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(m_app->Lists().Symbols(QStringLiteral("Risers")).size(), 3u);
 }
 
 TEST_F(ScanDialogTest, ABadConditionIsToldWithItsPlaceAndNothingRuns) {
