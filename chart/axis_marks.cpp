@@ -50,7 +50,7 @@ std::vector<MarginLabel> ScaleLabels(const ChartScene& scene, int newest) {
     const float lastClose = scene.Columns().Close(newest);
     const float fraction = map.Fraction(lastClose);
     const int top = layout.height - kTextTop;
-    const int base = layout.PriceLevel(0);
+    const int base = scene.Price().bottom;  // above the study panes, when there are any
     std::vector<int> taken{map.Position(lastClose)};
     labels.push_back(
         {map.Position(lastClose), TA_LEFT | TA_BASELINE, TextOf(scene, lastClose), true});

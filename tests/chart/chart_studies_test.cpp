@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "chart/axis_marks.h"
 #include "chart/bar_description.h"
 #include "chart/chart_history.h"
 #include "chart/chart_navigator.h"
@@ -324,3 +325,27 @@ TEST(ChartStudiesTest, SettingTextReadsBackAndRefusesWhatIsNotAStudy) {
 }
 
 }  // namespace
+
+// Round price labels (on a logarithmic scale, or with axis labels on) stay in the price pane when
+// panes take the lower part of the chart: the lowest price sits on the price pane's bottom.
+TEST(ChartStudiesTest, ScaleLabelsStayInThePricePaneAboveTheStudies) {
+    ChartFixture chart(WavyBars(400));
+    chart.bars().SetStudies({Study("rsi", 5), Study("macd", 1)});
+    ChartLooks looks = chart.bars().GetChartLooks();
+    looks.axisLabels = true;
+    for (PriceScale scale : {PriceScale::kLinear, PriceScale::kLogarithmic}) {
+        looks.scale = scale;
+        chart.bars().SetChartLooks(looks);
+        ChartNavigator navigator(chart.bars());
+        const Size size{800, 600};
+        const ChartPicture picture = navigator.Picture(size, false);
+        const ChartScene scene(picture, size, size);
+        const ChartPane& price = scene.Price();
+        const std::vector<MarginLabel> labels = ScaleLabels(scene, picture.bars->Count() - 1);
+        ASSERT_GT(labels.size(), 3u);
+        for (const MarginLabel& label : labels) {
+            EXPECT_GE(label.y, price.bottom) << label.text;
+            EXPECT_LE(label.y, scene.Layout().height) << label.text;
+        }
+    }
+}
