@@ -185,16 +185,7 @@ bool WatchLists::Write(const QString& name, const std::vector<std::string>& symb
         SetError(error, QStringLiteral("cannot make the folder %1").arg(folder));
         return false;
     }
-    std::vector<std::string> utf8;
-    utf8.reserve(symbols.size());
-    for (const std::string& symbol : symbols) {
-        utf8.push_back(Windows1252ToUtf8(symbol));
-    }
-    const std::string text = WatchListText(utf8);
-    QString reason;
-    if (!WriteFileSafely(FileOf(name), QByteArray(text.data(), static_cast<qsizetype>(text.size())),
-                         &reason)) {
-        SetError(error, Reason(reason, QStringLiteral("cannot write %1").arg(FileOf(name))));
+    if (!Export(symbols, FileOf(name), error)) {
         return false;
     }
     m_lists[name] = symbols;
