@@ -216,6 +216,12 @@ void CScanDialog::StartScan() {
             columns.push_back(line.toStdString());
         }
     }
+    if (condition.isEmpty()) {
+        m_message->setStyleSheet(QString());
+        m_message->setText(QStringLiteral(
+            "Write a condition, such as close > sma(close, 50), or pick a ready example."));
+        return;
+    }
     std::string error;
     ScanQuery query;
     if (!ParseScanQuery(condition.toStdString(), columns, query, error)) {

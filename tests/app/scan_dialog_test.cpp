@@ -135,6 +135,11 @@ TEST_F(ScanDialogTest, ABadConditionIsToldWithItsPlaceAndNothingRuns) {
               "bad condition: expected ',' or ')' at column 19\n  close > sma(close 10)\n"
               "                    ^");
     EXPECT_EQ(m_dialog->Table()->rowCount(), 4);  // the last result stays
+    // No condition at all is asked for, not told as a fault at column 1.
+    Scan(QStringLiteral("  "));
+    EXPECT_FALSE(m_dialog->Scanning());
+    EXPECT_TRUE(m_dialog->Message()->text().startsWith("Write a condition"));
+    EXPECT_EQ(m_dialog->Table()->rowCount(), 4);
 }
 
 TEST_F(ScanDialogTest, ASecurityThatCannotBeReadIsNamedApartWithTheReason) {
