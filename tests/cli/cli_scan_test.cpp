@@ -13,6 +13,7 @@
 
 #include "app/render.h"
 #include "tests/support/bars_fixture.h"
+#include "tests/support/shell_run.h"
 #include "tests/support/temp_dir.h"
 #include "tools/quote_writer.h"
 #include "tools/sample_quotes.h"
@@ -41,18 +42,8 @@ Ran Grafton(const std::string& arguments) {
     const std::string command = "XDG_CONFIG_HOME='" + ConfigDirectory().path() + "' " +
                                 std::string(GRAFTON_BINARY) + " " + arguments + " 2>'" + errFile +
                                 "'";
-    Ran run{-1, {}, {}};
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, got);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = FileText(errFile);
-    return run;
+    const ShellRun shell = RunShell(command);
+    return Ran{shell.status, shell.out, FileText(errFile)};
 }
 
 // Three securities on 30 days from 2001-01-02: UP rising from 10, DOWN falling from 50, and

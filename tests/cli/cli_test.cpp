@@ -27,6 +27,7 @@
 #include "tests/support/calendar_bars.h"
 #include "tests/support/csv.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/shell_run.h"
 #include "tests/support/study_oracle.h"
 #include "tests/support/temp_dir.h"
 #include "tools/sample_quotes.h"
@@ -47,17 +48,8 @@ const TempDir& ConfigDirectory() {
 ProcessResult RunGrafton(const std::string& arguments) {
     const std::string command = "XDG_CONFIG_HOME='" + ConfigDirectory().path() + "' " +
                                 std::string(GRAFTON_BINARY) + " " + arguments + " 2>&1";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    ProcessResult run{-1, {}};
-    if (pipe == nullptr)
-        return run;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, got);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    const ShellRun run = RunShell(command);
+    return ProcessResult{run.status, run.out};
 }
 
 class CommandLineTest : public ::testing::Test {
