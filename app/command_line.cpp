@@ -101,7 +101,7 @@ struct Options {
                        "history at the period: sma:N, ema:N, bbands:N,K, rsi:N, macd:F,S,G, "
                        "stoch:K,S,D, atr:N or obv (parameters left out take their defaults). "
                        "--dump adds a column per line of it."),
-        QStringLiteral("SPEC")};
+        QStringLiteral("STUDY")};
     QCommandLineOption scan{
         QStringLiteral("scan"),
         QStringLiteral("Print as CSV every security whose last bar meets the condition EXPR "
@@ -140,19 +140,19 @@ struct Options {
 };
 
 bool ReadStudies(const QCommandLineParser& parser, const Options& options, CommandLine& line) {
-    const QStringList specs = parser.values(options.study);
-    if (!specs.isEmpty() && line.mode != RunMode::kDump && line.mode != RunMode::kRender) {
+    const QStringList texts = parser.values(options.study);
+    if (!texts.isEmpty() && line.mode != RunMode::kDump && line.mode != RunMode::kRender) {
         return Refuse("--study goes with --dump or --render");
     }
-    if (specs.size() > kMaxChartStudies) {
+    if (texts.size() > kMaxChartStudies) {
         const std::string message =
             "--study: at most " + std::to_string(kMaxChartStudies) + " studies at a time";
         return Refuse(message.c_str());
     }
-    for (const QString& spec : specs) {
+    for (const QString& text : texts) {
         ChartStudy study;
         std::string error;
-        if (!ParseStudyText(spec.toStdString(), study.choice, error)) {
+        if (!ParseStudyText(text.toStdString(), study.choice, error)) {
             const std::string message = "--study " + error;
             return Refuse(message.c_str());
         }
