@@ -151,12 +151,9 @@ private:
     CGraftonApp m_app;
 };
 
-// A wheel notch back in time or forward again (a tenth of the bars shown), with the repaint.
-void BM_ScrollStepWithRepaint65535At1920x1080(benchmark::State& state) {
-    FullHistoryWindow window(state);
-    if (!window.ready)
-        return;
-    CGraftonView& view = window.View();
+// A wheel notch back in time or forward again (a tenth of the bars shown), with the repaint, at
+// every step of the benchmark.
+void WheelStepsWithRepaint(benchmark::State& state, CGraftonView& view) {
     const QPointF at(view.width() / 2.0, view.height() / 2.0);
     int direction = 120;
     for (auto _ : state) {
@@ -166,6 +163,15 @@ void BM_ScrollStepWithRepaint65535At1920x1080(benchmark::State& state) {
         view.repaint();
         direction = -direction;
     }
+}
+
+// The scroll step through the whole history.
+void BM_ScrollStepWithRepaint65535At1920x1080(benchmark::State& state) {
+    FullHistoryWindow window(state);
+    if (!window.ready)
+        return;
+    CGraftonView& view = window.View();
+    WheelStepsWithRepaint(state, view);
 }
 BENCHMARK(BM_ScrollStepWithRepaint65535At1920x1080)->Unit(benchmark::kMicrosecond);
 
@@ -181,15 +187,7 @@ void BM_ScrollStepWithStudiesRepaint65535At1920x1080(benchmark::State& state) {
     if (!window.ready)
         return;
     CGraftonView& view = window.View();
-    const QPointF at(view.width() / 2.0, view.height() / 2.0);
-    int direction = 120;
-    for (auto _ : state) {
-        QWheelEvent wheel(at, view.mapToGlobal(at), QPoint(), QPoint(0, direction), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&view, &wheel);
-        view.repaint();
-        direction = -direction;
-    }
+    WheelStepsWithRepaint(state, view);
 }
 BENCHMARK(BM_ScrollStepWithStudiesRepaint65535At1920x1080)->Unit(benchmark::kMicrosecond);
 
@@ -221,15 +219,7 @@ void BM_ScrollStepCandlesLog65535At1920x1080(benchmark::State& state) {
     window.Bars().SetChartLooks(looks);
     CGraftonView& view = window.View();
     view.repaint();
-    const QPointF at(view.width() / 2.0, view.height() / 2.0);
-    int direction = 120;
-    for (auto _ : state) {
-        QWheelEvent wheel(at, view.mapToGlobal(at), QPoint(), QPoint(0, direction), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&view, &wheel);
-        view.repaint();
-        direction = -direction;
-    }
+    WheelStepsWithRepaint(state, view);
 }
 BENCHMARK(BM_ScrollStepCandlesLog65535At1920x1080)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
