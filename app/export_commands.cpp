@@ -10,17 +10,17 @@
 #include <array>
 #include <optional>
 
-#include "app/chart_export.h"
 #include "chart/bars.h"
 #include "chart/chart_navigator.h"
 #include "chart/chart_scene.h"
-#include "chart/series_csv.h"
+#include "export/chart_export.h"
+#include "export/series_csv.h"
+#include "paint/chart_painting.h"
 #include "platform/notifier.h"
 #include "platform/safe_file.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
 #include "quotes/text_encoding.h"
-#include "view/chart_painting.h"
 #include "view/graftonview.h"
 
 namespace {

@@ -16,17 +16,16 @@
 #include <QTimer>
 #include <QWhatsThis>
 
-#include "app/chart_view_settings.h"
 #include "app/graftondoc.h"
 #include "app/help_window.h"
 #include "app/mainframe.h"
 #include "app/message_box_notifier.h"
 #include "app/splash.h"
 #include "app/symbol_list_dock.h"
-#include "app/watch_lists.h"
 #include "chart/bars.h"
 #include "dialogs/aboutdlg.h"
 #include "dialogs/sshowdlg.h"
+#include "lists/watch_lists.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
 #include "quotes/quote_file.h"
@@ -34,6 +33,7 @@
 #include "res/app_icon.h"
 #include "res/command_ids.h"
 #include "res/command_table.h"
+#include "settings/chart_view_settings.h"
 #include "view/graftonview.h"
 
 CGraftonApp::CGraftonApp(const QString& configDirectory, Notifier* notifier)

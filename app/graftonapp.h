@@ -7,8 +7,8 @@
 
 #include "app/export_commands.h"
 #include "app/print_orientation.h"
-#include "app/recent_files.h"
 #include "dialogs/scan_dialog.h"
+#include "settings/recent_files.h"
 
 class CGraftonDoc;
 class CGraftonView;

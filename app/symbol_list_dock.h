@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/symbol_list_model.h"
+#include "lists/symbol_list_model.h"
 
 class CGraftonDoc;
 class CGraftonView;

@@ -17,14 +17,15 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/cli.h"
 #include "app/export_commands.h"
 #include "app/graftonapp.h"
 #include "app/graftondoc.h"
 #include "app/mainframe.h"
-#include "app/render.h"
 #include "chart/bars.h"
 #include "chart/chart_scene.h"
+#include "cli/cli.h"
+#include "cli/render.h"
+#include "paint/chart_painting.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
 #include "res/command_ids.h"
@@ -35,7 +36,6 @@
 #include "tests/support/temp_dir.h"
 #include "tools/quote_writer.h"
 #include "tools/sample_quotes.h"
-#include "view/chart_painting.h"
 #include "view/graftonview.h"
 
 namespace {

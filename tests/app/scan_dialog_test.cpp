@@ -14,8 +14,8 @@
 
 #include "app/graftondoc.h"
 #include "app/symbol_list_dock.h"
-#include "app/watch_lists.h"
 #include "dialogs/scan_dialog.h"
+#include "lists/watch_lists.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
 #include "res/command_ids.h"

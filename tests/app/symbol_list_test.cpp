@@ -21,11 +21,11 @@
 
 #include "app/graftondoc.h"
 #include "app/symbol_list_dock.h"
-#include "app/symbol_list_model.h"
-#include "app/watch_lists.h"
 #include "chart/bars.h"
 #include "dialogs/gotodlg.h"
 #include "dialogs/sshowdlg.h"
+#include "lists/symbol_list_model.h"
+#include "lists/watch_lists.h"
 #include "res/command_ids.h"
 #include "tests/support/app_start.h"
 #include "tests/support/bars_fixture.h"

@@ -14,7 +14,7 @@
 #include "chart/chart_navigator.h"
 #include "chart/chart_scene.h"
 #include "chart/pane_drawing.h"
-#include "chart/series_csv.h"
+#include "export/series_csv.h"
 #include "platform/recording_device_context.h"
 #include "tests/support/calendar_bars.h"
 #include "tests/support/chart_fixture.h"

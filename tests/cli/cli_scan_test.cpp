@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/render.h"
+#include "cli/render.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/shell_run.h"
 #include "tests/support/temp_dir.h"

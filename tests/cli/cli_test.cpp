@@ -20,7 +20,7 @@
 #include <QImage>
 #include <QImageReader>
 
-#include "app/render.h"
+#include "cli/render.h"
 #include "quotes/moving_average.h"
 #include "quotes/price_series.h"
 #include "tests/support/bars_fixture.h"

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/history_request.h"
+#include "cli/history_request.h"
 
 // --dump DIR --all: every security of a directory as CSV, one file each in DIR named like the
 // batch render's files (row and symbol, "007_IBM.csv"), each holding exactly what --dump prints

@@ -1,4 +1,4 @@
-#include "app/render.h"
+#include "cli/render.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -17,18 +17,18 @@
 
 #include <unistd.h>
 
-#include "app/batch_run.h"
-#include "app/chart_export.h"
-#include "app/cli.h"
-#include "app/stderr_notifier.h"
-#include "app/study_settings.h"
 #include "chart/bars.h"
 #include "chart/chart_navigator.h"
 #include "chart/symbol_choice.h"
+#include "cli/batch_run.h"
+#include "cli/cli.h"
+#include "cli/stderr_notifier.h"
+#include "export/chart_export.h"
+#include "paint/chart_painting.h"
 #include "platform/notifier.h"
 #include "platform/safe_file.h"
 #include "quotes/text_encoding.h"
-#include "view/chart_painting.h"
+#include "settings/study_settings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "chart/series_csv.h"
+#include "export/series_csv.h"
 
 #include <algorithm>
 #include <cmath>

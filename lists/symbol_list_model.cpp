@@ -1,4 +1,4 @@
-#include "app/symbol_list_model.h"
+#include "lists/symbol_list_model.h"
 
 #include <QBrush>
 #include <QColor>

@@ -1,4 +1,4 @@
-#include "app/chart_view_settings.h"
+#include "settings/chart_view_settings.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "view/margin_labels.h"
+#include "paint/margin_labels.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

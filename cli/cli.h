@@ -3,7 +3,7 @@
 #include <QString>
 #include <string>
 
-#include "app/history_request.h"
+#include "cli/history_request.h"
 
 // The command line's modes that need no window. Each returns the process exit status and prints
 // its failures to standard error with the file name and the reason.

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "app/render.h"
-#include "app/scan_command.h"
+#include "cli/render.h"
+#include "cli/scan_command.h"
 
 class QCoreApplication;
 

@@ -1,4 +1,4 @@
-#include "app/recent_files.h"
+#include "settings/recent_files.h"
 
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"

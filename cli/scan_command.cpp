@@ -1,13 +1,13 @@
-#include "app/scan_command.h"
+#include "cli/scan_command.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "app/batch_run.h"
-#include "app/cli.h"
-#include "app/stderr_notifier.h"
 #include "chart/bars.h"
+#include "cli/batch_run.h"
+#include "cli/cli.h"
+#include "cli/stderr_notifier.h"
 #include "quotes/quote_file.h"
 #include "scan/scan_engine.h"
 #include "scan/scan_table.h"

@@ -3,8 +3,8 @@
 #include <QSize>
 #include <QString>
 
-#include "app/history_request.h"
 #include "chart/chart_looks.h"
+#include "cli/history_request.h"
 
 // Headless rendering: charts drawn by the same CBars::DrawChart as the window, through the
 // QPainter device context, into PNG, PDF, SVG, JPEG or BMP files. A batch runs on two threads and

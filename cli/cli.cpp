@@ -1,20 +1,20 @@
-#include "app/cli.h"
+#include "cli/cli.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "app/stderr_notifier.h"
-#include "app/view_option_settings.h"
 #include "chart/bars.h"
 #include "chart/chart_navigator.h"
-#include "chart/series_csv.h"
 #include "chart/symbol_choice.h"
+#include "cli/stderr_notifier.h"
+#include "export/series_csv.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
 #include "quotes/quote_file.h"
 #include "quotes/status.h"
 #include "quotes/text_encoding.h"
+#include "settings/view_option_settings.h"
 
 bool OpenMasterFromCommandLine(CBars& bars, const QString& masterPath) {
     // The viewing options the window would use, read without creating a settings file.

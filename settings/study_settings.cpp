@@ -1,4 +1,4 @@
-#include "app/study_settings.h"
+#include "settings/study_settings.h"
 
 #include <QString>
 #include <algorithm>

@@ -1,12 +1,12 @@
-#include "app/dump_all.h"
+#include "cli/dump_all.h"
 
 #include <QDir>
 
-#include "app/batch_run.h"
-#include "app/cli.h"
-#include "app/render.h"
 #include "chart/bars.h"
 #include "chart/chart_navigator.h"
+#include "cli/batch_run.h"
+#include "cli/cli.h"
+#include "cli/render.h"
 #include "platform/safe_file.h"
 
 int RunDumpAll(const QString& masterPath, const QString& folder, const HistoryRequest& request) {

@@ -1,4 +1,4 @@
-#include "app/history_request.h"
+#include "cli/history_request.h"
 
 #include "chart/bars.h"
 #include "chart/chart_navigator.h"

@@ -1,4 +1,4 @@
-#include "view/chart_painting.h"
+#include "paint/chart_painting.h"
 
 #include <QPainter>
 #include <optional>
@@ -6,8 +6,8 @@
 #include "chart/bars.h"
 #include "chart/chart_layout.h"
 #include "chart/chart_scene.h"
+#include "paint/margin_labels.h"
 #include "platform/painter_device_context.h"
-#include "view/margin_labels.h"
 
 void PaintChart(QPainter& painter, CBars& bars, const ChartScene& scene) {
     const QSize layout(scene.LayoutSize().cx, scene.LayoutSize().cy);

@@ -1,4 +1,4 @@
-#include "app/command_line.h"
+#include "cli/command_line.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/chart_export.h"
+#include "export/chart_export.h"
 #include "studies/study_choice.h"
 
 namespace {

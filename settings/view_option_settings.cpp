@@ -1,4 +1,4 @@
-#include "app/view_option_settings.h"
+#include "settings/view_option_settings.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "app/batch_run.h"
+#include "cli/batch_run.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -14,11 +14,11 @@
 
 #include <unistd.h>
 
-#include "app/chart_export.h"
-#include "app/cli.h"
-#include "app/stderr_notifier.h"
 #include "chart/bars.h"
 #include "chart/chart_navigator.h"
+#include "cli/cli.h"
+#include "cli/stderr_notifier.h"
+#include "export/chart_export.h"
 #include "platform/safe_file.h"
 #include "quotes/text_encoding.h"
 

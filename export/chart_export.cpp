@@ -1,4 +1,4 @@
-#include "app/chart_export.h"
+#include "export/chart_export.h"
 
 #include <QBuffer>
 #include <QDir>

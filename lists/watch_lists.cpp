@@ -1,4 +1,4 @@
-#include "app/watch_lists.h"
+#include "lists/watch_lists.h"
 
 #include <QCryptographicHash>
 #include <QDir>

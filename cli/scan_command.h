@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/history_request.h"
+#include "cli/history_request.h"
 
 // --scan EXPR [--column LABEL=EXPR]... [--period P] [--end DATE] [--sort LABEL[:desc]] MASTER
 struct ScanCommand {
