@@ -1,18 +1,14 @@
 #include "lists/symbol_list_model.h"
 
-#include <QBrush>
-#include <QColor>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFont>
 #include <algorithm>
 #include <cmath>
 
-#include "chart/bar_description.h"
-#include "chart/bars.h"
-#include "chart/symbol_choice.h"
 #include "platform/quote_text.h"
 #include "quotes/ascii_case.h"
+#include "quotes/dates.h"
+#include "quotes/price_text.h"
 #include "quotes/text_encoding.h"
 
 namespace {
@@ -20,10 +16,6 @@ namespace {
 // Values are handed to the window in batches: often enough for the cells to fill in as they
 // come, seldom enough that the window is not kept busy by them.
 constexpr std::size_t kBatchSize = 48;
-
-// A watch list's symbol that is not in the directory: grey (the palette's disabled text is too
-// faint to read on the list's alternating rows), in italics.
-const QColor kMissingColor(112, 112, 112);
 
 const char* const kHeaders[SymbolListModel::kColumnCount] = {"Symbol",     "Name",     "Last Date",
                                                              "Last Close", "Change %", "Bars"};
@@ -62,34 +54,12 @@ SymbolListModel::~SymbolListModel() {
     m_pool.waitForDone();
 }
 
-bool SymbolListModel::ShowsTableOf(const CBars& bars) const {
-    const char* directory = bars.GetDirectory();
-    if ((directory != nullptr ? directory : "") != m_directory ||
-        bars.GetSymbolCount() != static_cast<int>(m_table.size())) {
-        return false;
-    }
-    for (int row = 0; row < bars.GetSymbolCount(); ++row) {
-        const Row& mine = m_table[static_cast<std::size_t>(row)];
-        if (mine.symbol != bars.GetSymbol(row) || mine.name != bars.GetName(row)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void SymbolListModel::SetTable(const CBars& bars) {
+void SymbolListModel::SetTable(SymbolTable table) {
     CancelPass();
-    const char* directory = bars.GetDirectory();
-    m_directory = directory != nullptr ? directory : "";
-    const int count = bars.GetSymbolCount();
-    m_table.clear();
-    m_table.reserve(static_cast<std::size_t>(count));
-    for (int row = 0; row < count; ++row) {
-        m_table.push_back({bars.GetSymbol(row), bars.GetName(row), row});
-    }
-    m_values.assign(m_table.size(), std::nullopt);
+    m_table = std::move(table);
+    m_values.assign(m_table.entries.size(), std::nullopt);
     RebuildRows();
-    std::vector<int> rows(m_table.size());
+    std::vector<int> rows(m_table.entries.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         rows[i] = static_cast<int>(i);
     }
@@ -104,40 +74,45 @@ void SymbolListModel::ShowList(const std::vector<std::string>* symbols) {
 
 void SymbolListModel::RebuildRows() {
     beginResetModel();
+    const std::vector<SymbolTable::Entry>& table = m_table.entries;
+    auto rowOf = [&table](int tableRow) {
+        const SymbolTable::Entry& entry = table[static_cast<std::size_t>(tableRow)];
+        return Row{entry.symbol, entry.name, tableRow};
+    };
+    m_rows.clear();
     if (!m_list) {
-        m_rows = m_table;
+        m_rows.reserve(table.size());
+        for (std::size_t tableRow = 0; tableRow < table.size(); ++tableRow) {
+            m_rows.push_back(rowOf(static_cast<int>(tableRow)));
+        }
     } else {
-        m_rows.clear();
         m_rows.reserve(m_list->size());
         for (const std::string& symbol : *m_list) {
             int tableRow = -1;
-            for (const Row& row : m_table) {
-                if (row.symbol == symbol) {
-                    tableRow = row.tableRow;
+            for (std::size_t i = 0; i < table.size(); ++i) {
+                if (table[i].symbol == symbol) {
+                    tableRow = static_cast<int>(i);
                     break;
                 }
             }
             if (tableRow < 0) {
                 // A list typed or imported in another letter case: the one row that matches.
-                const Row* only = nullptr;
-                for (const Row& row : m_table) {
-                    if (EqualsIgnoringAsciiCase(row.symbol, symbol)) {
-                        if (only != nullptr && only->symbol != row.symbol) {
-                            only = nullptr;
+                int only = -1;
+                for (std::size_t i = 0; i < table.size(); ++i) {
+                    if (EqualsIgnoringAsciiCase(table[i].symbol, symbol)) {
+                        if (only >= 0 &&
+                            table[static_cast<std::size_t>(only)].symbol != table[i].symbol) {
+                            only = -1;
                             break;
                         }
-                        if (only == nullptr) {
-                            only = &row;
+                        if (only < 0) {
+                            only = static_cast<int>(i);
                         }
                     }
                 }
-                tableRow = only != nullptr ? only->tableRow : -1;
+                tableRow = only;
             }
-            m_rows.push_back(tableRow >= 0 ? m_table[static_cast<std::size_t>(tableRow)]
-                                           : Row{symbol, "", -1});
-            if (tableRow >= 0) {
-                m_rows.back().symbol = m_table[static_cast<std::size_t>(tableRow)].symbol;
-            }
+            m_rows.push_back(tableRow >= 0 ? rowOf(tableRow) : Row{symbol, "", -1});
         }
     }
     endResetModel();
@@ -196,7 +171,7 @@ void SymbolListModel::CancelPass() {
 }
 
 void SymbolListModel::RefreshChanged() {
-    std::vector<int> rows(m_table.size());
+    std::vector<int> rows(m_table.entries.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         rows[i] = static_cast<int>(i);
     }
@@ -214,10 +189,10 @@ void SymbolListModel::StartPass(std::vector<int> rows, bool onlyChanged) {
     CancelPass();
     auto pass = std::make_shared<Pass>();
     pass->generation = m_generation;
-    pass->directory = m_directory;
+    pass->directory = m_table.directory;
     pass->symbols.reserve(rows.size());
     for (const int row : rows) {
-        pass->symbols.push_back(m_table[static_cast<std::size_t>(row)].symbol);
+        pass->symbols.push_back(m_table.entries[static_cast<std::size_t>(row)].symbol);
         if (onlyChanged) {
             const std::optional<LastValues>& values = m_values[static_cast<std::size_t>(row)];
             pass->previous.push_back(values ? std::make_shared<const LastValues>(*values)
@@ -389,27 +364,20 @@ QVariant SymbolListModel::data(const QModelIndex& index, int role) const {
             }
             return column == kNameColumn ? DisplayText(row, column) : QVariant();
         }
-        case Qt::ForegroundRole: {
+        case kToneRole: {
             if (row.tableRow < 0) {
-                return QBrush(kMissingColor);
+                return static_cast<int>(CellTone::kMissing);
             }
             if (column == kChangeColumn) {
                 const LastValues* values = Values(row.tableRow);
                 const std::optional<double> change =
                     values != nullptr ? values->ChangePercent() : std::nullopt;
+                // A change too small to show ("0.00 %") is no rise or fall.
                 if (change && std::abs(*change) >= 0.005) {
-                    return QBrush(*change > 0 ? QColor(0, 120, 0) : QColor(176, 0, 0));
+                    return static_cast<int>(*change > 0 ? CellTone::kRise : CellTone::kFall);
                 }
             }
             return {};
-        }
-        case Qt::FontRole: {
-            if (row.tableRow >= 0) {
-                return {};
-            }
-            QFont font;
-            font.setItalic(true);
-            return font;
         }
         case Qt::TextAlignmentRole:
             return column >= kLastCloseColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter)

@@ -13,12 +13,22 @@
 #include "symbols/last_values.h"
 #include "symbols/symbol_pattern.h"
 
-class CBars;
+// A quote directory's symbol table as the symbol list takes it: the directory and, in table
+// order, each security's symbol and name as stored (Windows-1252).
+struct SymbolTable {
+    struct Entry {
+        std::string symbol;
+        std::string name;
+    };
+    std::string directory;
+    std::vector<Entry> entries;
+};
 
 // The rows of the symbol list: the symbol table in table order (the order Next and Previous
 // walk), or the symbols of a watch list in the order they were added, with the last values of
 // each security's data file. The values are read in the background, on two threads, after the
-// rows are shown; the cells fill in as they come.
+// rows are shown; the cells fill in as they come. Qt Core only: how a cell looks beyond its text
+// is its CellTone, which the window turns into colours and fonts.
 class SymbolListModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -37,10 +47,15 @@ public:
     explicit SymbolListModel(QObject* parent = nullptr);
     ~SymbolListModel() override;
 
-    // The symbol table of `bars`; every data file is read again.
-    void SetTable(const CBars& bars);
-    // Whether the rows stand for the table `bars` holds now (its directory and its rows).
-    bool ShowsTableOf(const CBars& bars) const;
+    // What a cell says beyond its text, under kToneRole (none for a plain cell): a watch list's
+    // symbol that is not in the directory, or a change up or down.
+    enum class CellTone { kMissing = 1, kRise, kFall };
+    static constexpr int kToneRole = Qt::UserRole;
+
+    // The rows of `table`; every data file is read again.
+    void SetTable(SymbolTable table);
+    // The table the rows stand for.
+    const SymbolTable& Table() const { return m_table; }
     // The symbols of a watch list instead of the whole table (null: the whole table again). A
     // symbol stands for the first table row with exactly that symbol, or, when none has it, for
     // the one row whose symbol equals it ignoring case; a symbol of no row stays, greyed.
@@ -103,8 +118,7 @@ private:
     void RebuildRows();
     QString DisplayText(const Row& row, int column) const;
 
-    std::string m_directory;
-    std::vector<Row> m_table;                         // the symbol table
+    SymbolTable m_table;
     std::vector<std::optional<LastValues>> m_values;  // per table row
     std::vector<Row> m_rows;                          // what is shown
     std::optional<std::vector<std::string>> m_list;
