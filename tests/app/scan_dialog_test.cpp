@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "app/graftondoc.h"
+#include "app/scan_watch_list.h"
 #include "app/symbol_list_dock.h"
 #include "dialogs/scan_dialog.h"
 #include "lists/watch_lists.h"
@@ -113,7 +114,8 @@ TEST_F(ScanDialogTest, TheResultBecomesAWatchListInTheOrderShown) {
     m_dialog->Table()->sortByColumn(4, Qt::AscendingOrder);
 
     QString error;
-    ASSERT_TRUE(m_app->MakeWatchListFromScan(QStringLiteral("Risers"), &error))
+    ASSERT_TRUE(MakeWatchListFromScan(*m_dialog, m_app->Lists(), m_app->SymbolList(),
+                                      QStringLiteral("Risers"), &error))
         << error.toStdString();
     EXPECT_EQ(m_app->Lists().Symbols(QStringLiteral("Risers")),
               (std::vector<std::string>{"DDD", "BBB", "AAA"}));
@@ -121,7 +123,8 @@ TEST_F(ScanDialogTest, TheResultBecomesAWatchListInTheOrderShown) {
     EXPECT_EQ(m_app->SymbolList().CurrentList(), "Risers");
 
     // A name already taken is refused with the reason, and the list is left as it was.
-    EXPECT_FALSE(m_app->MakeWatchListFromScan(QStringLiteral("Risers"), &error));
+    EXPECT_FALSE(MakeWatchListFromScan(*m_dialog, m_app->Lists(), m_app->SymbolList(),
+                                       QStringLiteral("Risers"), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(m_app->Lists().Symbols(QStringLiteral("Risers")).size(), 3u);
 }
