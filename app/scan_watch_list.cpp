@@ -25,17 +25,16 @@ bool MakeWatchListFromScan(const CScanDialog& scan, WatchLists& lists, SymbolLis
 }
 
 void ConnectMakeWatchList(CScanDialog& scan, WatchLists& lists, SymbolListDock& symbolList) {
-    QObject::connect(&scan, &CScanDialog::WatchListWanted, &symbolList,
-                     [&scan, &lists, &symbolList] {
-                         bool ok = false;
-                         const QString name = QInputDialog::getText(
-                             &scan, QStringLiteral("Make Watch List"),
-                             QStringLiteral("Name of the new watch list:"), QLineEdit::Normal,
-                             lists.FreeName(QStringLiteral("Scan")), &ok);
-                         QString error;
-                         if (ok && !MakeWatchListFromScan(scan, lists, symbolList, name.trimmed(),
-                                                          &error)) {
-                             QMessageBox::warning(&scan, QStringLiteral("Make Watch List"), error);
-                         }
-                     });
+    QObject::connect(
+        &scan, &CScanDialog::WatchListWanted, &symbolList, [&scan, &lists, &symbolList] {
+            bool ok = false;
+            const QString name = QInputDialog::getText(
+                &scan, QStringLiteral("Make Watch List"),
+                QStringLiteral("Name of the new watch list:"), QLineEdit::Normal,
+                lists.FreeName(QStringLiteral("Scan")), &ok);
+            QString error;
+            if (ok && !MakeWatchListFromScan(scan, lists, symbolList, name.trimmed(), &error)) {
+                QMessageBox::warning(&scan, QStringLiteral("Make Watch List"), error);
+            }
+        });
 }
