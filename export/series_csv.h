@@ -11,12 +11,11 @@
 
 class CBars;
 
-// Bars as CSV, as `--dump` prints them and File > Export Data saves them: the header line, then
-// one line per bar, oldest first, with the date as YYYY-MM-DD, the time as HH:MM:SS and the
-// numbers in their shortest exact form. A field the records do not hold is an empty cell, and so
-// is a moving average that has no value yet.
-inline constexpr const char* kSeriesCsvHeader =
-    "date,time,open,high,low,close,volume,openint,ma1,ma2\n";
+// Bars as CSV (RFC 4180, quotes/csv_writer.h), as `--dump` prints them and File > Export Data
+// saves them: the header line "date,time,open,high,low,close,volume,openint,ma1,ma2" with a column
+// per study line after it, then one line per bar, oldest first, with the date as YYYY-MM-DD, the
+// time as HH:MM:SS and the numbers in their shortest exact form. A field the records do not hold
+// is an empty cell, and so is a moving average that has no value yet.
 
 // One moving average of the bars: a value per bar, the first `firstValue` of them not yet made.
 struct CsvAverage {

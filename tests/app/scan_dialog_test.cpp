@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -22,6 +24,8 @@
 #include "res/command_ids.h"
 #include "tests/support/app_start.h"
 #include "tests/support/bars_fixture.h"
+#include "tests/support/csv.h"
+#include "tests/support/modal.h"
 #include "tests/support/recording_notifier.h"
 #include "tests/support/temp_dir.h"
 #include "tools/quote_writer.h"
@@ -174,6 +178,26 @@ TEST_F(ScanDialogTest, AnExampleFillsTheFormAndSortsItsColumnAndConditionsAreKep
     CScanDialog again(settings, [] { return QString(); });
     ASSERT_EQ(again.Condition()->count(), 2);
     EXPECT_EQ(again.Condition()->currentText(), "close < 100");
+}
+
+// Save as CSV writes the table in the order it shows, as --scan writes it: a header as wide as the
+// rows, read back by Python's csv module too.
+TEST_F(ScanDialogTest, SaveAsCsvWritesTheTableInTheOrderShown) {
+    Scan(QStringLiteral("close > sma(close, 10)"), QStringLiteral("gain = change(close, 5)"));
+    m_dialog->Table()->sortByColumn(4, Qt::AscendingOrder);
+    TempDir out;
+    const QString folder = QString::fromStdString(out.path());
+    WhenModalAppears<QFileDialog>([folder](QFileDialog* dialog) {
+        dialog->setDirectory(folder);
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText("risers.csv");
+        static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+    });
+    m_dialog->SaveCsv();
+    const std::vector<CsvRecord> records =
+        ExpectCsvTable(out.File("risers.csv"), {"symbol", "name", "date", "close", "gain"});
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[1], (CsvRecord{"DDD", "NAME DDD", "2001-02-10", "69", "7.8125"}));
+    EXPECT_EQ(records[3][0], "AAA");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "cli/render.h"
 #include "tests/support/bars_fixture.h"
+#include "tests/support/csv.h"
 #include "tests/support/shell_run.h"
 #include "tests/support/temp_dir.h"
 #include "tools/quote_writer.h"
@@ -152,6 +153,52 @@ TEST_F(ScanCommandTest, UnreadableSecuritiesAreToldApartAndTheRestPrinted) {
     EXPECT_NE(run.err.find("No such file or directory"), std::string::npos) << run.err;
 }
 
+// Every table the command line writes reads back as RFC 4180 has it, by Python's csv module too:
+// the header names each column in one field (a study's name holds commas among its parameters),
+// every record is as wide as the header, and a name with a comma and quotes is one field.
+TEST_F(ScanCommandTest, EveryTableReadsBackWithItsHeaderAsWideAsItsRows) {
+    TempDir out;
+    const std::string studies = "--study bbands --study macd --study stoch ";
+    const CsvRecord dumpHeader = {"date",
+                                  "time",
+                                  "open",
+                                  "high",
+                                  "low",
+                                  "close",
+                                  "volume",
+                                  "openint",
+                                  "ma1",
+                                  "ma2",
+                                  "bb_upper(20,2)",
+                                  "bb_middle(20,2)",
+                                  "bb_lower(20,2)",
+                                  "macd(12,26,9)",
+                                  "macd_signal(12,26,9)",
+                                  "macd_hist(12,26,9)",
+                                  "stoch_k(14,3,3)",
+                                  "stoch_d(14,3,3)"};
+
+    Ran run = Grafton("--dump UP " + studies + Master());
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::ofstream(out.File("dump.csv"), std::ios::binary) << run.out;
+    EXPECT_EQ(ExpectCsvTable(out.File("dump.csv"), dumpHeader).size(), 31u);
+
+    run = Grafton("--dump " + out.File("all") + " --all " + studies + Master());
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* file : {"001_UP.csv", "002_DOWN.csv", "003_BC.csv"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(ExpectCsvTable(out.File("all/") + file, dumpHeader).size(), 31u);
+    }
+
+    run = Grafton("--scan 'close > 0' --column 'gain = change(close, 10)'" + Master());
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::ofstream(out.File("scan.csv"), std::ios::binary) << run.out;
+    const std::vector<CsvRecord> scan =
+        ExpectCsvTable(out.File("scan.csv"), {"symbol", "name", "date", "close", "gain"});
+    ASSERT_EQ(scan.size(), 4u);
+    EXPECT_EQ(scan[3][1], "B,C \"Q\"");
+}
+
 // ---- --dump DIR --all
 
 std::vector<std::string> Files(const std::string& folder) {
@@ -186,7 +233,7 @@ TEST(DumpAllTest, EachFileIsWhatDumpPrintsForItsSecurity) {
             EXPECT_EQ(FileText(folder + "/" + files[row]), single.out) << files[row];
             if (options.find("--study") != std::string::npos) {
                 const std::string header = single.out.substr(0, single.out.find('\n'));
-                EXPECT_NE(header.find(",rsi(9),bb_upper(5,2),"), std::string::npos) << header;
+                EXPECT_NE(header.find(",rsi(9),\"bb_upper(5,2)\","), std::string::npos) << header;
             }
             EXPECT_EQ(files[row],
                       ChartFileName(static_cast<int>(row) + 1, QString::fromStdString(symbol),

@@ -606,9 +606,9 @@ TEST_F(CommandLineTest, DumpAddsAColumnPerStudyLine) {
     std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), weeks.size() + 1);
     EXPECT_EQ(lines[0],
-              "date,time,open,high,low,close,volume,openint,ma1,ma2,rsi(9),bb_upper(20,2.5),"
-              "bb_middle(20,2.5),bb_lower(20,2.5),macd(12,26,9),macd_signal(12,26,9),"
-              "macd_hist(12,26,9)");
+              "date,time,open,high,low,close,volume,openint,ma1,ma2,rsi(9),\"bb_upper(20,2.5)\","
+              "\"bb_middle(20,2.5)\",\"bb_lower(20,2.5)\",\"macd(12,26,9)\","
+              "\"macd_signal(12,26,9)\",\"macd_hist(12,26,9)\"");
     for (std::size_t i = 0; i < weeks.size(); ++i) {
         SCOPED_TRACE(i);
         const std::vector<std::string> cells = CsvCells(lines[i + 1]);
