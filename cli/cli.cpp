@@ -86,20 +86,18 @@ int RunDump(const QString& symbol, const QString& masterPath, const HistoryReque
 
 bool DumpCurrentSecurity(CBars& bars, ChartNavigator& navigator, const HistoryRequest& request,
                          std::string& csv, std::string& problem) {
-    if (request.WantsWholeHistory()) {
-        // Every bar of the whole file at the period, through the end date.
-        const ChartHistory* history = nullptr;
-        if (!ApplyHistoryRequest(bars, navigator, request, Size{}, problem) ||
-            (history = navigator.History(&problem)) == nullptr) {
-            return false;
-        }
-        // Through the last bar on or before the end date, or the newest: every record of the file
-        // for --period stored, not the engine's own 800 days the navigator hands out untouched.
-        const int end =
-            request.end != 0 ? history->LastBarOnOrBefore(request.end) + 1 : history->BarCount();
-        csv = HistoryCsv(*history, bars.GetViewOptions(), 0, end);
-    } else {
-        csv = LoadedSeriesCsv(bars);
+    // Every bar of the whole file at the period, through the end date: a conversion never cuts
+    // data, so without --period the file is printed as stored, not the engine's own 800 days.
+    HistoryRequest whole = request;
+    whole.periodGiven = true;
+    const ChartHistory* history = nullptr;
+    if (!ApplyHistoryRequest(bars, navigator, whole, Size{}, problem) ||
+        (history = navigator.History(&problem)) == nullptr) {
+        return false;
     }
+    // Through the last bar on or before the end date, or the newest.
+    const int end =
+        request.end != 0 ? history->LastBarOnOrBefore(request.end) + 1 : history->BarCount();
+    csv = HistoryCsv(*history, bars.GetViewOptions(), 0, end);
     return true;
 }

@@ -18,13 +18,14 @@ bool OpenMasterFromCommandLine(CBars& bars, const QString& masterPath);
 // The symbol table of a MASTER file, one "Symbol i of n" line per row.
 int RunList(const QString& masterPath);
 
-// The loaded series of one security as CSV, oldest row first; with a period or an end date, every
-// bar of the whole file at that period through that date, with averages over all of them.
+// Every bar of one security's whole file as CSV, oldest first, with averages over all of them:
+// the records as stored, or the bars of the request's period; through its end date when it has
+// one.
 int RunDump(const QString& symbol, const QString& masterPath,
             const HistoryRequest& request = HistoryRequest());
 
-// What --dump prints for the current security of `bars`: its loaded series, or with a period or
-// an end date every bar of its whole file at that period through that date, read through
-// `navigator` (on `bars`). False with the reason in `problem` when the history cannot be had.
+// What --dump prints for the current security of `bars`: every bar of its whole file at the
+// request's period (as stored without one) through its end date, read through `navigator` (on
+// `bars`). False with the reason in `problem` when the history cannot be had.
 bool DumpCurrentSecurity(CBars& bars, ChartNavigator& navigator, const HistoryRequest& request,
                          std::string& csv, std::string& problem);

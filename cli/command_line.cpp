@@ -60,8 +60,9 @@ struct Options {
                             QStringLiteral("Print the symbol table of MASTER.")};
     QCommandLineOption dump{
         QStringLiteral("dump"),
-        QStringLiteral("Print the loaded series of SYMBOL as CSV; with --all, SYMBOL is a "
-                       "directory that receives one CSV file per security."),
+        QStringLiteral("Print every record of SYMBOL's file as CSV (the whole file as stored, "
+                       "or its bars at --period); with --all, SYMBOL is a directory that "
+                       "receives one CSV file per security."),
         QStringLiteral("SYMBOL")};
     QCommandLineOption render{
         QStringLiteral("render"),

@@ -293,3 +293,20 @@ TEST(DumpAllTest, PeriodStoredDumpsEveryRecordOfTheFile) {
     ASSERT_EQ(all.status, 0) << all.err;
     EXPECT_EQ(FileText(dir.File("csv/001_LONG.csv")), single.out);
 }
+
+// A conversion never cuts data: without --period, --dump prints every record of a file longer
+// than the engine's 800 days, as --period stored does, and --dump --all writes the same.
+TEST(DumpAllTest, WithoutAPeriodDumpIsTheWholeFileAsStored) {
+    TempDir dir;
+    QuoteDirectoryWriter writer;
+    writer.AddSecurity(SimpleSecurity("LONG", "LONG HISTORY", 1200));
+    writer.Write(dir.path());
+    const Ran single = Grafton("--dump LONG " + dir.File("MASTER"));
+    ASSERT_EQ(single.status, 0) << single.err;
+    EXPECT_EQ(std::count(single.out.begin(), single.out.end(), '\n'), 1201);
+    EXPECT_EQ(single.out.substr(single.out.find('\n') + 1, 10), "2001-01-02");
+    EXPECT_TRUE(single.out == Grafton("--dump LONG --period stored " + dir.File("MASTER")).out);
+    const Ran all = Grafton("--dump " + dir.File("csv") + " --all " + dir.File("MASTER"));
+    ASSERT_EQ(all.status, 0) << all.err;
+    EXPECT_TRUE(FileText(dir.File("csv/001_LONG.csv")) == single.out);
+}
