@@ -259,20 +259,8 @@ TEST_F(ExportTest, ExportDataIsTheHistoryAtThePeriodOrTheBarsInView) {
 TEST_F(ExportTest, ExportDataWithStudiesReadsBackWithTheHeaderAsWideAsItsRows) {
     m_app->Document().Bars().SetStudies(
         {{DefaultStudy(StudyKind::kBollinger)}, {DefaultStudy(StudyKind::kRsi)}});
-    const CsvRecord header = {"date",
-                              "time",
-                              "open",
-                              "high",
-                              "low",
-                              "close",
-                              "volume",
-                              "openint",
-                              "ma1",
-                              "ma2",
-                              "bb_upper(20,2)",
-                              "bb_middle(20,2)",
-                              "bb_lower(20,2)",
-                              "rsi(14)"};
+    const CsvRecord header =
+        SeriesCsvHeader({"bb_upper(20,2)", "bb_middle(20,2)", "bb_lower(20,2)", "rsi(14)"});
     ASSERT_TRUE(Export().ExportDataTo(Q(m_out.File("history.csv"))));
     EXPECT_EQ(ExpectCsvTable(m_out.File("history.csv"), header).size(), 301u);
     ASSERT_TRUE(

@@ -159,24 +159,9 @@ TEST_F(ScanCommandTest, UnreadableSecuritiesAreToldApartAndTheRestPrinted) {
 TEST_F(ScanCommandTest, EveryTableReadsBackWithItsHeaderAsWideAsItsRows) {
     TempDir out;
     const std::string studies = "--study bbands --study macd --study stoch ";
-    const CsvRecord dumpHeader = {"date",
-                                  "time",
-                                  "open",
-                                  "high",
-                                  "low",
-                                  "close",
-                                  "volume",
-                                  "openint",
-                                  "ma1",
-                                  "ma2",
-                                  "bb_upper(20,2)",
-                                  "bb_middle(20,2)",
-                                  "bb_lower(20,2)",
-                                  "macd(12,26,9)",
-                                  "macd_signal(12,26,9)",
-                                  "macd_hist(12,26,9)",
-                                  "stoch_k(14,3,3)",
-                                  "stoch_d(14,3,3)"};
+    const CsvRecord dumpHeader = SeriesCsvHeader(
+        {"bb_upper(20,2)", "bb_middle(20,2)", "bb_lower(20,2)", "macd(12,26,9)",
+         "macd_signal(12,26,9)", "macd_hist(12,26,9)", "stoch_k(14,3,3)", "stoch_d(14,3,3)"});
 
     Ran run = Grafton("--dump UP " + studies + Master());
     ASSERT_EQ(run.status, 0) << run.err;
@@ -276,37 +261,31 @@ TEST(DumpAllTest, FailuresAreReportedInRowOrderAsTheBatchRenderReportsThem) {
 
 }  // namespace
 
-// --period stored is the whole file as stored, not the engine's last 800 days nor the first 800
-// records of the file; --dump --all writes the same.
+// --dump prints the whole file as stored, with --period stored as without a period (a conversion
+// never cuts data): not the engine's last 800 days nor the first 800 records of the file; --dump
+// --all writes the same.
 TEST(DumpAllTest, PeriodStoredDumpsEveryRecordOfTheFile) {
     TempDir dir;
     QuoteDirectoryWriter writer;
     writer.AddSecurity(SimpleSecurity("LONG", "LONG HISTORY", 1200));
     writer.Write(dir.path());
-    const Ran single = Grafton("--dump LONG --period stored " + dir.File("MASTER"));
-    ASSERT_EQ(single.status, 0) << single.err;
-    EXPECT_EQ(std::count(single.out.begin(), single.out.end(), '\n'), 1201);
-    EXPECT_EQ(single.out.substr(single.out.find('\n') + 1, 10), "2001-01-02");
-    EXPECT_NE(single.out.find("\n2004-04-15,"), std::string::npos);  // the 1,200th day
-    const Ran all =
-        Grafton("--dump " + dir.File("csv") + " --all --period stored " + dir.File("MASTER"));
-    ASSERT_EQ(all.status, 0) << all.err;
-    EXPECT_EQ(FileText(dir.File("csv/001_LONG.csv")), single.out);
-}
-
-// A conversion never cuts data: without --period, --dump prints every record of a file longer
-// than the engine's 800 days, as --period stored does, and --dump --all writes the same.
-TEST(DumpAllTest, WithoutAPeriodDumpIsTheWholeFileAsStored) {
-    TempDir dir;
-    QuoteDirectoryWriter writer;
-    writer.AddSecurity(SimpleSecurity("LONG", "LONG HISTORY", 1200));
-    writer.Write(dir.path());
-    const Ran single = Grafton("--dump LONG " + dir.File("MASTER"));
-    ASSERT_EQ(single.status, 0) << single.err;
-    EXPECT_EQ(std::count(single.out.begin(), single.out.end(), '\n'), 1201);
-    EXPECT_EQ(single.out.substr(single.out.find('\n') + 1, 10), "2001-01-02");
-    EXPECT_TRUE(single.out == Grafton("--dump LONG --period stored " + dir.File("MASTER")).out);
-    const Ran all = Grafton("--dump " + dir.File("csv") + " --all " + dir.File("MASTER"));
-    ASSERT_EQ(all.status, 0) << all.err;
-    EXPECT_TRUE(FileText(dir.File("csv/001_LONG.csv")) == single.out);
+    std::string stored;
+    int run = 0;
+    for (const std::string period : {"--period stored ", ""}) {
+        SCOPED_TRACE(period);
+        const Ran single = Grafton("--dump LONG " + period + dir.File("MASTER"));
+        ASSERT_EQ(single.status, 0) << single.err;
+        EXPECT_EQ(std::count(single.out.begin(), single.out.end(), '\n'), 1201);
+        EXPECT_EQ(single.out.substr(single.out.find('\n') + 1, 10), "2001-01-02");
+        EXPECT_NE(single.out.find("\n2004-04-15,"), std::string::npos);  // the 1,200th day
+        const std::string folder = dir.File("csv" + std::to_string(++run));
+        const Ran all = Grafton("--dump " + folder + " --all " + period + dir.File("MASTER"));
+        ASSERT_EQ(all.status, 0) << all.err;
+        EXPECT_TRUE(FileText(folder + "/001_LONG.csv") == single.out);
+        if (stored.empty()) {
+            stored = single.out;
+        } else {
+            EXPECT_TRUE(single.out == stored);
+        }
+    }
 }

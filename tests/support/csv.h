@@ -64,6 +64,14 @@ inline CsvRecord CsvCells(const std::string& line) {
     return records.empty() ? CsvRecord(1) : std::move(records.front());
 }
 
+// The header of the bars' CSV (--dump, Export Data): the fixed columns, then `studyColumns`.
+inline CsvRecord SeriesCsvHeader(const std::vector<std::string>& studyColumns) {
+    CsvRecord header = {"date",  "time",   "open",    "high", "low",
+                        "close", "volume", "openint", "ma1",  "ma2"};
+    header.insert(header.end(), studyColumns.begin(), studyColumns.end());
+    return header;
+}
+
 // What is wrong with a table's shape: nothing ("") when it has a header and every record has as
 // many fields as the header; else the first record that has not ("record 3 has 14 fields, the
 // header 17").
