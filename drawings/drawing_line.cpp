@@ -10,8 +10,10 @@
 
 namespace {
 
+// A CR that does not end a line separates words like a blank, so that no word holds one that a
+// line end could later swallow.
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\r';
 }
 
 bool IsControl(char c) {

@@ -15,9 +15,9 @@ bool IsBinaryByte(char c) {
     return byte < 0x20 && c != '\t' && c != '\r' && c != '\n';
 }
 
-// Blank (spaces and tabs only) or a comment (its first other character '#').
+// Blank (spaces, tabs and CRs only) or a comment (its first other character '#').
 bool IsBlankOrComment(std::string_view line) {
-    const std::size_t first = line.find_first_not_of(" \t");
+    const std::size_t first = line.find_first_not_of(" \t\r");
     return first == std::string_view::npos || line[first] == '#';
 }
 

@@ -171,6 +171,10 @@ TEST(DrawingLineTest, WritesEachDrawingAsALineThatReadsBackTheSame) {
         {"text 2011-01-04 100000 \"a\\x09b\\x7f\\n\" name=\"x y\"",
          "text 2011-01-04 100000 \"a\tb\\x7f\\n\" name=\"x y\""},
         {"horizontal 0.00001", "horizontal 1e-05"},
+        // A CR inside a line parts words: none is left at the end of a line for a line end to
+        // take.
+        {"horizontal 5 glow=x\r\t", "horizontal 5 glow=x"},
+        {"text\r2011-01-04 3\r\"a\rb\"", "text 2011-01-04 3 \"a\\x0db\""},
         {"horizontal 123456789012.5", "horizontal 123456789012.5"},
     };
     for (const auto& c : cases) {
