@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,23 +15,15 @@
 #include "drawings/drawing_line.h"
 #include "drawings/drawing_series.h"
 #include "drawings/drawing_set.h"
+#include "tests/drawings/drawing_bars.h"
 
 namespace {
 
 // 30,000 weekdays from 1961 on, one bar each: about as many as a day number's dates hold.
 const std::vector<PriceBar>& History() {
-    static const std::vector<PriceBar> bars = [] {
-        std::vector<PriceBar> made;
-        for (DayNumber day = 1; made.size() < 30000; ++day) {
-            if ((day + 5) % 7 < 5) {
-                PriceBar bar{};
-                bar.date = day;
-                bar.close = 10.0f;
-                made.push_back(bar);
-            }
-        }
-        return made;
-    }();
+    using namespace std::chrono;
+    static const std::vector<PriceBar> bars =
+        DailyRecords(1961y / January / 2, sys_days(1961y / January / 2) + days(41999));
     return bars;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "drawings/drawing_line.h"
+#include "tests/support/failing_replace_steps.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tools/quote_writer.h"
@@ -252,41 +253,6 @@ TEST(DrawingFileTest, ASaveDoesNotOverwriteAFileChangedMeanwhile) {
     EXPECT_EQ(ReadFileBytes(path), "horizontal 5\nvertical 2012-03-01\n");
 }
 
-// Fails one step of the replace.
-class FailingSteps : public ReplaceSteps {
-public:
-    enum Step { kNone, kCreate, kWrite, kShortWrite, kSync, kClose, kRename };
-    explicit FailingSteps(Step step) : m_step(step) {}
-
-    int Create(const std::string& path, unsigned mode) override {
-        if (m_step == kCreate && path.find(".grafton-") != std::string::npos) {
-            errno = ENOSPC;
-            return -1;
-        }
-        return ReplaceSteps::Create(path, mode);
-    }
-    bool Write(int fd, const void* data, std::size_t size) override {
-        if (m_step == kWrite || m_step == kShortWrite) {
-            if (m_step == kShortWrite)
-                ReplaceSteps::Write(fd, data, size / 2);
-            errno = ENOSPC;
-            return false;
-        }
-        return ReplaceSteps::Write(fd, data, size);
-    }
-    bool Sync(int fd) override { return m_step != kSync && ReplaceSteps::Sync(fd); }
-    bool Close(int fd) override {
-        const bool closed = ReplaceSteps::Close(fd);
-        return m_step != kClose && closed;
-    }
-    bool Rename(const std::string& from, const std::string& to) override {
-        return m_step != kRename && ReplaceSteps::Rename(from, to);
-    }
-
-private:
-    Step m_step;
-};
-
 std::set<std::string> FileNames(const TempDir& dir) {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
@@ -295,7 +261,7 @@ std::set<std::string> FileNames(const TempDir& dir) {
 }
 
 TEST(DrawingFileTest, AFailedSaveLeavesTheLastGoodFile) {
-    using Step = FailingSteps::Step;
+    using Step = FailingReplaceSteps::Step;
     for (Step step : {Step::kCreate, Step::kWrite, Step::kShortWrite, Step::kSync, Step::kClose,
                       Step::kRename}) {
         SCOPED_TRACE(step);
@@ -303,7 +269,7 @@ TEST(DrawingFileTest, AFailedSaveLeavesTheLastGoodFile) {
         const std::string path = WriteFile(dir, "ACME.txt", kAcme);
         DrawingFile file = ReadDrawingFile(path);
         file.set.Add(Line("horizontal 6"));
-        FailingSteps steps(step);
+        FailingReplaceSteps steps(step);
         std::string error;
         EXPECT_FALSE(SaveDrawingFile(file, error, steps));
         EXPECT_NE(error.find(path + ": drawings not saved: cannot write the file"),
@@ -318,7 +284,7 @@ TEST(DrawingFileTest, AFailedSaveLeavesTheLastGoodFile) {
         // A file that did not exist yet is not left behind empty.
         DrawingFile fresh = ReadDrawingFile(dir.File("NEW.txt"));
         fresh.set.Add(Line("horizontal 6"));
-        FailingSteps again(step);
+        FailingReplaceSteps again(step);
         EXPECT_FALSE(SaveDrawingFile(fresh, error, again));
         EXPECT_FALSE(std::filesystem::exists(dir.File("NEW.txt")));
     }
@@ -326,7 +292,7 @@ TEST(DrawingFileTest, AFailedSaveLeavesTheLastGoodFile) {
     TempDir dir;
     DrawingFile file = ReadDrawingFile(WriteFile(dir, "ACME.txt", "horizontal 5\n"));
     file.set.Add(Line("horizontal 6"));
-    FailingSteps full(Step::kWrite);
+    FailingReplaceSteps full(Step::kWrite);
     std::string error;
     EXPECT_FALSE(SaveDrawingFile(file, error, full));
     EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
