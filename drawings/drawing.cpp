@@ -7,18 +7,28 @@
 
 namespace {
 
-constexpr struct {
+struct Kind {
     DrawingKind kind;
     const char* keyword;
     const char* name;
     int points;
-} kKinds[] = {
+};
+constexpr Kind kKinds[] = {
     {DrawingKind::kTrend, "trend", "trend line", 2},
     {DrawingKind::kHorizontal, "horizontal", "horizontal line", 1},
     {DrawingKind::kVertical, "vertical", "vertical line", 1},
     {DrawingKind::kFibonacci, "fibonacci", "Fibonacci retracement", 2},
     {DrawingKind::kText, "text", "text note", 1},
 };
+
+const Kind& KindRow(DrawingKind kind) {
+    for (const Kind& known : kKinds) {
+        if (known.kind == kind) {
+            return known;
+        }
+    }
+    return kKinds[0];
+}
 
 constexpr struct {
     LineStyle style;
@@ -83,12 +93,7 @@ Drawing MakeDrawing(DrawingKind kind) {
 }
 
 int PointCount(DrawingKind kind) {
-    for (const auto& known : kKinds) {
-        if (known.kind == kind) {
-            return known.points;
-        }
-    }
-    return 1;
+    return KindRow(kind).points;
 }
 
 bool IsPriceLine(DrawingKind kind) {
@@ -96,12 +101,7 @@ bool IsPriceLine(DrawingKind kind) {
 }
 
 const char* DrawingKindKeyword(DrawingKind kind) {
-    for (const auto& known : kKinds) {
-        if (known.kind == kind) {
-            return known.keyword;
-        }
-    }
-    return "";
+    return KindRow(kind).keyword;
 }
 
 bool ParseDrawingKind(std::string_view keyword, DrawingKind& kind) {
@@ -115,12 +115,7 @@ bool ParseDrawingKind(std::string_view keyword, DrawingKind& kind) {
 }
 
 const char* DrawingKindName(DrawingKind kind) {
-    for (const auto& known : kKinds) {
-        if (known.kind == kind) {
-            return known.name;
-        }
-    }
-    return "";
+    return KindRow(kind).name;
 }
 
 const char* LineStyleKeyword(LineStyle style) {
@@ -204,6 +199,11 @@ std::string DrawingProblem(const Drawing& drawing) {
     if ((drawing.extendLeft || drawing.extendRight) && drawing.kind != DrawingKind::kTrend &&
         drawing.kind != DrawingKind::kFibonacci) {
         return "an extension on a drawing that is not a trend line or a Fibonacci retracement";
+    }
+    for (const std::string& option : drawing.otherOptions) {
+        if (option.find('=') == std::string::npos || !TextHasNoControls(option, false)) {
+            return "an option kept from a newer version that is no key=value";
+        }
     }
     if (drawing.kind == DrawingKind::kText) {
         if (drawing.text.empty() || drawing.text.size() > kMaxDrawingTextLength) {
