@@ -129,13 +129,17 @@ bool SaveDrawingFile(DrawingFile& file, std::string& error, ReplaceSteps& steps)
     if ((absent && text.empty()) || (!absent && text == file.onDisk)) {
         return true;
     }
-    const auto failed = [&error, &file](int code, const char* what) {
+    const auto failed = [&error, &file](int code, const char* what, const char* after = "") {
         error = file.path + ": drawings not saved: " + what;
         if (code != 0) {
-            error += std::string(": ") + std::strerror(code);
+            error += std::string(" (") + std::strerror(code) + ")";
         }
+        error += after;
         return false;
     };
+    if (!absent && ::access(file.path.c_str(), F_OK) != 0) {
+        return failed(0, "another program removed the file since it was read");
+    }
     if (absent) {
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(file.path).parent_path(),
@@ -167,7 +171,7 @@ bool SaveDrawingFile(DrawingFile& file, std::string& error, ReplaceSteps& steps)
         }
         return changedMeanwhile
                    ? failed(0, "another program changed the file since it was read")
-                   : failed(code, "cannot write the file; it keeps its last saved drawings");
+                   : failed(code, "cannot write the file", "; it keeps its last saved drawings");
     }
     file.state = DrawingFileState::kRead;
     file.onDisk = text;

@@ -18,10 +18,10 @@
 // note its text, then options as key=value in any order: name, colour (a name or #rrggbb), width
 // (1 to 20), style (solid, dash, dot, dashdot), extend (left, right, both, none), lock (yes or
 // no), levels (a Fibonacci retracement's percentages, comma-separated). Words are separated by
-// blanks or tabs; the kind, the keys and the words of values are read in any letter case. A value
-// with a blank, a quote or a backslash is written in double quotes, in which \" is a quote, \\ a
-// backslash, \n a line break and \xHH any byte. An option this version does not know is kept as
-// it was written.
+// blanks or tabs (a CR inside a line counts as one); the kind, the keys and the words of values are
+// read in any letter case. A value with a blank, a quote or a backslash is written in double
+// quotes, in which \" is a quote, \\ a backslash, \n a line break and \xHH any byte. An option this
+// version does not know is kept as it was written.
 
 // The longest line read, in bytes.
 inline constexpr std::size_t kMaxDrawingLineLength = 4096;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -251,6 +252,14 @@ TEST(DrawingFileTest, ASaveDoesNotOverwriteAFileChangedMeanwhile) {
     EXPECT_FALSE(SaveDrawingFile(file, error));
     EXPECT_NE(error.find("another program changed the file"), std::string::npos) << error;
     EXPECT_EQ(ReadFileBytes(path), "horizontal 5\nvertical 2012-03-01\n");
+
+    // Removed by hand meanwhile: not made again behind the user's back.
+    file = ReadDrawingFile(path);
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    file.set.Add(Line("horizontal 7"));
+    EXPECT_FALSE(SaveDrawingFile(file, error));
+    EXPECT_NE(error.find("another program removed the file"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 std::set<std::string> FileNames(const TempDir& dir) {
@@ -295,7 +304,9 @@ TEST(DrawingFileTest, AFailedSaveLeavesTheLastGoodFile) {
     FailingReplaceSteps full(Step::kWrite);
     std::string error;
     EXPECT_FALSE(SaveDrawingFile(file, error, full));
-    EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+    EXPECT_EQ(error, file.path +
+                         ": drawings not saved: cannot write the file (No space left on device); "
+                         "it keeps its last saved drawings");
 }
 
 TEST(DrawingFileTest, ASetTooLargeForAFileIsNotSaved) {
