@@ -14,6 +14,7 @@
 #include "cli/render.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/csv.h"
+#include "tests/support/grafton_run.h"
 #include "tests/support/shell_run.h"
 #include "tests/support/temp_dir.h"
 #include "tools/quote_writer.h"
@@ -21,31 +22,7 @@
 
 namespace {
 
-struct Ran {
-    int status;
-    std::string out;  // standard output
-    std::string err;  // standard error
-};
-
-const TempDir& ConfigDirectory() {
-    static const TempDir* config = new TempDir;
-    return *config;
-}
-
-std::string FileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-Ran Grafton(const std::string& arguments) {
-    static const TempDir* errors = new TempDir;
-    const std::string errFile = errors->File("stderr");
-    const std::string command = "XDG_CONFIG_HOME='" + ConfigDirectory().path() + "' " +
-                                std::string(GRAFTON_BINARY) + " " + arguments + " 2>'" + errFile +
-                                "'";
-    const ShellRun shell = RunShell(command);
-    return Ran{shell.status, shell.out, FileText(errFile)};
-}
+using Ran = GraftonRun;
 
 // Three securities on 30 days from 2001-01-02: UP rising from 10, DOWN falling from 50, and
 // "B,C" (a name with a comma) rising from 100 with no volume in its records.
