@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "export/chart_export.h"
+#include "quotes/excerpt.h"
 #include "studies/study_choice.h"
 
 namespace {
@@ -47,6 +48,22 @@ bool ParseSize(const QString& text, QSize& size) {
     size = QSize(match.captured(1).toInt(), match.captured(2).toInt());
     return size.width() >= 1 && size.height() >= 1 && size.width() <= 20000 &&
            size.height() <= 20000;
+}
+
+// `message` with the text it quotes, as a message quotes it (each byte outside printable ASCII
+// a '?'), cut to an excerpt.
+std::string WithExcerpt(std::string message, const std::string& text) {
+    std::string quoted = text;
+    for (char& c : quoted) {
+        if (c < 0x20 || c > 0x7e) {
+            c = '?';
+        }
+    }
+    const std::size_t at = message.find('"' + quoted + '"');
+    if (at != std::string::npos) {
+        message.replace(at + 1, quoted.size(), Excerpt(quoted));
+    }
+    return message;
 }
 
 bool Refuse(const char* message) {
@@ -154,7 +171,7 @@ bool ReadStudies(const QCommandLineParser& parser, const Options& options, Comma
         ChartStudy study;
         std::string error;
         if (!ParseStudyText(text.toStdString(), study.choice, error)) {
-            const std::string message = "--study " + error;
+            const std::string message = "--study " + WithExcerpt(error, text.toStdString());
             return Refuse(message.c_str());
         }
         const StudyChoice choice = study.choice;
@@ -185,7 +202,7 @@ bool ReadHistoryRequest(const QCommandLineParser& parser, const Options& options
     line.history.periodGiven = parser.isSet(options.period);
     if (parser.isSet(options.end) &&
         !ParseIsoDate(parser.value(options.end).toStdString(), line.history.end)) {
-        const std::string message = "--end " + parser.value(options.end).toStdString() +
+        const std::string message = "--end " + Excerpt(parser.value(options.end).toStdString()) +
                                     ": not a date YYYY-MM-DD from 1961-01-01 to 2099-12-31";
         return Refuse(message.c_str());
     }

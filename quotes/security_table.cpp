@@ -136,7 +136,8 @@ int FindNamedRow(std::span<const SecurityRow> rows, std::string_view asked,
     if (const std::size_t hash = asked.rfind('#'); hash != std::string_view::npos) {
         const std::string_view digits = asked.substr(hash + 1);
         int index = 0;
-        const auto [at, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+        const auto [at, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), index);
         const std::vector<int> found = RowsOfSymbol(rows, asked.substr(0, hash));
         if (!digits.empty() && error == std::errc() && at == digits.data() + digits.size() &&
             index >= 1 && index <= static_cast<int>(found.size())) {

@@ -4,11 +4,14 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/render.h"
@@ -234,6 +237,49 @@ TEST(DumpAllTest, FailuresAreReportedInRowOrderAsTheBatchRenderReportsThem) {
     run = Grafton("--dump " + blocked + " --all " + sample.File("MASTER"));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+// A folder that goes away while the files are written (removed, or its disk unmounted) is told
+// once, not once a file, and the batch ends.
+TEST(DumpAllTest, AFolderGoneMidwayIsToldOnce) {
+    TempDir quotes, out;
+    WriteManySecurities(quotes.path(), 255, 2745, 300);
+    const std::string folder = out.File("csv");
+    const std::string errors = out.File("stderr");
+    const std::string command = "XDG_CONFIG_HOME='" + out.path() + "' " +
+                                std::string(GRAFTON_BINARY) + " --dump '" + folder + "' --all '" +
+                                quotes.File("MASTER") + "' 2>'" + errors + "' & wait $!";
+    std::FILE* shell = ::popen(command.c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    // Moved away once some files are in: every later file fails.
+    const auto filesIn = [&folder] {
+        std::error_code error;
+        std::filesystem::directory_iterator files(folder, error);
+        return error ? 0 : std::distance(files, std::filesystem::directory_iterator());
+    };
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (filesIn() < 10 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::filesystem::rename(folder, out.File("moved"));
+    const int status = ::pclose(shell);
+    const std::string err = FileText(errors);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 0) {
+        GTEST_SKIP() << "every file was written before the folder was moved";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::vector<std::string> lines = [&err] {
+        std::vector<std::string> split;
+        std::stringstream stream(err);
+        for (std::string line; std::getline(stream, line);) {
+            split.push_back(line);
+        }
+        return split;
+    }();
+    ASSERT_EQ(lines.size(), 2u) << err;
+    EXPECT_EQ(lines[0], "grafton: cannot write " + folder + ": No such file or directory");
+    EXPECT_TRUE(lines[1].ends_with(" of the files could not be written")) << lines[1];
 }
 
 }  // namespace

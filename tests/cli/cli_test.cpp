@@ -677,6 +677,12 @@ TEST_F(CommandLineTest, ABadStudyIsRefusedByName) {
         EXPECT_EQ(Lines(run.out).size(), 1u) << run.out;
     }
     EXPECT_FALSE(std::filesystem::exists(out.File("x.png")));
+    // A page pasted in is quoted by its first 77 characters.
+    const std::string pasted = "sma:" + std::string(100000, '7');
+    const ProcessResult run = RunGrafton("--dump ACME --study " + pasted + " " + Master());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "grafton: --study bad study \"" + pasted.substr(0, 77) +
+                           "...\": each period must be a whole number from 2 to 1000\n");
 }
 
 // --render draws the studies it is given, and without --study the ones the window keeps.
