@@ -52,6 +52,99 @@ void WindowExtreme(const std::vector<double>& x, int period, std::vector<double>
     }
 }
 
+using Series = std::vector<double>;
+
+// + - * / and unary minus: no value where a result is not finite.
+void Arithmetic(ScanOp op, const Series& a, const Series& b, Series& out) {
+    switch (op) {
+        case ScanOp::kNegate:
+            std::transform(a.begin(), a.end(), out.begin(), [](double x) { return -x; });
+            break;
+        case ScanOp::kAdd:
+            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
+                           [](double x, double y) { return Finite(x + y); });
+            break;
+        case ScanOp::kSubtract:
+            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
+                           [](double x, double y) { return Finite(x - y); });
+            break;
+        case ScanOp::kMultiply:
+            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
+                           [](double x, double y) { return Finite(x * y); });
+            break;
+        default:
+            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
+                           [](double x, double y) { return y != 0.0 ? Finite(x / y) : kNoValue; });
+            break;
+    }
+}
+
+// Comparisons, logic and cross: 1 where the condition holds, else 0.
+void Condition(ScanOp op, const Series& a, const Series& b, Series& out) {
+    switch (op) {
+        case ScanOp::kLess:
+            CompareSeries(a, b, out, [](double x, double y) { return x < y; });
+            break;
+        case ScanOp::kLessEqual:
+            CompareSeries(a, b, out, [](double x, double y) { return x <= y; });
+            break;
+        case ScanOp::kGreater:
+            CompareSeries(a, b, out, [](double x, double y) { return x > y; });
+            break;
+        case ScanOp::kGreaterEqual:
+            CompareSeries(a, b, out, [](double x, double y) { return x >= y; });
+            break;
+        case ScanOp::kEqual:
+            CompareSeries(a, b, out, [](double x, double y) { return x == y; });
+            break;
+        case ScanOp::kNotEqual:
+            CompareSeries(a, b, out, [](double x, double y) { return x != y; });
+            break;
+        case ScanOp::kAnd:
+            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
+                           [](double x, double y) { return x == 1.0 && y == 1.0 ? 1.0 : 0.0; });
+            break;
+        case ScanOp::kOr:
+            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
+                           [](double x, double y) { return x == 1.0 || y == 1.0 ? 1.0 : 0.0; });
+            break;
+        case ScanOp::kNot:
+            std::transform(a.begin(), a.end(), out.begin(),
+                           [](double x) { return x == 1.0 ? 0.0 : 1.0; });
+            break;
+        default:
+            // Cross: above on this bar, at or below on the one before; both bars need both values.
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                out[i] = i > 0 && a[i] > b[i] && a[i - 1] <= b[i - 1] ? 1.0 : 0.0;
+            }
+            break;
+    }
+}
+
+// highest, lowest, ref and change over `period` bars.
+void LookBack(ScanOp op, const Series& a, int period, Series& out) {
+    const auto back = static_cast<std::size_t>(period);
+    switch (op) {
+        case ScanOp::kHighest:
+            WindowExtreme(a, period, out, [](double x, double y) { return x > y; });
+            break;
+        case ScanOp::kLowest:
+            WindowExtreme(a, period, out, [](double x, double y) { return x < y; });
+            break;
+        case ScanOp::kRef:
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                out[i] = i >= back ? a[i - back] : kNoValue;
+            }
+            break;
+        default:
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                const double before = i >= back ? a[i - back] : kNoValue;
+                out[i] = before != 0.0 ? Finite(100.0 * (a[i] - before) / before) : kNoValue;
+            }
+            break;
+    }
+}
+
 }  // namespace
 
 ScanEvaluator::ScanEvaluator(const ScanProgram& program)
@@ -153,17 +246,15 @@ void ScanEvaluator::ComputeStudy(int node) {
     } else {
         fill(m_input.close, kCloseField);
     }
-    if (StudyNeedsHighLow(n.study.kind)) {
-        fill(m_input.high, kHighField);
-        fill(m_input.low, kLowField);
-    } else {
-        m_input.high.values.assign(count, kNoValue);
-        m_input.low.values.assign(count, kNoValue);
-    }
-    if (StudyNeedsVolume(n.study.kind)) {
-        fill(m_input.volume, kVolumeField);
-    } else {
-        m_input.volume.values.assign(count, kNoValue);
+    // The other columns the study reads; those it does not are left without values.
+    for (const auto& [column, role] :
+         {std::pair{&m_input.high, kHighField}, std::pair{&m_input.low, kLowField},
+          std::pair{&m_input.volume, kVolumeField}}) {
+        if (StudyReads(n.study.kind, role)) {
+            fill(*column, role);
+        } else {
+            column->values.assign(count, kNoValue);
+        }
     }
     ::ComputeStudy(n.study, m_input, m_lines[static_cast<std::size_t>(node)]);
 }
@@ -184,77 +275,29 @@ void ScanEvaluator::Compute(int node) {
             FieldSeries(n.field, out);
             break;
         case ScanOp::kNegate:
-            std::transform(a.begin(), a.end(), out.begin(), [](double x) { return -x; });
-            break;
         case ScanOp::kAdd:
-            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
-                           [](double x, double y) { return Finite(x + y); });
-            break;
         case ScanOp::kSubtract:
-            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
-                           [](double x, double y) { return Finite(x - y); });
-            break;
         case ScanOp::kMultiply:
-            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
-                           [](double x, double y) { return Finite(x * y); });
-            break;
         case ScanOp::kDivide:
-            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
-                           [](double x, double y) { return y != 0.0 ? Finite(x / y) : kNoValue; });
+            Arithmetic(n.op, a, b, out);
             break;
         case ScanOp::kLess:
-            CompareSeries(a, b, out, [](double x, double y) { return x < y; });
-            break;
         case ScanOp::kLessEqual:
-            CompareSeries(a, b, out, [](double x, double y) { return x <= y; });
-            break;
         case ScanOp::kGreater:
-            CompareSeries(a, b, out, [](double x, double y) { return x > y; });
-            break;
         case ScanOp::kGreaterEqual:
-            CompareSeries(a, b, out, [](double x, double y) { return x >= y; });
-            break;
         case ScanOp::kEqual:
-            CompareSeries(a, b, out, [](double x, double y) { return x == y; });
-            break;
         case ScanOp::kNotEqual:
-            CompareSeries(a, b, out, [](double x, double y) { return x != y; });
-            break;
         case ScanOp::kAnd:
-            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
-                           [](double x, double y) { return x == 1.0 && y == 1.0 ? 1.0 : 0.0; });
-            break;
         case ScanOp::kOr:
-            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
-                           [](double x, double y) { return x == 1.0 || y == 1.0 ? 1.0 : 0.0; });
-            break;
         case ScanOp::kNot:
-            std::transform(a.begin(), a.end(), out.begin(),
-                           [](double x) { return x == 1.0 ? 0.0 : 1.0; });
-            break;
         case ScanOp::kCross:
-            // Above on this bar, at or below on the one before; both bars need both values.
-            for (std::size_t i = 0; i < count; ++i) {
-                out[i] = i > 0 && a[i] > b[i] && a[i - 1] <= b[i - 1] ? 1.0 : 0.0;
-            }
+            Condition(n.op, a, b, out);
             break;
         case ScanOp::kHighest:
-            WindowExtreme(a, n.period, out, [](double x, double y) { return x > y; });
-            break;
         case ScanOp::kLowest:
-            WindowExtreme(a, n.period, out, [](double x, double y) { return x < y; });
-            break;
         case ScanOp::kRef:
-            for (std::size_t i = 0; i < count; ++i) {
-                out[i] = i >= static_cast<std::size_t>(n.period) ? a[i - n.period] : kNoValue;
-            }
-            break;
         case ScanOp::kChange:
-            for (std::size_t i = 0; i < count; ++i) {
-                const double before =
-                    i >= static_cast<std::size_t>(n.period) ? a[i - n.period] : kNoValue;
-                out[i] = before != 0.0 ? Finite(100.0 * (a[i] - before) / before) : kNoValue;
-            }
+            LookBack(n.op, a, n.period, out);
             break;
         case ScanOp::kStudy:
             ComputeStudy(node);

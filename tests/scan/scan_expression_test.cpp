@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "scan/scan_expression.h"
+#include "studies/study_table.h"
 
 namespace {
 
@@ -190,6 +192,26 @@ TEST(ScanExpression, RefusesBadTextAtThePlaceOfTheError) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Read(c.text, c.condition), c.expected) << c.text;
+    }
+}
+
+// The functions come from the table of studies: each line of each study is one, under its column's
+// name, at the study's defaults; a row taking a series takes it first.
+TEST(ScanExpression, EveryLineOfEveryStudyIsAFunction) {
+    std::set<std::string> names;
+    for (std::size_t kind = 0; kind < StudyRows().size(); ++kind) {
+        const StudyRow& row = StudyRows()[kind];
+        const std::string text = StudyText(DefaultStudy(static_cast<StudyKind>(kind)));
+        for (std::size_t line = 0; line < row.outputs.size(); ++line) {
+            const std::string& name = row.outputs[line].column;
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(names.insert(name).second);
+            EXPECT_EQ(Read(name + "()"), "[" + std::to_string(line) + "] " + text);
+            if (row.takesSeries) {
+                EXPECT_EQ(Read(name + "(open)"),
+                          "[" + std::to_string(line) + "] " + text + " of open");
+            }
+        }
     }
 }
 

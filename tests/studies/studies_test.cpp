@@ -4,24 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "studies/study_choice.h"
 #include "studies/study_lines.h"
-#include "tests/support/csv.h"
+#include "tests/studies/study_fixture.h"
 
 namespace {
-
-constexpr FieldPresence kAllFields{true, true, true, true, true, true, true, true};
-
-StudyChoice Parsed(std::string_view text) {
-    StudyChoice study;
-    std::string error;
-    EXPECT_TRUE(ParseStudyText(text, study, error)) << error;
-    return study;
-}
 
 const std::vector<StudyChoice>& EveryDefaultStudy() {
     static const std::vector<StudyChoice> studies = [] {
@@ -32,28 +22,6 @@ const std::vector<StudyChoice>& EveryDefaultStudy() {
         return all;
     }();
     return studies;
-}
-
-// TA-Lib's 252-bar daily regression series (index,open,high,low,close,volume).
-std::vector<PriceBar> ReferenceSeries() {
-    std::ifstream file(GRAFTON_STUDIES_REFERENCE_CSV);
-    std::vector<PriceBar> bars;
-    std::string line;
-    std::getline(file, line);
-    while (std::getline(file, line)) {
-        const std::vector<std::string> cells = CsvCells(line);
-        if (cells.size() != 6) {
-            continue;
-        }
-        PriceBar bar{};
-        bar.open = std::stof(cells[1]);
-        bar.high = std::stof(cells[2]);
-        bar.low = std::stof(cells[3]);
-        bar.close = std::stof(cells[4]);
-        bar.volume = std::stof(cells[5]);
-        bars.push_back(bar);
-    }
-    return bars;
 }
 
 class ReferenceTest : public testing::Test {
@@ -177,7 +145,7 @@ TEST_F(ReferenceTest, StochasticWindowsOfAnyLength) {
     for (const int period : {1, 2, 3, 5, 13, 14, 100, 251, 252}) {
         SCOPED_TRACE(period);
         StudyChoice study = DefaultStudy(StudyKind::kStochastic);
-        study.periods = {period, 1, 1};
+        study.parameters = {static_cast<double>(period), 1, 1, 0};
         const StudyLine k = ComputeStudy(study, bars_, kAllFields)[0];
         ASSERT_EQ(k.firstValue, period - 1);
         for (int bar = period - 1; bar < 252; ++bar) {
@@ -263,15 +231,12 @@ TEST_F(ReferenceTest, BarWithAMissingField) {
     const std::vector<StudyKind> closeReaders = {
         StudyKind::kSma,  StudyKind::kEma,        StudyKind::kBollinger, StudyKind::kRsi,
         StudyKind::kMacd, StudyKind::kStochastic, StudyKind::kAtr,       StudyKind::kObv};
+    const std::vector<StudyKind> rangeReaders = {StudyKind::kStochastic, StudyKind::kAtr};
     const Row rows[] = {
         {"close -1", [](PriceBar& bar) { bar.close = -1.0f; }, closeReaders},
         {"close infinite", [](PriceBar& bar) { bar.close = INFINITY; }, closeReaders},
-        {"high -1",
-         [](PriceBar& bar) { bar.high = -1.0f; },
-         {StudyKind::kStochastic, StudyKind::kAtr}},
-        {"low -1",
-         [](PriceBar& bar) { bar.low = -1.0f; },
-         {StudyKind::kStochastic, StudyKind::kAtr}},
+        {"high -1", [](PriceBar& bar) { bar.high = -1.0f; }, rangeReaders},
+        {"low -1", [](PriceBar& bar) { bar.low = -1.0f; }, rangeReaders},
         {"volume -1", [](PriceBar& bar) { bar.volume = -1.0f; }, {StudyKind::kObv}},
     };
     const std::span<const PriceBar> after = std::span<const PriceBar>(bars_).subspan(kGap + 1);
@@ -330,10 +295,11 @@ TEST_F(ReferenceTest, RecordsWithoutAField) {
         FieldRole missing;
         std::vector<StudyKind> reading;
     };
+    const std::vector<StudyKind> rangeReaders = {StudyKind::kStochastic, StudyKind::kAtr};
     const Row rows[] = {
         {"no volume", kVolumeField, {StudyKind::kObv}},
-        {"no high", kHighField, {StudyKind::kStochastic, StudyKind::kAtr}},
-        {"no low", kLowField, {StudyKind::kStochastic, StudyKind::kAtr}},
+        {"no high", kHighField, rangeReaders},
+        {"no low", kLowField, rangeReaders},
         {"no open", kOpenField, {}},
     };
     for (const Row& row : rows) {
@@ -482,13 +448,13 @@ TEST(StudyChoices, GoodText) {
         EXPECT_EQ(Parsed(StudyText(study)), study);
         EXPECT_TRUE(StudyChoiceIsValid(study));
     }
-    EXPECT_EQ(Parsed("bbands:20,2.5").deviations, 2.5);
+    EXPECT_EQ(Parsed("bbands:20,2.5").parameters[1], 2.5);
 
     // k chosen as a number is named the shortest way.
     StudyChoice bands = DefaultStudy(StudyKind::kBollinger);
-    SetStudyDeviations(bands, 2.0);
+    SetStudyParameter(bands, 1, 2.0);
     EXPECT_EQ(StudyLineNames(bands)[0], "bb_upper(20,2)");
-    SetStudyDeviations(bands, 0.1);
+    SetStudyParameter(bands, 1, 0.1);
     EXPECT_EQ(StudyText(bands), "bbands:20,0.1");
     EXPECT_EQ(Parsed(StudyText(bands)), bands);
 }
