@@ -1,4 +1,5 @@
-// The studies of where the close lies in the bars' recent range: the stochastic.
+// The studies of where the close lies in the bars' recent range: Stochastic, Williams %R and
+// CCI.
 
 #include <algorithm>
 #include <limits>
@@ -113,5 +114,58 @@ void StochasticKernel(const StudyRun& run, std::span<const double> parameters,
         }
         slowD[i] = dTotal / dPeriod;
         dTotal -= slowK[i - dPeriod + 1];
+    }
+}
+
+// Williams %R from bar n - 1 on: how far the close lies below the highest high of n bars, in
+// percent of their range (0 to -100), 0 where the range is empty.
+void WilliamsRKernel(const StudyRun& run, std::span<const double> parameters,
+                     std::span<double* const> lines) {
+    const int period = Period(parameters, 0);
+    double* out = lines[0];
+    WindowExtremes extremes(run.high, run.low, period);
+    for (int i = 0; i < run.count; ++i) {
+        extremes.Take(i);
+        if (i < period - 1) {
+            continue;
+        }
+        const double highest = extremes.Highest();
+        const double range = highest - extremes.Lowest();
+        out[i] = range != 0.0 ? -100.0 * (highest - run.close[i]) / range : 0.0;
+    }
+}
+
+// The commodity channel index from bar n - 1 on: the typical price's distance from its simple
+// average of n bars, in units of 0.015 mean absolute deviations about that average; 0 where the
+// distance or the deviation is 0. Both sums are taken afresh at each bar over a ring of the
+// window's typical prices, in the ring's order, as TA-Lib takes them.
+void CciKernel(const StudyRun& run, std::span<const double> parameters,
+               std::span<double* const> lines) {
+    const int period = Period(parameters, 0);
+    double* out = lines[0];
+    if (run.count < period) {
+        return;
+    }
+    std::vector<double> ring(static_cast<std::size_t>(period));
+    std::size_t at = 0;
+    for (int i = 0; i < run.count; ++i) {
+        const double price = (run.high[i] + run.low[i] + run.close[i]) / 3.0;
+        ring[at] = price;
+        at = at + 1 == ring.size() ? 0 : at + 1;
+        if (i < period - 1) {
+            continue;
+        }
+        double total = 0.0;
+        for (const double typical : ring) {
+            total += typical;
+        }
+        const double average = total / period;
+        double deviations = 0.0;
+        for (const double typical : ring) {
+            deviations += std::fabs(typical - average);
+        }
+        const double distance = price - average;
+        out[i] =
+            distance != 0.0 && deviations != 0.0 ? distance / (0.015 * (deviations / period)) : 0.0;
     }
 }

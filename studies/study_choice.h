@@ -9,7 +9,7 @@
 
 // A study is a row of the table of studies (studies/study_table.h); its kind is the row's index.
 // These name the built-in rows, which come first, in the table's order. Rows made at run time
-// follow them: their kinds are the indices after kObv.
+// follow them: their kinds are the indices after kRoc.
 enum class StudyKind : int {
     kSma,
     kEma,
@@ -19,10 +19,15 @@ enum class StudyKind : int {
     kStochastic,
     kAtr,
     kObv,
+    kWilliamsR,
+    kCci,
+    kAdx,
+    kMfi,
+    kRoc,
 };
 
 // How many studies are built in.
-inline constexpr int kStudyKindCount = static_cast<int>(StudyKind::kObv) + 1;
+inline constexpr int kStudyKindCount = static_cast<int>(StudyKind::kRoc) + 1;
 
 // The most parameters and output lines a study has.
 inline constexpr int kMaxStudyParameters = 4;

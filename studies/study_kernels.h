@@ -26,11 +26,21 @@ void MacdKernel(const StudyRun& run, std::span<const double> parameters,
                 std::span<double* const> lines);
 void RsiKernel(const StudyRun& run, std::span<const double> parameters,
                std::span<double* const> lines);
+void RocKernel(const StudyRun& run, std::span<const double> parameters,
+               std::span<double* const> lines);
+void MfiKernel(const StudyRun& run, std::span<const double> parameters,
+               std::span<double* const> lines);
 void ObvKernel(const StudyRun& run, std::span<const double> parameters,
                std::span<double* const> lines);
 void StochasticKernel(const StudyRun& run, std::span<const double> parameters,
                       std::span<double* const> lines);
+void WilliamsRKernel(const StudyRun& run, std::span<const double> parameters,
+                     std::span<double* const> lines);
+void CciKernel(const StudyRun& run, std::span<const double> parameters,
+               std::span<double* const> lines);
 void AtrKernel(const StudyRun& run, std::span<const double> parameters,
+               std::span<double* const> lines);
+void AdxKernel(const StudyRun& run, std::span<const double> parameters,
                std::span<double* const> lines);
 
 namespace study_kernel {

@@ -14,8 +14,9 @@ namespace {
 // The longest period any study takes.
 constexpr int kMaxPeriod = 1000;
 
-// Palette indices: 3 cyan, 4 red, 5 magenta, 6 yellow, 7 white. The bars are green and
+// Palette indices: 2 green, 3 cyan, 4 red, 5 magenta, 6 yellow, 7 white. The bars are green and
 // the close ticks cyan on the screen's black, so the lines over the price keep to the others.
+constexpr int kGreen = 2;
 constexpr int kCyan = 3;
 constexpr int kRed = 4;
 constexpr int kMagenta = 5;
@@ -167,6 +168,54 @@ std::vector<StudyRow> BuiltInRows() {
                     .placement = Pane(),
                     .kernel = ObvKernel,
                     .warmUp = [](std::span<const double>) { return 0; }});
+    rows.push_back({.keyword = "willr",
+                    .title = "Williams %R",
+                    .label = "Williams %R",
+                    .fields = kHighLowClose,
+                    .parameters = {Period(14, 2)},
+                    .outputs = {Line("willr", kYellow)},
+                    .placement = FixedPane({-80.0, -20.0}, -100.0, 0.0),
+                    .kernel = WilliamsRKernel,
+                    .warmUp = FromPeriod(-1)});
+    rows.push_back({.keyword = "cci",
+                    .title = "Commodity channel index (CCI)",
+                    .label = "CCI",
+                    .fields = kHighLowClose,
+                    .parameters = {Period(14, 2)},
+                    .outputs = {Line("cci", kYellow)},
+                    .placement = Pane({-100.0, 100.0}),
+                    .kernel = CciKernel,
+                    .warmUp = FromPeriod(-1)});
+    rows.push_back(
+        {.keyword = "adx",
+         .title = "Directional movement (+DI, -DI, ADX)",
+         .label = "ADX",
+         .fields = kHighLowClose,
+         .parameters = {Period(14, 2)},
+         .outputs = {Line("plus_di", kGreen, "+DI", "+DI"), Line("minus_di", kRed, "-DI", "-DI"),
+                     Line("adx", kYellow, "ADX", "ADX")},
+         .placement = FixedPane({25.0}, 0.0, 100.0),
+         .kernel = AdxKernel,
+         .warmUp = FromPeriod(0)});
+    rows.push_back({.keyword = "mfi",
+                    .title = "Money flow index (MFI)",
+                    .label = "MFI",
+                    .fields = {kHighField, kLowField, kCloseField, kVolumeField},
+                    .parameters = {Period(14, 2)},
+                    .outputs = {Line("mfi", kYellow)},
+                    .placement = FixedPane({20.0, 80.0}, 0.0, 100.0),
+                    .kernel = MfiKernel,
+                    .warmUp = FromPeriod(0)});
+    rows.push_back({.keyword = "roc",
+                    .title = "Rate of change (ROC)",
+                    .label = "ROC",
+                    .fields = kClose,
+                    .parameters = {Period(10, 1)},
+                    .outputs = {Line("roc", kYellow)},
+                    .placement = Pane({0.0}),
+                    .takesSeries = true,
+                    .kernel = RocKernel,
+                    .warmUp = FromPeriod(0)});
     return rows;
 }
 

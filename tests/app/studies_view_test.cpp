@@ -190,7 +190,8 @@ TEST_F(StudiesViewTest, TheCrosshairAndTheReadOutInAPane) {
 }
 
 // A file without high and low is offered no study that reads them, one without volume none that
-// reads it: their rows are disabled and say why.
+// reads it: their rows are disabled and say why, and a study chosen for other securities stays
+// chosen.
 TEST_F(StudiesViewTest, OnlyTheStudiesTheSecurityOnShowCanHaveAreOffered) {
     QuoteDirectoryWriter writer;
     SecuritySpec closes = SimpleSecurity("CLOSES", "CLOSE AND VOLUME", 300, 12);
@@ -203,14 +204,16 @@ TEST_F(StudiesViewTest, OnlyTheStudiesTheSecurityOnShowCanHaveAreOffered) {
     writer.AddSecurity(noVolume);
     writer.Write(m_quotes.path());
     Start();
-    const std::vector<StudyKind> highLow = {StudyKind::kStochastic, StudyKind::kAtr};
+    const std::vector<StudyKind> highLow = {StudyKind::kStochastic, StudyKind::kAtr,
+                                            StudyKind::kWilliamsR,  StudyKind::kCci,
+                                            StudyKind::kAdx,        StudyKind::kMfi};
     const struct {
         const char* symbol;
         std::vector<StudyKind> notOffered;
         const char* why;
     } cases[] = {
         {"CLOSES", highLow, "The security on show has no high or low."},
-        {"NOVOL", {StudyKind::kObv}, "The security on show has no volume."},
+        {"NOVOL", {StudyKind::kObv, StudyKind::kMfi}, "The security on show has no volume."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.symbol);
@@ -224,7 +227,11 @@ TEST_F(StudiesViewTest, OnlyTheStudiesTheSecurityOnShowCanHaveAreOffered) {
                 EXPECT_EQ(row.check->isEnabled(), offered);
                 EXPECT_EQ(row.check->toolTip(), offered ? QString() : QString(c.why));
             }
+            RowOf(dialog, StudyKind::kMfi).check->setChecked(true);
         });
+        // Chosen where it could not be, MFI is kept for the securities that can have it.
+        EXPECT_EQ(StudyText(m_app->Document().Bars().Studies().back().choice), "mfi:14");
+        EXPECT_TRUE(PaneTitles().empty());
         m_app->Document().Bars().MoveSymbolIndex(1);
     }
 }

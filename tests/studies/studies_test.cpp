@@ -187,6 +187,15 @@ TEST_F(ReferenceTest, WarmUp) {
         {"atr", {14}},
         {"atr:1", {1}},
         {"obv", {0}},
+        {"willr", {13}},
+        {"willr:2", {1}},
+        {"cci", {13}},
+        {"cci:20", {19}},
+        {"adx", {14, 14, 27}},
+        {"adx:2", {2, 2, 3}},
+        {"mfi", {14}},
+        {"roc", {10}},
+        {"roc:1", {1}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.study);
@@ -229,15 +238,21 @@ TEST_F(ReferenceTest, BarWithAMissingField) {
         std::vector<StudyKind> reading;  // the studies that read the spoiled field
     };
     const std::vector<StudyKind> closeReaders = {
-        StudyKind::kSma,  StudyKind::kEma,        StudyKind::kBollinger, StudyKind::kRsi,
-        StudyKind::kMacd, StudyKind::kStochastic, StudyKind::kAtr,       StudyKind::kObv};
-    const std::vector<StudyKind> rangeReaders = {StudyKind::kStochastic, StudyKind::kAtr};
+        StudyKind::kSma,       StudyKind::kEma,        StudyKind::kBollinger, StudyKind::kRsi,
+        StudyKind::kMacd,      StudyKind::kStochastic, StudyKind::kAtr,       StudyKind::kObv,
+        StudyKind::kWilliamsR, StudyKind::kCci,        StudyKind::kAdx,       StudyKind::kMfi,
+        StudyKind::kRoc};
+    const std::vector<StudyKind> rangeReaders = {StudyKind::kStochastic, StudyKind::kAtr,
+                                                 StudyKind::kWilliamsR,  StudyKind::kCci,
+                                                 StudyKind::kAdx,        StudyKind::kMfi};
     const Row rows[] = {
         {"close -1", [](PriceBar& bar) { bar.close = -1.0f; }, closeReaders},
         {"close infinite", [](PriceBar& bar) { bar.close = INFINITY; }, closeReaders},
         {"high -1", [](PriceBar& bar) { bar.high = -1.0f; }, rangeReaders},
         {"low -1", [](PriceBar& bar) { bar.low = -1.0f; }, rangeReaders},
-        {"volume -1", [](PriceBar& bar) { bar.volume = -1.0f; }, {StudyKind::kObv}},
+        {"volume -1",
+         [](PriceBar& bar) { bar.volume = -1.0f; },
+         {StudyKind::kObv, StudyKind::kMfi}},
     };
     const std::span<const PriceBar> after = std::span<const PriceBar>(bars_).subspan(kGap + 1);
     for (const Row& row : rows) {
@@ -295,9 +310,11 @@ TEST_F(ReferenceTest, RecordsWithoutAField) {
         FieldRole missing;
         std::vector<StudyKind> reading;
     };
-    const std::vector<StudyKind> rangeReaders = {StudyKind::kStochastic, StudyKind::kAtr};
+    const std::vector<StudyKind> rangeReaders = {StudyKind::kStochastic, StudyKind::kAtr,
+                                                 StudyKind::kWilliamsR,  StudyKind::kCci,
+                                                 StudyKind::kAdx,        StudyKind::kMfi};
     const Row rows[] = {
-        {"no volume", kVolumeField, {StudyKind::kObv}},
+        {"no volume", kVolumeField, {StudyKind::kObv, StudyKind::kMfi}},
         {"no high", kHighField, rangeReaders},
         {"no low", kLowField, rangeReaders},
         {"no open", kOpenField, {}},
@@ -334,6 +351,8 @@ std::vector<PriceBar> FlatSeries(int count) {
 
 // Nothing moves: RSI and Stochastic follow the reference's rule (0 when there is neither gain nor
 // loss, 0 when the range is empty); the bands close onto the average; ATR, MACD are 0, OBV stays.
+// Williams %R (no range), CCI (no distance), the directional lines (no true range), MFI (no money
+// either way) and ROC are 0.
 TEST(Studies, FlatSeries) {
     const std::vector<PriceBar> bars = FlatSeries(60);
     const double price = static_cast<double>(12.3f);
@@ -351,6 +370,11 @@ TEST(Studies, FlatSeries) {
         {"macd", {0.0, 0.0, 0.0}},
         {"atr", {0.0}},
         {"obv", {500.0}},
+        {"willr", {0.0}},
+        {"cci", {0.0}},
+        {"adx", {0.0, 0.0, 0.0}},
+        {"mfi", {0.0}},
+        {"roc", {0.0}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.study);
@@ -372,7 +396,8 @@ TEST(Studies, SeriesShorterThanTheWarmUp) {
     };
     const Row rows[] = {
         {"sma", 9},    {"ema", 19},        {"bbands", 19}, {"rsi", 14}, {"macd", 33},
-        {"stoch", 17}, {"stoch:5,3,4", 9}, {"atr", 14},    {"obv", 0},
+        {"stoch", 17}, {"stoch:5,3,4", 9}, {"atr", 14},    {"obv", 0},  {"willr", 13},
+        {"cci", 13},   {"mfi", 14},        {"roc", 10},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.study);
@@ -438,6 +463,16 @@ TEST(StudyChoices, GoodText) {
         {"atr", "atr:14", {"atr(14)"}, "ATR(14)"},
         {"obv", "obv", {"obv"}, "OBV"},
         {"sma:1000", "sma:1000", {"sma(1000)"}, "SMA(1000)"},
+        {"willr", "willr:14", {"willr(14)"}, "Williams %R(14)"},
+        {"WillR:2", "willr:2", {"willr(2)"}, "Williams %R(2)"},
+        {"cci", "cci:14", {"cci(14)"}, "CCI(14)"},
+        {"cci:20", "cci:20", {"cci(20)"}, "CCI(20)"},
+        {"adx", "adx:14", {"plus_di(14)", "minus_di(14)", "adx(14)"}, "ADX(14)"},
+        {"adx:7", "adx:7", {"plus_di(7)", "minus_di(7)", "adx(7)"}, "ADX(7)"},
+        {"mfi", "mfi:14", {"mfi(14)"}, "MFI(14)"},
+        {"MFI:1000", "mfi:1000", {"mfi(1000)"}, "MFI(1000)"},
+        {"roc", "roc:10", {"roc(10)"}, "ROC(10)"},
+        {"roc:1", "roc:1", {"roc(1)"}, "ROC(1)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -500,6 +535,17 @@ TEST(StudyChoices, BadTextIsRefusedByName) {
         {"stoch:0", "whole number from 1 to 1000"},
         {"stoch:5,3,3,3", "at most 3 parameters"},
         {"atr:0", "whole number from 1 to 1000"},
+        {"willr:1", "whole number from 2 to 1000"},
+        {"willr:14,3", "willr takes at most 1 parameter"},
+        {"cci:1", "whole number from 2 to 1000"},
+        {"cci:1001", "whole number from 2 to 1000"},
+        {"adx:1", "whole number from 2 to 1000"},
+        {"adx:14,14", "adx takes at most 1 parameter"},
+        {"mfi:0", "whole number from 2 to 1000"},
+        {"mfi:x", "whole number"},
+        {"roc:0", "whole number from 1 to 1000"},
+        {"roc:2.5", "whole number"},
+        {"plus_di:14", "one of sma"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

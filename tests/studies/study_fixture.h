@@ -53,3 +53,15 @@ inline std::vector<PriceBar> ReferenceSeries() {
     }
     return bars;
 }
+
+// The series in double precision, as TA-Lib's own tests compute over it.
+inline StudyInput ReferenceInput() {
+    StudyInput input;
+    for (const std::vector<std::string>& cells : ReferenceRows()) {
+        input.high.values.push_back(std::stod(cells[2]));
+        input.low.values.push_back(std::stod(cells[3]));
+        input.close.values.push_back(std::stod(cells[4]));
+        input.volume.values.push_back(std::stod(cells[5]));
+    }
+    return input;
+}

@@ -20,7 +20,9 @@ TEST(StudyTable, TheKindsNameTheBuiltInRows) {
     } kinds[] = {
         {StudyKind::kSma, "sma"}, {StudyKind::kEma, "ema"},   {StudyKind::kBollinger, "bbands"},
         {StudyKind::kRsi, "rsi"}, {StudyKind::kMacd, "macd"}, {StudyKind::kStochastic, "stoch"},
-        {StudyKind::kAtr, "atr"}, {StudyKind::kObv, "obv"},
+        {StudyKind::kAtr, "atr"}, {StudyKind::kObv, "obv"},   {StudyKind::kWilliamsR, "willr"},
+        {StudyKind::kCci, "cci"}, {StudyKind::kAdx, "adx"},   {StudyKind::kMfi, "mfi"},
+        {StudyKind::kRoc, "roc"},
     };
     ASSERT_EQ(StudyRows().size(), std::size(kinds));
     ASSERT_EQ(kStudyKindCount, static_cast<int>(std::size(kinds)));
