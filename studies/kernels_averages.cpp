@@ -54,7 +54,7 @@ void EmaKernel(const StudyRun& run, std::span<const double> parameters,
 }
 
 // Upper, middle and lower band: the simple average and k population standard deviations of the
-// same closes either side of it.
+// same closes either side of it; no deviation where the variance is within TA-Lib's zero.
 void BollingerKernel(const StudyRun& run, std::span<const double> parameters,
                      std::span<double* const> lines) {
     const double* x = run.close;
@@ -80,7 +80,7 @@ void BollingerKernel(const StudyRun& run, std::span<const double> parameters,
         const int leaving = i - period + 1;
         total -= x[leaving];
         squares -= x[leaving] * x[leaving];
-        const double deviation = variance > 0.0 ? std::sqrt(variance) : 0.0;
+        const double deviation = variance < kZeroTolerance ? 0.0 : std::sqrt(variance);
         middle[i] = mean;
         upper[i] = mean + k * deviation;
         lower[i] = mean - k * deviation;

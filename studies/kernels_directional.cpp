@@ -42,7 +42,7 @@ public:
     }
 
     // Takes bar i (from bar n on, in turn) and gives its +DI and -DI: 0 where the summed true
-    // range is 0.
+    // range is within TA-Lib's zero.
     void Take(int i, double& plusDi, double& minusDi) {
         const Movement movement = MovementOf(i);
         m_plus = m_plus - m_plus / m_period + movement.plus;
@@ -76,7 +76,7 @@ private:
 }  // namespace
 
 // +DI and -DI from bar n on; ADX from bar 2n - 1 on: the mean of the first n DX values, then
-// Wilder's average of DX. DX is 0 where +DI and -DI together are 0.
+// Wilder's average of DX. DX is 0 where +DI and -DI together are within TA-Lib's zero.
 void AdxKernel(const StudyRun& run, std::span<const double> parameters,
                std::span<double* const> lines) {
     const int period = Period(parameters, 0);

@@ -7,7 +7,8 @@
 
 using namespace study_kernel;
 
-// Wilder's relative strength from bar n on: 0 where there is neither gain nor loss.
+// Wilder's relative strength from bar n on: 0 where gain and loss together are within TA-Lib's
+// zero.
 void RsiKernel(const StudyRun& run, std::span<const double> parameters,
                std::span<double* const> lines) {
     const double* x = run.close;

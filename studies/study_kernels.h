@@ -52,9 +52,13 @@ inline int Period(std::span<const double> parameters, std::size_t index) {
     return static_cast<int>(parameters[index]);
 }
 
-// Where a study divides by a sum that may be zero its value is 0, as in TA-Lib.
+// TA-Lib takes a value within 1e-14 of zero as zero where it tests for zero before dividing or
+// taking a root (its TA_IS_ZERO): after a run of flat closes on a penny stock the sums it divides
+// by shrink toward zero without reaching it, and its value there is 0, not the ratio of two
+// vanishing numbers.
+inline constexpr double kZeroTolerance = 1e-14;
 inline bool IsZero(double value) {
-    return value == 0.0;
+    return std::fabs(value) < kZeroTolerance;
 }
 
 // TA-Lib's smoothing constant of an exponential average of `period`.

@@ -1,5 +1,6 @@
 // Williams %R, CCI, +DI/-DI with ADX, MFI and ROC against the values TA-Lib's own code gives on
-// its regression series.
+// its regression series, and TA-Lib's zero: a sum it divides by, or a variance it takes the root
+// of, within 1e-14 of zero is zero.
 
 #include <gtest/gtest.h>
 
@@ -75,8 +76,72 @@ std::vector<PriceBar> Bars(const std::vector<Bar>& prices) {
     return bars;
 }
 
+// `count` bars after `start`, each as `flat`.
+std::vector<PriceBar> ThenFlat(std::vector<Bar> start, Bar flat, int count) {
+    start.insert(start.end(), static_cast<std::size_t>(count), flat);
+    return Bars(start);
+}
+
 double Last(const StudyLine& line) {
     return line.values.back();
+}
+
+// A penny stock after flat closes: Wilder's averages of the gains and losses shrink by half a bar
+// (RSI(2)) and keep their ratio; once both together are within 1e-14 of zero RSI is 0, as in
+// TA-Lib, where a plain ratio would stay at 50 for ever.
+TEST(TaLibZero, RsiAfterARunOfFlatClosesOnAPennyStock) {
+    const std::vector<PriceBar> bars =
+        ThenFlat({{0.05f, 0.05f, 0.05f}, {0.06f, 0.06f, 0.06f}, {0.05f, 0.05f, 0.05f}},
+                 {0.05f, 0.05f, 0.05f}, 60);
+    const StudyLine rsi = ComputeStudy(Parsed("rsi:2"), bars, kAllFields)[0];
+    EXPECT_NEAR(*rsi.At(10), 50.0, 1e-9);
+    EXPECT_EQ(Last(rsi), 0.0);
+}
+
+// Closes a float's step apart have a variance of a few 1e-15: no deviation at all, the bands on
+// the average; four steps apart (a variance above 1e-14) they part.
+TEST(TaLibZero, BollingerBandsOfClosesWithoutVariance) {
+    const float one = 1.0f;
+    for (const int steps : {1, 4}) {
+        SCOPED_TRACE(steps);
+        float above = one;
+        for (int i = 0; i < steps; ++i) {
+            above = std::nextafter(above, 2.0f);
+        }
+        std::vector<Bar> prices;
+        for (int i = 0; i < 40; ++i) {
+            const float close = i % 2 ? above : one;
+            prices.push_back({close, close, close});
+        }
+        const std::vector<StudyLine> bands =
+            ComputeStudy(Parsed("bbands:20,2"), Bars(prices), kAllFields);
+        EXPECT_EQ(Last(bands[0]) == Last(bands[1]), steps == 1);
+        EXPECT_EQ(Last(bands[2]) == Last(bands[1]), steps == 1);
+    }
+}
+
+// After a move the bars stop moving: the summed true range halves a bar (ADX(2)) and +DI keeps
+// its share of it until the sum is within 1e-14 of zero; then both lines are 0.
+TEST(TaLibZero, DirectionalLinesOnceTheTrueRangeIsGone) {
+    const std::vector<PriceBar> bars =
+        ThenFlat({{0.10f, 0.09f, 0.095f}, {0.12f, 0.10f, 0.11f}, {0.13f, 0.11f, 0.12f}},
+                 {0.12f, 0.12f, 0.12f}, 80);
+    const std::vector<StudyLine> lines = ComputeStudy(Parsed("adx:2"), bars, kAllFields);
+    EXPECT_GT(*lines[0].At(10), 1.0);
+    EXPECT_EQ(Last(lines[0]), 0.0);
+    EXPECT_EQ(Last(lines[1]), 0.0);
+}
+
+// Bars that keep a range but move neither up nor down: +DM's sum halves a bar while the true
+// range stays, so +DI shrinks toward zero; once +DI and -DI together are within 1e-14 DX is 0 and
+// ADX falls toward it, where their plain ratio would hold DX, and ADX, at 100.
+TEST(TaLibZero, AdxOnceTheDirectionalLinesAreGone) {
+    const std::vector<PriceBar> bars =
+        ThenFlat({{1.00f, 0.98f, 0.99f}, {1.02f, 0.99f, 1.00f}}, {1.01f, 0.99f, 1.00f}, 150);
+    const std::vector<StudyLine> lines = ComputeStudy(Parsed("adx:2"), bars, kAllFields);
+    EXPECT_NEAR(*lines[2].At(10), 100.0, 1e-9);
+    EXPECT_LT(Last(lines[2]), 1.0);
+    EXPECT_EQ(Last(lines[1]), 0.0);
 }
 
 // MFI is 0 while the money of its window, both ways, is below 1 (TA-Lib's rule), whatever its
