@@ -225,8 +225,9 @@ bool ParseStudyText(std::string_view text, StudyChoice& study, std::string& erro
     const std::size_t wanted = row.parameters.size();
     if (fields.size() > wanted) {
         error = named + row.keyword +
-                (wanted == 0 ? " takes no parameters"
-                             : " takes at most " + std::to_string(wanted) + " parameters");
+                (wanted == 0   ? " takes no parameters"
+                 : wanted == 1 ? " takes at most 1 parameter"
+                               : " takes at most " + std::to_string(wanted) + " parameters");
         return false;
     }
     for (std::size_t i = 0; i < fields.size(); ++i) {

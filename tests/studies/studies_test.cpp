@@ -513,7 +513,7 @@ TEST(StudyChoices, BadTextIsRefusedByName) {
         {"sma:+5", "whole number"},
         {"sma:5.0", "whole number"},
         {"sma:5 ", "whole number"},
-        {"sma:10,20", "at most 1 parameters"},
+        {"sma:10,20", "sma takes at most 1 parameter"},
         {"obv:1", "obv takes no parameters"},
         {"obv:", "obv takes no parameters"},
         {"bbands:20,", "standard deviations"},
@@ -556,6 +556,11 @@ TEST(StudyChoices, BadTextIsRefusedByName) {
         EXPECT_NE(error.find(row.reason), std::string::npos) << error;
         EXPECT_EQ(study, DefaultStudy(StudyKind::kRsi));
     }
+    // One parameter is one parameter.
+    StudyChoice one;
+    std::string singular;
+    EXPECT_FALSE(ParseStudyText("rsi:14,2", one, singular));
+    EXPECT_EQ(singular, "bad study \"rsi:14,2\": rsi takes at most 1 parameter");
     // Bytes a terminal would act on are not echoed.
     StudyChoice study;
     std::string error;
