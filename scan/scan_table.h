@@ -17,8 +17,8 @@ std::string ScanValueText(double value);
 std::string ScanSymbolText(const ScanSecurity& security);
 std::string ScanNameText(const ScanSecurity& security);
 
-// The table as CSV: the header "symbol,name,date,close,<labels>", then a line per match in the
-// order given, the date as YYYY-MM-DD; a cell holding a comma, a quote or a line break is quoted.
+// The table as CSV (RFC 4180, quotes/csv_writer.h): the header "symbol,name,date,close,<labels>",
+// then a line per match in the order given, the date as YYYY-MM-DD.
 std::string ScanCsv(const ScanDirectory& directory, const ScanQuery& query,
                     const std::vector<ScanMatch>& matches);
 
