@@ -118,7 +118,8 @@ void StochasticKernel(const StudyRun& run, std::span<const double> parameters,
 }
 
 // Williams %R from bar n - 1 on: how far the close lies below the highest high of n bars, in
-// percent of their range (0 to -100), 0 where the range is empty.
+// percent of their range (0 to -100), 0 where the range is empty. A close on the highest high is
+// 0, not the -0 of -100 times nothing, which a table would print as "-0".
 void WilliamsRKernel(const StudyRun& run, std::span<const double> parameters,
                      std::span<double* const> lines) {
     const int period = Period(parameters, 0);
@@ -131,7 +132,8 @@ void WilliamsRKernel(const StudyRun& run, std::span<const double> parameters,
         }
         const double highest = extremes.Highest();
         const double range = highest - extremes.Lowest();
-        out[i] = range != 0.0 ? -100.0 * (highest - run.close[i]) / range : 0.0;
+        const double below = highest - run.close[i];
+        out[i] = range != 0.0 && below != 0.0 ? -100.0 * below / range : 0.0;
     }
 }
 

@@ -144,6 +144,16 @@ TEST(TaLibZero, AdxOnceTheDirectionalLinesAreGone) {
     EXPECT_EQ(Last(lines[1]), 0.0);
 }
 
+// A close on the highest high of the window is 0, not -0 (which a table prints as "-0").
+TEST(MoreStudies, WilliamsROnTheHighestHighIsZero) {
+    const std::vector<PriceBar> bars =
+        Bars({{10.0f, 9.0f, 9.5f}, {11.0f, 9.5f, 11.0f}, {12.0f, 10.0f, 12.0f}});
+    const StudyLine willr = ComputeStudy(Parsed("willr:2"), bars, kAllFields)[0];
+    EXPECT_EQ(Last(willr), 0.0);
+    EXPECT_FALSE(std::signbit(Last(willr)));
+    EXPECT_FALSE(std::signbit(*willr.At(1)));
+}
+
 // MFI is 0 while the money of its window, both ways, is below 1 (TA-Lib's rule), whatever its
 // share: a tenth of a share a bar at a cent.
 TEST(MoreStudies, MfiOfLittleMoneyIsZero) {
