@@ -1,0 +1,153 @@
+#include "backtest/backtest_bars.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+constexpr struct {
+    FieldRole role;
+    const char* name;
+} kPrices[] = {
+    {kOpenField, "open"}, {kHighField, "high"}, {kLowField, "low"}, {kCloseField, "close"}};
+
+float PriceOf(const PriceBar& bar, FieldRole role) {
+    switch (role) {
+        case kOpenField:
+            return bar.open;
+        case kHighField:
+            return bar.high;
+        case kLowField:
+            return bar.low;
+        default:
+            return bar.close;
+    }
+}
+
+std::string PriceText(float value) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
+}
+
+std::string WhenText(const PriceBar& bar, std::int32_t secondsOfDay, bool intraday) {
+    return intraday ? IsoDate(bar.date) + ' ' + ClockTime(secondsOfDay, true) : IsoDate(bar.date);
+}
+
+}  // namespace
+
+bool MakeBacktestBars(std::span<const PriceBar> rows, std::span<const std::int32_t> seconds,
+                      const FieldPresence& fields, bool intraday, BacktestBars& bars,
+                      std::string& problem) {
+    if (rows.empty()) {
+        problem = "no bars to test";
+        return false;
+    }
+    for (const auto& price : kPrices) {
+        if (!fields[static_cast<std::size_t>(price.role)]) {
+            problem = std::string("the records hold no ") + price.name +
+                      ": a backtest needs the open, high, low and close of every bar";
+            return false;
+        }
+    }
+    const std::size_t count = rows.size();
+    const bool exactSeconds = seconds.size() == count;
+    BacktestPrices& prices = bars.prices;
+    prices.open.resize(count);
+    prices.close.resize(count);
+    prices.times.resize(count);
+    prices.intraday = intraday;
+    for (std::size_t i = 0; i < count; ++i) {
+        const PriceBar& bar = rows[i];
+        const std::int32_t second = exactSeconds ? seconds[i] : SecondsOfDay(bar.time);
+        if (bar.date == 0) {
+            problem = "bar " + std::to_string(i + 1) + " has no date";
+            return false;
+        }
+        for (const auto& price : kPrices) {
+            const float value = PriceOf(bar, price.role);
+            if (value == -1.0f || !std::isfinite(value)) {
+                problem = "the bar of " + WhenText(bar, second, intraday) + " has no " +
+                          price.name +
+                          ": a backtest needs the open, high, low and close of "
+                          "every bar";
+                return false;
+            }
+            if (value <= 0.0f) {
+                problem = "the bar of " + WhenText(bar, second, intraday) + " has " + price.name +
+                          " " + PriceText(value) + ": a backtest trades at prices above 0";
+                return false;
+            }
+        }
+        prices.open[i] = static_cast<double>(bar.open);
+        prices.close[i] = static_cast<double>(bar.close);
+        prices.times[i] = MakeBacktestTime(bar.date, intraday ? second : 0);
+        if (i > 0 && prices.times[i] < prices.times[i - 1]) {
+            problem = "the bar of " + WhenText(bar, second, intraday) +
+                      " comes after a later one: the bars are not in date order";
+            return false;
+        }
+    }
+    bars.rows.assign(rows.begin(), rows.end());
+    bars.fields = fields;
+    return true;
+}
+
+bool ReadBacktestBars(const std::string& directory, const std::string& key,
+                      const BacktestRange& range, SecurityHistory& history, BacktestBars& bars,
+                      std::string& problem) {
+    if (ReadSecurityHistory(history, directory, key, &problem) != kQuoteOk) {
+        if (problem.empty()) {
+            problem = "cannot read the security's data";
+        }
+        return false;
+    }
+    PriceSeries described;
+    described.description = history.description;
+    FieldPresence fields{};
+    for (int role = 0; role < kFieldRoleCount; ++role) {
+        fields[static_cast<std::size_t>(role)] =
+            SeriesHasField(described, static_cast<FieldRole>(role));
+    }
+    const bool intradayRecords = SeriesPeriod(described) == kPeriodIntraday;
+    // The bars as --dump lists them: the records themselves, or bars made from the whole file.
+    std::span<const PriceBar> made = history.records;
+    std::span<const std::int32_t> seconds = history.seconds;
+    std::vector<PriceBar> periodBars;
+    if (!PeriodBarsAreRecords(range.period, intradayRecords)) {
+        periodBars =
+            MakePeriodBars(history.records, range.period, intradayRecords, fields[kVolumeField]);
+        made = periodBars;
+        seconds = {};  // a minute bar takes the time of its last record from its row
+    }
+    const bool intraday = intradayRecords &&
+                          (range.period == BarPeriod::kAsStored || PeriodMinutes(range.period) > 0);
+    if (made.empty()) {
+        problem = "the security has no bars";
+        return false;
+    }
+    const auto first =
+        range.from == 0
+            ? made.begin()
+            : std::lower_bound(made.begin(), made.end(), range.from,
+                               [](const PriceBar& bar, DayNumber date) { return bar.date < date; });
+    const auto last =
+        range.end == 0
+            ? made.end()
+            : std::upper_bound(made.begin(), made.end(), range.end,
+                               [](DayNumber date, const PriceBar& bar) { return date < bar.date; });
+    if (first >= last) {
+        problem = "no bars from " +
+                  (range.from == 0 ? std::string("the first") : IsoDate(range.from)) + " to " +
+                  (range.end == 0 ? std::string("the last") : IsoDate(range.end)) +
+                  " (the history runs from " + IsoDate(made.front().date) + " to " +
+                  IsoDate(made.back().date) + ")";
+        return false;
+    }
+    const auto offset = static_cast<std::size_t>(first - made.begin());
+    const auto count = static_cast<std::size_t>(last - first);
+    return MakeBacktestBars(made.subspan(offset, count),
+                            seconds.empty() ? seconds : seconds.subspan(offset, count), fields,
+                            intraday, bars, problem);
+}
