@@ -74,7 +74,9 @@ bool MakeBacktestBars(std::span<const PriceBar> rows, std::span<const std::int32
                           "every bar";
                 return false;
             }
-            if (value <= 0.0f) {
+            // The open and the close are traded at and valued at; a low of 0 harms nothing.
+            const bool traded = price.role == kOpenField || price.role == kCloseField;
+            if (traded && value <= 0.0f) {
                 problem = "the bar of " + WhenText(bar, second, intraday) + " has " + price.name +
                           " " + PriceText(value) + ": a backtest trades at prices above 0";
                 return false;
