@@ -8,22 +8,12 @@ namespace {
 
 constexpr struct {
     FieldRole role;
+    float PriceBar::*value;
     const char* name;
-} kPrices[] = {
-    {kOpenField, "open"}, {kHighField, "high"}, {kLowField, "low"}, {kCloseField, "close"}};
-
-float PriceOf(const PriceBar& bar, FieldRole role) {
-    switch (role) {
-        case kOpenField:
-            return bar.open;
-        case kHighField:
-            return bar.high;
-        case kLowField:
-            return bar.low;
-        default:
-            return bar.close;
-    }
-}
+} kPrices[] = {{kOpenField, &PriceBar::open, "open"},
+               {kHighField, &PriceBar::high, "high"},
+               {kLowField, &PriceBar::low, "low"},
+               {kCloseField, &PriceBar::close, "close"}};
 
 std::string PriceText(float value) {
     char text[32];
@@ -66,7 +56,7 @@ bool MakeBacktestBars(std::span<const PriceBar> rows, std::span<const std::int32
             return false;
         }
         for (const auto& price : kPrices) {
-            const float value = PriceOf(bar, price.role);
+            const float value = bar.*price.value;
             if (value == -1.0f || !std::isfinite(value)) {
                 problem = "the bar of " + WhenText(bar, second, intraday) + " has no " +
                           price.name +

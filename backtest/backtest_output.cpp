@@ -6,6 +6,7 @@
 
 #include "backtest/backtest_calendar.h"
 #include "backtest/backtest_drawdown.h"
+#include "scan/scan_table.h"
 
 namespace {
 
@@ -174,19 +175,4 @@ std::string BacktestTableRow(std::string_view symbol, std::string_view name,
     }
     out += '\n';
     return out;
-}
-
-void AppendCsvCell(std::string& out, std::string_view cell) {
-    if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += cell;
-        return;
-    }
-    out += '"';
-    for (const char c : cell) {
-        if (c == '"') {
-            out += '"';
-        }
-        out += c;
-    }
-    out += '"';
 }

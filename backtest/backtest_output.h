@@ -59,6 +59,3 @@ std::string BacktestTableHeader();
 // A row of that table, the symbol and the name as UTF-8 text.
 std::string BacktestTableRow(std::string_view symbol, std::string_view name,
                              const BacktestStatistics& stats, bool intraday);
-
-// Appends `cell` to `out`, quoted when it holds a comma, a quote or a line break.
-void AppendCsvCell(std::string& out, std::string_view cell);

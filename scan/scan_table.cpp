@@ -17,7 +17,9 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
-void AppendCell(std::string& out, std::string_view cell) {
+}  // namespace
+
+void AppendCsvCell(std::string& out, std::string_view cell) {
     if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
         out += cell;
         return;
@@ -31,8 +33,6 @@ void AppendCell(std::string& out, std::string_view cell) {
     }
     out += '"';
 }
-
-}  // namespace
 
 std::string ScanValueText(double value) {
     if (!std::isfinite(value)) {
@@ -65,14 +65,14 @@ std::string ScanCsv(const ScanDirectory& directory, const ScanQuery& query,
     std::string out = "symbol,name,date,close";
     for (const ScanColumn& column : query.columns) {
         out += ',';
-        AppendCell(out, column.label);
+        AppendCsvCell(out, column.label);
     }
     out += '\n';
     for (const ScanMatch& match : matches) {
         const ScanSecurity& security = directory.securities[static_cast<std::size_t>(match.row)];
-        AppendCell(out, ScanSymbolText(security));
+        AppendCsvCell(out, ScanSymbolText(security));
         out += ',';
-        AppendCell(out, ScanNameText(security));
+        AppendCsvCell(out, ScanNameText(security));
         out += ',';
         out += IsoDate(match.date);
         out += ',';

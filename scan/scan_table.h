@@ -22,6 +22,9 @@ std::string ScanNameText(const ScanSecurity& security);
 std::string ScanCsv(const ScanDirectory& directory, const ScanQuery& query,
                     const std::vector<ScanMatch>& matches);
 
+// Appends `cell` to a CSV line, quoted (RFC 4180) when it holds a comma, a quote or a line break.
+void AppendCsvCell(std::string& out, std::string_view cell);
+
 // Sorts `matches` by the column labelled `key` ("symbol", "name", "date", "close" or a column's
 // label, without regard to case), rising, or falling with ":desc" after it (":asc" is allowed).
 // Rows without a value come last either way; rows that tie keep their order. False with a message
