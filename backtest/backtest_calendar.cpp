@@ -6,22 +6,28 @@
 
 namespace {
 
+// The day of a moment, by unsigned division (moments are never negative), which is cheaper.
+std::uint64_t DayOf(BacktestTime time) {
+    return static_cast<std::uint64_t>(time) / static_cast<std::uint64_t>(kSecondsPerDay);
+}
+
 // The group of a moment: its calendar day, the Monday of its week, its month or its year.
-long GroupOf(BacktestTime time, ReturnPeriod period) {
-    const DayNumber date = DateOf(time);
+std::uint64_t GroupOf(BacktestTime time, ReturnPeriod period) {
+    const std::uint64_t day = DayOf(time);
     switch (period) {
         case ReturnPeriod::kDay:
-            return date;
+            return day;
         case ReturnPeriod::kWeek:
-            return static_cast<long>(date) - DayOfWeek(date);
+            return day - (day + 5) % 7;
         case ReturnPeriod::kMonth:
         case ReturnPeriod::kYear: {
-            int year, month, day;
-            SplitDate(date, year, month, day);
-            return period == ReturnPeriod::kMonth ? year * 12L + month : year;
+            int year, month, dayOfMonth;
+            SplitDate(static_cast<DayNumber>(day), year, month, dayOfMonth);
+            return static_cast<std::uint64_t>(period == ReturnPeriod::kMonth ? year * 12 + month
+                                                                             : year);
         }
     }
-    return date;
+    return day;
 }
 
 }  // namespace
@@ -58,7 +64,7 @@ Annualisation AnnualisationOf(std::span<const BacktestTime> times) {
     }
     std::size_t weekend = 0;
     for (const BacktestTime time : times) {
-        weekend += DayOfWeek(DateOf(time)) >= 5 ? 1 : 0;
+        weekend += (DayOf(time) + 5) % 7 >= 5 ? 1 : 0;  // Saturday or Sunday
     }
     const bool haveWeekends =
         !times.empty() &&
@@ -70,10 +76,17 @@ void PeriodReturns(std::span<const BacktestTime> times, std::span<const double> 
                    ReturnPeriod period, std::vector<double>& returns) {
     returns.clear();
     double previous = std::numeric_limits<double>::quiet_NaN();
-    for (std::size_t i = 0; i < times.size(); ++i) {
+    const std::size_t count = times.size();
+    std::uint64_t group = count > 0 ? GroupOf(times[0], period) : 0;
+    for (std::size_t i = 0; i < count; ++i) {
         // Only the last bar of its period counts.
-        if (i + 1 < times.size() && GroupOf(times[i + 1], period) == GroupOf(times[i], period)) {
-            continue;
+        if (i + 1 < count) {
+            const std::uint64_t next = GroupOf(times[i + 1], period);
+            const bool same = next == group;
+            group = next;
+            if (same) {
+                continue;
+            }
         }
         if (!std::isnan(previous)) {
             const double change = equity[i] / previous - 1.0;

@@ -155,11 +155,13 @@ BacktestStatistics ComputeBacktestStatistics(const BacktestPrices& prices, const
     const BacktestTime duration = stats.end - stats.start;
     stats.durationDays = CeilDays(duration);
 
-    std::vector<char> held(count, 0);
+    // The bars some trade holds; trades follow one another, sharing at most a reversal's bar.
+    int exposed = 0;
+    int heldThrough = -1;
     for (const BacktestTrade& trade : run.trades) {
-        std::fill(held.begin() + trade.entryBar, held.begin() + trade.exitBar + 1, 1);
+        exposed += std::max(0, trade.exitBar - std::max(trade.entryBar, heldThrough + 1) + 1);
+        heldThrough = std::max(heldThrough, trade.exitBar);
     }
-    const auto exposed = std::count(held.begin(), held.end(), 1);
     stats.exposurePct = static_cast<double>(exposed) / static_cast<double>(count) * 100.0;
     stats.equityFinal = last;
     stats.equityPeak = *std::max_element(equity.begin(), equity.end());
