@@ -1,0 +1,171 @@
+// The backtest: a four-condition rule over one security of 65,534 bars (the most a data file
+// holds), from bars in memory and from its file, and over 3,000 securities of 5,000 records on
+// both cores (the directory of scan_bench).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "backtest/backtester.h"
+#include "bench/random_walk_quotes.h"
+#include "scan/scan_engine.h"
+#include "tests/support/temp_dir.h"
+#include "tools/quote_writer.h"
+
+namespace {
+
+constexpr int kLongHistory = 65534;
+
+// Every condition, with averages, oscillators, bands and look-backs among them.
+const BacktestConditions kConditions = {
+    "cross(ema(close, 12), ema(close, 26)) and rsi(14) < 70",
+    "close < ref(lowest(low, 20), 1) or macd_hist() < 0",
+    "cross(sma(close, 50), sma(close, 20)) and close < bb_middle(20, 2)",
+    "close > ref(highest(high, 20), 1) or change(close, 5) > 3"};
+
+const BacktestRule& Rule() {
+    static const BacktestRule rule = [] {
+        BacktestRule parsed;
+        std::string error;
+        ParseBacktestRule(kConditions, parsed, error);
+        return parsed;
+    }();
+    return rule;
+}
+
+// One security of 65,534 five-minute records (108 a day, 09:00 to 17:55, from 2001-01-02), a
+// random walk, written once.
+struct LongSecurity {
+    TempDir dir;
+    BacktestBars bars;
+};
+
+const LongSecurity& Long() {
+    static const std::unique_ptr<LongSecurity> security = [] {
+        auto made = std::make_unique<LongSecurity>();
+        std::mt19937 random(5);
+        const std::vector<QuoteBar> walk = RandomWalkQuotes(random, kLongHistory);
+        const std::vector<QuoteBar> days = RandomWalkQuotes(random, kLongHistory / 108 + 1);
+        SecuritySpec spec;
+        spec.symbol = "LONG";
+        spec.name = "LONG HISTORY";
+        spec.period = kPeriodIntraday;
+        spec.fields = {kDateField, kTimeField,  kOpenField,  kHighField,
+                       kLowField,  kCloseField, kVolumeField};
+        for (int i = 0; i < kLongHistory; ++i) {
+            QuoteBar bar = walk[static_cast<std::size_t>(i)];
+            const QuoteBar& day = days[static_cast<std::size_t>(i / 108)];
+            bar.year = day.year;
+            bar.month = day.month;
+            bar.day = day.day;
+            bar.time = (9 + i % 108 / 12) * 10000 + i % 12 * 500;
+            spec.bars.push_back(bar);
+        }
+        QuoteDirectoryWriter writer;
+        writer.AddSecurity(spec);
+        writer.Write(made->dir.path());
+        SecurityHistory history;
+        std::string problem;
+        ReadBacktestBars(made->dir.path(), "LONG", {}, history, made->bars, problem);
+        return made;
+    }();
+    return *security;
+}
+
+// The rule over bars in memory: the conditions, the trading and every statistic.
+void BM_BacktestOf65534Bars(benchmark::State& state) {
+    const BacktestBars& bars = Long().bars;
+    if (bars.prices.Count() != kLongHistory) {
+        state.SkipWithError("the long security was not written");
+        return;
+    }
+    Backtester backtester(Rule(), {});
+    BacktestResult result;
+    for (auto _ : state) {
+        backtester.Run(bars, result);
+        benchmark::DoNotOptimize(result.statistics.equityFinal);
+    }
+    state.counters["trades"] = static_cast<double>(result.statistics.trades);
+}
+BENCHMARK(BM_BacktestOf65534Bars)->Unit(benchmark::kMillisecond);
+
+// Its three steps apart: the conditions evaluated, the trading, the statistics.
+void BM_BacktestStepsOf65534Bars(benchmark::State& state) {
+    const BacktestBars& bars = Long().bars;
+    const BacktestRule& rule = Rule();
+    ScanEvaluator evaluator(rule.program);
+    BacktestResult result;
+    result.signals = EvaluateBacktestRule(rule, evaluator, bars.rows, bars.fields);
+    SimulateBacktest(bars.prices, result.signals, {}, result.run);
+    for (auto _ : state) {
+        switch (state.range(0)) {
+            case 0:
+                result.signals = EvaluateBacktestRule(rule, evaluator, bars.rows, bars.fields);
+                break;
+            case 1:
+                SimulateBacktest(bars.prices, result.signals, {}, result.run);
+                break;
+            default:
+                result.statistics = ComputeBacktestStatistics(bars.prices, result.run);
+                break;
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_BacktestStepsOf65534Bars)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The same with the file read and its bars made first, as the command line does.
+void BM_BacktestOf65534BarsFromTheFile(benchmark::State& state) {
+    const LongSecurity& security = Long();
+    Backtester backtester(Rule(), {});
+    BacktestResult result;
+    std::string problem;
+    for (auto _ : state) {
+        if (!backtester.RunSecurity(security.dir.path(), "LONG", {}, result, problem)) {
+            state.SkipWithError(problem.c_str());
+            break;
+        }
+    }
+    state.counters["trades"] = static_cast<double>(result.statistics.trades);
+}
+BENCHMARK(BM_BacktestOf65534BarsFromTheFile)->Unit(benchmark::kMillisecond);
+
+// Every security of the large directory on both cores: each file read, its rule run and its
+// statistics computed.
+void BM_BacktestOf3000Securities(benchmark::State& state) {
+    ScanDirectory directory;
+    std::string problem;
+    if (!ReadScanDirectory(LargeRandomWalkDirectory() + "/MASTER", directory, problem)) {
+        state.SkipWithError(problem.c_str());
+        return;
+    }
+    std::vector<std::string> keys;
+    for (const ScanSecurity& security : directory.securities) {
+        keys.push_back(security.symbol);
+    }
+    const int count = static_cast<int>(keys.size());
+    double trades = 0;
+    for (auto _ : state) {
+        const std::vector<BacktestOutcome> outcomes = RunBacktestJobs(
+            Rule(), {}, count, SecurityBacktestJob(directory.directory, keys, {}), 2);
+        trades = 0;
+        for (const BacktestOutcome& outcome : outcomes) {
+            if (!outcome.ok) {
+                state.SkipWithError(outcome.problem.c_str());
+                break;
+            }
+            trades += outcome.statistics.trades;
+        }
+    }
+    state.counters["securities"] = count;
+    state.counters["trades"] = trades;
+}
+BENCHMARK(BM_BacktestOf3000Securities)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
