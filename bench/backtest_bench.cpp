@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -20,21 +22,29 @@ namespace {
 
 constexpr int kLongHistory = 65534;
 
-// Every condition, with averages, oscillators, bands and look-backs among them.
-const BacktestConditions kConditions = {
-    "cross(ema(close, 12), ema(close, 26)) and rsi(14) < 70",
-    "close < ref(lowest(low, 20), 1) or macd_hist() < 0",
-    "cross(sma(close, 50), sma(close, 20)) and close < bb_middle(20, 2)",
-    "close > ref(highest(high, 20), 1) or change(close, 5) > 3"};
+// Two four-condition rules: a usual one (averages crossing, an RSI filter, channel stops), and
+// one with every kind of term the language has (averages, oscillators, bands, MACD, look-backs).
+const BacktestConditions kRules[] = {
+    {"cross(sma(close, 10), sma(close, 30)) and rsi(14) < 70",
+     "cross(sma(close, 30), sma(close, 10)) or close < ref(lowest(low, 20), 1)",
+     "cross(sma(close, 30), sma(close, 10)) and rsi(14) > 30",
+     "cross(sma(close, 10), sma(close, 30)) or close > ref(highest(high, 20), 1)"},
+    {"cross(ema(close, 12), ema(close, 26)) and rsi(14) < 70",
+     "close < ref(lowest(low, 20), 1) or macd_hist() < 0",
+     "cross(sma(close, 50), sma(close, 20)) and close < bb_middle(20, 2)",
+     "close > ref(highest(high, 20), 1) or change(close, 5) > 3"},
+};
 
-const BacktestRule& Rule() {
-    static const BacktestRule rule = [] {
-        BacktestRule parsed;
-        std::string error;
-        ParseBacktestRule(kConditions, parsed, error);
+const BacktestRule& Rule(std::int64_t which) {
+    static const std::vector<BacktestRule> rules = [] {
+        std::vector<BacktestRule> parsed(std::size(kRules));
+        for (std::size_t i = 0; i < parsed.size(); ++i) {
+            std::string error;
+            ParseBacktestRule(kRules[i], parsed[i], error);
+        }
         return parsed;
     }();
-    return rule;
+    return rules[static_cast<std::size_t>(which)];
 }
 
 // One security of 65,534 five-minute records (108 a day, 09:00 to 17:55, from 2001-01-02), a
@@ -83,7 +93,7 @@ void BM_BacktestOf65534Bars(benchmark::State& state) {
         state.SkipWithError("the long security was not written");
         return;
     }
-    Backtester backtester(Rule(), {});
+    Backtester backtester(Rule(state.range(0)), {});
     BacktestResult result;
     for (auto _ : state) {
         backtester.Run(bars, result);
@@ -91,12 +101,13 @@ void BM_BacktestOf65534Bars(benchmark::State& state) {
     }
     state.counters["trades"] = static_cast<double>(result.statistics.trades);
 }
-BENCHMARK(BM_BacktestOf65534Bars)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BacktestOf65534Bars)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
-// Its three steps apart: the conditions evaluated, the trading, the statistics.
+// Its three steps apart, with the rule of every kind: the conditions evaluated, the trading, the
+// statistics.
 void BM_BacktestStepsOf65534Bars(benchmark::State& state) {
     const BacktestBars& bars = Long().bars;
-    const BacktestRule& rule = Rule();
+    const BacktestRule& rule = Rule(1);
     ScanEvaluator evaluator(rule.program);
     BacktestResult result;
     result.signals = EvaluateBacktestRule(rule, evaluator, bars.rows, bars.fields);
@@ -121,7 +132,7 @@ BENCHMARK(BM_BacktestStepsOf65534Bars)->DenseRange(0, 2)->Unit(benchmark::kMilli
 // The same with the file read and its bars made first, as the command line does.
 void BM_BacktestOf65534BarsFromTheFile(benchmark::State& state) {
     const LongSecurity& security = Long();
-    Backtester backtester(Rule(), {});
+    Backtester backtester(Rule(state.range(0)), {});
     BacktestResult result;
     std::string problem;
     for (auto _ : state) {
@@ -132,7 +143,7 @@ void BM_BacktestOf65534BarsFromTheFile(benchmark::State& state) {
     }
     state.counters["trades"] = static_cast<double>(result.statistics.trades);
 }
-BENCHMARK(BM_BacktestOf65534BarsFromTheFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BacktestOf65534BarsFromTheFile)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 // Every security of the large directory on both cores: each file read, its rule run and its
 // statistics computed.
@@ -151,7 +162,7 @@ void BM_BacktestOf3000Securities(benchmark::State& state) {
     double trades = 0;
     for (auto _ : state) {
         const std::vector<BacktestOutcome> outcomes = RunBacktestJobs(
-            Rule(), {}, count, SecurityBacktestJob(directory.directory, keys, {}), 2);
+            Rule(state.range(0)), {}, count, SecurityBacktestJob(directory.directory, keys, {}), 2);
         trades = 0;
         for (const BacktestOutcome& outcome : outcomes) {
             if (!outcome.ok) {
@@ -164,7 +175,10 @@ void BM_BacktestOf3000Securities(benchmark::State& state) {
     state.counters["securities"] = count;
     state.counters["trades"] = trades;
 }
-BENCHMARK(BM_BacktestOf3000Securities)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BacktestOf3000Securities)
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
