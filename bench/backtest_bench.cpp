@@ -15,6 +15,7 @@
 #include "backtest/backtester.h"
 #include "bench/random_walk_quotes.h"
 #include "scan/scan_engine.h"
+#include "tests/support/bars_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/quote_writer.h"
 
@@ -47,7 +48,7 @@ const BacktestRule& Rule(std::int64_t which) {
     return rules[static_cast<std::size_t>(which)];
 }
 
-// One security of 65,534 five-minute records (108 a day, 09:00 to 17:55, from 2001-01-02), a
+// One security of 65,534 five-minute records (108 a day, 09:00 to 17:55, from 2001-01-02) of a
 // random walk, written once.
 struct LongSecurity {
     TempDir dir;
@@ -59,28 +60,22 @@ const LongSecurity& Long() {
         auto made = std::make_unique<LongSecurity>();
         std::mt19937 random(5);
         const std::vector<QuoteBar> walk = RandomWalkQuotes(random, kLongHistory);
-        const std::vector<QuoteBar> days = RandomWalkQuotes(random, kLongHistory / 108 + 1);
-        SecuritySpec spec;
-        spec.symbol = "LONG";
-        spec.name = "LONG HISTORY";
-        spec.period = kPeriodIntraday;
-        spec.fields = {kDateField, kTimeField,  kOpenField,  kHighField,
-                       kLowField,  kCloseField, kVolumeField};
-        for (int i = 0; i < kLongHistory; ++i) {
-            QuoteBar bar = walk[static_cast<std::size_t>(i)];
-            const QuoteBar& day = days[static_cast<std::size_t>(i / 108)];
-            bar.year = day.year;
-            bar.month = day.month;
-            bar.day = day.day;
-            bar.time = (9 + i % 108 / 12) * 10000 + i % 12 * 500;
-            spec.bars.push_back(bar);
+        // The fixtures' intraday dates and times ("FUT"), with the walk's prices.
+        SecuritySpec spec = IntradaySecurity(kLongHistory);
+        for (std::size_t i = 0; i < spec.bars.size(); ++i) {
+            QuoteBar& bar = spec.bars[i];
+            bar.open = walk[i].open;
+            bar.high = walk[i].high;
+            bar.low = walk[i].low;
+            bar.close = walk[i].close;
+            bar.volume = walk[i].volume;
         }
         QuoteDirectoryWriter writer;
         writer.AddSecurity(spec);
         writer.Write(made->dir.path());
         SecurityHistory history;
         std::string problem;
-        ReadBacktestBars(made->dir.path(), "LONG", {}, history, made->bars, problem);
+        ReadBacktestBars(made->dir.path(), "FUT", {}, history, made->bars, problem);
         return made;
     }();
     return *security;
@@ -136,7 +131,7 @@ void BM_BacktestOf65534BarsFromTheFile(benchmark::State& state) {
     BacktestResult result;
     std::string problem;
     for (auto _ : state) {
-        if (!backtester.RunSecurity(security.dir.path(), "LONG", {}, result, problem)) {
+        if (!backtester.RunSecurity(security.dir.path(), "FUT", {}, result, problem)) {
             state.SkipWithError(problem.c_str());
             break;
         }
