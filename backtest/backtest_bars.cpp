@@ -64,15 +64,20 @@ bool MakeBacktestBars(std::span<const PriceBar> rows, std::span<const std::int32
                           "every bar";
                 return false;
             }
-            // The open and the close are traded at and valued at; a low of 0 harms nothing.
-            const bool traded = price.role == kOpenField || price.role == kCloseField;
-            if (traded && value <= 0.0f) {
+            // The open and the close are traded at and valued at; a low of 0 harms nothing, and
+            // an open of 0 is a close (below).
+            const bool below = price.role == kCloseField  ? value <= 0.0f
+                               : price.role == kOpenField ? value < 0.0f
+                                                          : false;
+            if (below) {
                 problem = "the bar of " + WhenText(bar, second, intraday) + " has " + price.name +
                           " " + PriceText(value) + ": a backtest trades at prices above 0";
                 return false;
             }
         }
-        prices.open[i] = static_cast<double>(bar.open);
+        // A file that does not know a day's open stores 0 there: the reference engine trades
+        // such a bar's open at its close.
+        prices.open[i] = static_cast<double>(bar.open == 0.0f ? bar.close : bar.open);
         prices.close[i] = static_cast<double>(bar.close);
         prices.times[i] = MakeBacktestTime(bar.date, intraday ? second : 0);
         if (i > 0 && prices.times[i] < prices.times[i - 1]) {

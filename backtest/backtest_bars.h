@@ -55,9 +55,11 @@ struct BacktestRange {
 // Makes `bars` from `rows` (oldest first) whose records hold `fields`; `seconds`, when not empty,
 // gives each row's time of day to the second (else the rows' packed times do). False with a
 // message in `problem` when there is no row, when the records lack an open, a high, a low or a
-// close, when a bar lacks one (-1, or not a finite number) or has an open or a close at or below
-// zero, or when a bar has no date or comes before the bar ahead of it: a backtest needs every
-// price of every bar, prices to trade at, and time that runs forward.
+// close, when a bar lacks one (-1, or not a finite number), has a close at or below zero or an
+// open below zero, or when a bar has no date or comes before the bar ahead of it: a backtest
+// needs every price of every bar, prices to trade at, and time that runs forward. An open of 0
+// (a day whose open the file does not know) trades at the bar's close, as in the reference
+// engine.
 bool MakeBacktestBars(std::span<const PriceBar> rows, std::span<const std::int32_t> seconds,
                       const FieldPresence& fields, bool intraday, BacktestBars& bars,
                       std::string& problem);

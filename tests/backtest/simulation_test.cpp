@@ -188,6 +188,26 @@ TEST(SimulationTest, ShortThatLosesAllOfTheMoneyIsClosedAtTheCloseAndTheTestStop
     EXPECT_FALSE(result.statistics.beta) << "log returns of an equity of 0 have no value";
 }
 
+TEST(SimulationTest, AnOpenOfZeroIsTradedAtTheBarsClose) {
+    std::vector<QuoteBar> quotes = WeekdayQuotes(kOpens, kCloses);
+    quotes[2].open = 0.0f;  // the file does not know bar 2's open
+    const BacktestResult result = RunRule(Rule("close = 11"), BarsOf(quotes), NoCosts());
+    ASSERT_EQ(result.run.trades.size(), 1u);
+    EXPECT_EQ(result.run.trades[0].entryBar, 2);
+    EXPECT_EQ(result.run.trades[0].entryPrice, 12.0);
+    EXPECT_EQ(result.run.trades[0].size, 83);
+    EXPECT_EQ(result.run.equity.back(), 1000 + 83 * 4.5);
+
+    // Below 0 it is no price.
+    const BacktestBars bars = BarsOf(WeekdayQuotes(kOpens, kCloses));
+    std::vector<PriceBar> rows = bars.rows;
+    rows[2].open = -2.0f;
+    BacktestBars refused;
+    std::string problem;
+    EXPECT_FALSE(MakeBacktestBars(rows, {}, bars.fields, false, refused, problem));
+    EXPECT_EQ(problem, "the bar of 2001-01-04 has open -2: a backtest trades at prices above 0");
+}
+
 TEST(SimulationTest, PythonFloorDivisionOfFloats) {
     struct Case {
         double a, b, quotient;
