@@ -25,6 +25,36 @@ std::string WhenText(const PriceBar& bar, std::int32_t secondsOfDay, bool intrad
     return intraday ? IsoDate(bar.date) + ' ' + ClockTime(secondsOfDay, true) : IsoDate(bar.date);
 }
 
+// A price the reader gave: not its -1 for no value, and a finite number.
+bool Given(float value) {
+    return (value != -1.0f) & std::isfinite(value);
+}
+
+// Whether a bar can be traded: a date, every price given, a close above 0 and an open not below
+// it (an open of 0 is one the file does not know).
+bool Tradable(const PriceBar& bar) {
+    return (bar.date != 0) & Given(bar.open) & Given(bar.high) & Given(bar.low) & Given(bar.close) &
+           (bar.close > 0.0f) & (bar.open >= 0.0f);
+}
+
+// Why a bar that is not Tradable cannot be traded.
+std::string Untradable(const PriceBar& bar, std::size_t index, std::int32_t secondsOfDay,
+                       bool intraday) {
+    if (bar.date == 0) {
+        return "bar " + std::to_string(index + 1) + " has no date";
+    }
+    const std::string when = "the bar of " + WhenText(bar, secondsOfDay, intraday);
+    for (const auto& price : kPrices) {
+        if (!Given(bar.*price.value)) {
+            return when + " has no " + price.name +
+                   ": a backtest needs the open, high, low and close of every bar";
+        }
+    }
+    const bool open = bar.open < 0.0f;
+    return when + " has " + (open ? "open " : "close ") + PriceText(open ? bar.open : bar.close) +
+           ": a backtest trades at prices above 0";
+}
+
 }  // namespace
 
 bool MakeBacktestBars(std::span<const PriceBar> rows, std::span<const std::int32_t> seconds,
@@ -51,29 +81,9 @@ bool MakeBacktestBars(std::span<const PriceBar> rows, std::span<const std::int32
     for (std::size_t i = 0; i < count; ++i) {
         const PriceBar& bar = rows[i];
         const std::int32_t second = exactSeconds ? seconds[i] : SecondsOfDay(bar.time);
-        if (bar.date == 0) {
-            problem = "bar " + std::to_string(i + 1) + " has no date";
+        if (!Tradable(bar)) {
+            problem = Untradable(bar, i, second, intraday);
             return false;
-        }
-        for (const auto& price : kPrices) {
-            const float value = bar.*price.value;
-            if (value == -1.0f || !std::isfinite(value)) {
-                problem = "the bar of " + WhenText(bar, second, intraday) + " has no " +
-                          price.name +
-                          ": a backtest needs the open, high, low and close of "
-                          "every bar";
-                return false;
-            }
-            // The open and the close are traded at and valued at; a low of 0 harms nothing, and
-            // an open of 0 is a close (below).
-            const bool below = price.role == kCloseField  ? value <= 0.0f
-                               : price.role == kOpenField ? value < 0.0f
-                                                          : false;
-            if (below) {
-                problem = "the bar of " + WhenText(bar, second, intraday) + " has " + price.name +
-                          " " + PriceText(value) + ": a backtest trades at prices above 0";
-                return false;
-            }
         }
         // A file that does not know a day's open stores 0 there: the reference engine trades
         // such a bar's open at its close.

@@ -7,6 +7,7 @@
 
 #include "backtest/backtest_calendar.h"
 #include "backtest/backtest_drawdown.h"
+#include "backtest/pairwise_sum.h"
 
 namespace {
 
@@ -18,14 +19,7 @@ std::optional<double> ValueOf(double value) {
 }
 
 double Mean(std::span<const double> values) {
-    if (values.empty()) {
-        return kNaN;
-    }
-    double sum = 0.0;
-    for (const double value : values) {
-        sum += value;
-    }
-    return sum / static_cast<double>(values.size());
+    return values.empty() ? kNaN : PairwiseSum(values) / static_cast<double>(values.size());
 }
 
 // The sample variance (divisor m - 1); NaN for fewer than two values.
@@ -34,11 +28,10 @@ double SampleVariance(std::span<const double> values) {
         return kNaN;
     }
     const double mean = Mean(values);
-    double sum = 0.0;
-    for (const double value : values) {
-        sum += (value - mean) * (value - mean);
-    }
-    return sum / static_cast<double>(values.size() - 1);
+    const double squares = PairwiseSum(0, values.size(), [values, mean](std::size_t i) {
+        return (values[i] - mean) * (values[i] - mean);
+    });
+    return squares / static_cast<double>(values.size() - 1);
 }
 
 // exp(mean(ln(1 + r))) - 1, 0 when some 1 + r is at or below 0, NaN without values.
@@ -46,42 +39,66 @@ double GeometricMean(std::span<const double> returns) {
     if (returns.empty()) {
         return kNaN;
     }
-    double logs = 0.0;
     for (const double r : returns) {
-        const double growth = r + 1.0;
-        if (growth <= 0.0) {
+        if (r + 1.0 <= 0.0) {
             return 0.0;
         }
-        if (r != 0.0) {
-            logs += std::log(growth);
-        }
     }
+    const double logs = PairwiseSum(0, returns.size(), [returns](std::size_t i) {
+        return returns[i] == 0.0 ? 0.0 : std::log(returns[i] + 1.0);
+    });
     return std::exp(logs / static_cast<double>(returns.size())) - 1.0;
 }
 
-// cov(le, lm) / var(lm) of the log returns of the equity and of the closes, bar to bar.
-double Beta(std::span<const double> equity, std::span<const double> close) {
-    const std::size_t count = equity.size();
+// The same for the returns of the equity from each bar to the next (every bar a period of its
+// own), with `logs` the logarithms of those moves: ln(1 + r) is one of them whenever adding 1
+// back to r gives the move exactly, which a return between -50 % and +100 % always does.
+double BarGeometricMean(std::span<const double> returns, std::span<const double> equity,
+                        std::span<const double> logs) {
+    if (returns.empty()) {
+        return kNaN;
+    }
+    for (const double r : returns) {
+        if (r + 1.0 <= 0.0) {
+            return 0.0;
+        }
+    }
+    const double sum = PairwiseSum(0, returns.size(), [&](std::size_t i) {
+        const double growth = returns[i] + 1.0;
+        return returns[i] == 0.0                     ? 0.0
+               : growth == equity[i + 1] / equity[i] ? logs[i]
+                                                     : std::log(growth);
+    });
+    return std::exp(sum / static_cast<double>(returns.size())) - 1.0;
+}
+
+// ln(eq[i] / eq[i - 1]) for i = 1 .. N - 1.
+void EquityLogReturns(std::span<const double> equity, std::vector<double>& logs) {
+    logs.resize(equity.empty() ? 0 : equity.size() - 1);
+    for (std::size_t i = 1; i < equity.size(); ++i) {
+        // A flat stretch (no position) is most of the bars of many tests: its log is 0.
+        logs[i - 1] = equity[i] == equity[i - 1] && equity[i] > 0.0
+                          ? 0.0
+                          : std::log(equity[i] / equity[i - 1]);
+    }
+}
+
+// cov(le, lm) / var(lm) of the log returns of the equity (`le`) and of the closes, bar to bar.
+double Beta(std::span<const double> le, std::span<const double> close) {
+    const std::size_t count = close.size();
     if (count < 3) {
         return kNaN;
     }
-    std::vector<double> le(count - 1);
     std::vector<double> lm(count - 1);
     for (std::size_t i = 1; i < count; ++i) {
-        // A flat stretch (no position) is most of the bars of many tests: its log is 0.
-        le[i - 1] = equity[i] == equity[i - 1] && equity[i] > 0.0
-                        ? 0.0
-                        : std::log(equity[i] / equity[i - 1]);
         lm[i - 1] = std::log(close[i] / close[i - 1]);
     }
     const double meanE = Mean(le);
     const double meanM = Mean(lm);
-    double covariance = 0.0;
-    double variance = 0.0;
-    for (std::size_t i = 0; i < le.size(); ++i) {
-        covariance += (le[i] - meanE) * (lm[i] - meanM);
-        variance += (lm[i] - meanM) * (lm[i] - meanM);
-    }
+    const double covariance =
+        PairwiseSum(0, lm.size(), [&](std::size_t i) { return (le[i] - meanE) * (lm[i] - meanM); });
+    const double variance =
+        PairwiseSum(0, lm.size(), [&](std::size_t i) { return (lm[i] - meanM) * (lm[i] - meanM); });
     if (!(variance > 0.0)) {
         return kNaN;
     }
@@ -180,7 +197,11 @@ BacktestStatistics ComputeBacktestStatistics(const BacktestPrices& prices, const
     const auto periods = static_cast<double>(annual.periodsPerYear);
     std::vector<double> returns;
     PeriodReturns(prices.times, equity, annual.period, returns);
-    const double growth = GeometricMean(returns);
+    std::vector<double> equityLogs;
+    EquityLogReturns(equity, equityLogs);
+    const double growth = returns.size() == equityLogs.size()
+                              ? BarGeometricMean(returns, equity, equityLogs)
+                              : GeometricMean(returns);
     const double annualReturn = std::pow(1.0 + growth, periods) - 1.0;
     stats.returnAnnualPct = ValueOf(annualReturn * 100.0);
     const double volatility =
@@ -197,10 +218,9 @@ BacktestStatistics ComputeBacktestStatistics(const BacktestPrices& prices, const
     if (volatility != 0.0) {
         stats.sharpe = ValueOf(annualReturn * 100.0 / volatility);
     }
-    double downside = 0.0;
-    for (const double r : returns) {
-        downside += r < 0.0 ? r * r : 0.0;
-    }
+    const double downside = PairwiseSum(0, returns.size(), [&returns](std::size_t i) {
+        return returns[i] < 0.0 ? returns[i] * returns[i] : 0.0;
+    });
     // Without a losing period the ratio is infinite, as the division by 0 makes it.
     const double downsideDeviation =
         returns.empty() ? kNaN : std::sqrt(downside / static_cast<double>(returns.size()));
@@ -219,7 +239,7 @@ BacktestStatistics ComputeBacktestStatistics(const BacktestPrices& prices, const
     if (drawdown.maximum != 0.0) {
         stats.calmar = ValueOf(annualReturn / drawdown.maximum);
     }
-    const double beta = Beta(equity, prices.close);
+    const double beta = Beta(equityLogs, prices.close);
     stats.beta = ValueOf(beta);
     stats.alphaPct = ValueOf(stats.returnPct - beta * stats.buyAndHoldPct);
     stats.maxDrawdownPct = -drawdown.maximum * 100.0;
