@@ -55,11 +55,10 @@ std::string Untradable(const PriceBar& bar, std::size_t index, std::int32_t seco
            ": a backtest trades at prices above 0";
 }
 
-}  // namespace
-
-bool MakeBacktestBars(std::span<const PriceBar> rows, std::span<const std::int32_t> seconds,
-                      const FieldPresence& fields, bool intraday, BacktestBars& bars,
-                      std::string& problem) {
+// The prices of `rows`, checked; MakeBacktestBars without the rows.
+bool MakePrices(std::span<const PriceBar> rows, std::span<const std::int32_t> seconds,
+                const FieldPresence& fields, bool intraday, BacktestPrices& prices,
+                std::string& problem) {
     if (rows.empty()) {
         problem = "no bars to test";
         return false;
@@ -73,7 +72,6 @@ bool MakeBacktestBars(std::span<const PriceBar> rows, std::span<const std::int32
     }
     const std::size_t count = rows.size();
     const bool exactSeconds = seconds.size() == count;
-    BacktestPrices& prices = bars.prices;
     prices.open.resize(count);
     prices.close.resize(count);
     prices.times.resize(count);
@@ -95,6 +93,17 @@ bool MakeBacktestBars(std::span<const PriceBar> rows, std::span<const std::int32
                       " comes after a later one: the bars are not in date order";
             return false;
         }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool MakeBacktestBars(std::span<const PriceBar> rows, std::span<const std::int32_t> seconds,
+                      const FieldPresence& fields, bool intraday, BacktestBars& bars,
+                      std::string& problem) {
+    if (!MakePrices(rows, seconds, fields, intraday, bars.prices, problem)) {
+        return false;
     }
     bars.rows.assign(rows.begin(), rows.end());
     bars.fields = fields;
@@ -154,7 +163,20 @@ bool ReadBacktestBars(const std::string& directory, const std::string& key,
     }
     const auto offset = static_cast<std::size_t>(first - made.begin());
     const auto count = static_cast<std::size_t>(last - first);
-    return MakeBacktestBars(made.subspan(offset, count),
-                            seconds.empty() ? seconds : seconds.subspan(offset, count), fields,
-                            intraday, bars, problem);
+    if (!MakePrices(made.subspan(offset, count),
+                    seconds.empty() ? seconds : seconds.subspan(offset, count), fields, intraday,
+                    bars.prices, problem)) {
+        return false;
+    }
+    // The rows change hands rather than being copied when all of them are kept: the history is
+    // storage, and takes the old rows' room for the next read.
+    std::vector<PriceBar>& source = periodBars.empty() ? history.records : periodBars;
+    if (count == source.size()) {
+        bars.rows.swap(source);
+    } else {
+        bars.rows.assign(made.begin() + static_cast<std::ptrdiff_t>(offset),
+                         made.begin() + static_cast<std::ptrdiff_t>(offset + count));
+    }
+    bars.fields = fields;
+    return true;
 }

@@ -66,9 +66,9 @@ bool MakeBacktestBars(std::span<const PriceBar> rows, std::span<const std::int32
 
 // Reads the security `key` below `directory` and makes its bars at `range.period` from the whole
 // file, keeping those dated from `range.from` to `range.end`; `history` is storage kept from one
-// security to the next. False with the reason in `problem` when the data cannot be read, when no
-// bar lies in the range (the message says where the history starts and ends), or as
-// MakeBacktestBars.
+// security to the next (its records may be handed to `bars`). False with the reason in `problem`
+// when the data cannot be read, when no bar lies in the range (the message says where the history
+// starts and ends), or as MakeBacktestBars.
 bool ReadBacktestBars(const std::string& directory, const std::string& key,
                       const BacktestRange& range, SecurityHistory& history, BacktestBars& bars,
                       std::string& problem);

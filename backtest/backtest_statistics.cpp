@@ -219,7 +219,8 @@ BacktestStatistics ComputeBacktestStatistics(const BacktestPrices& prices, const
         stats.sharpe = ValueOf(annualReturn * 100.0 / volatility);
     }
     const double downside = PairwiseSum(0, returns.size(), [&returns](std::size_t i) {
-        return returns[i] < 0.0 ? returns[i] * returns[i] : 0.0;
+        const double loss = std::min(returns[i], 0.0);
+        return loss * loss;
     });
     // Without a losing period the ratio is infinite, as the division by 0 makes it.
     const double downsideDeviation =

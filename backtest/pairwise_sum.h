@@ -19,17 +19,22 @@ double PairwiseSum(std::size_t first, std::size_t count, const Term& term) {
         return sum;
     }
     if (count <= 128) {
-        double r[8];
-        for (std::size_t j = 0; j < 8; ++j) {
-            r[j] = term(first + j);
-        }
+        // Written out, so that the eight sums stay in registers.
+        double r0 = term(first), r1 = term(first + 1), r2 = term(first + 2), r3 = term(first + 3),
+               r4 = term(first + 4), r5 = term(first + 5), r6 = term(first + 6),
+               r7 = term(first + 7);
         std::size_t i = 8;
         for (; i < count - count % 8; i += 8) {
-            for (std::size_t j = 0; j < 8; ++j) {
-                r[j] += term(first + i + j);
-            }
+            r0 += term(first + i);
+            r1 += term(first + i + 1);
+            r2 += term(first + i + 2);
+            r3 += term(first + i + 3);
+            r4 += term(first + i + 4);
+            r5 += term(first + i + 5);
+            r6 += term(first + i + 6);
+            r7 += term(first + i + 7);
         }
-        double sum = ((r[0] + r[1]) + (r[2] + r[3])) + ((r[4] + r[5]) + (r[6] + r[7]));
+        double sum = ((r0 + r1) + (r2 + r3)) + ((r4 + r5) + (r6 + r7));
         for (; i < count; ++i) {
             sum += term(first + i);
         }

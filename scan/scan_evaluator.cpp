@@ -246,11 +246,11 @@ void ScanEvaluator::Compute(int node) {
             break;
         case ScanOp::kAnd:
             std::transform(a.begin(), a.end(), b.begin(), out.begin(),
-                           [](double x, double y) { return x == 1.0 && y == 1.0 ? 1.0 : 0.0; });
+                           [](double x, double y) { return (x == 1.0) & (y == 1.0) ? 1.0 : 0.0; });
             break;
         case ScanOp::kOr:
             std::transform(a.begin(), a.end(), b.begin(), out.begin(),
-                           [](double x, double y) { return x == 1.0 || y == 1.0 ? 1.0 : 0.0; });
+                           [](double x, double y) { return (x == 1.0) | (y == 1.0) ? 1.0 : 0.0; });
             break;
         case ScanOp::kNot:
             std::transform(a.begin(), a.end(), out.begin(),
@@ -275,11 +275,14 @@ void ScanEvaluator::Compute(int node) {
                 a, n.period, out, [](double x, double y) { return std::min(x, y); },
                 std::numeric_limits<double>::infinity());
             break;
-        case ScanOp::kRef:
-            for (std::size_t i = 0; i < count; ++i) {
-                out[i] = i >= static_cast<std::size_t>(n.period) ? a[i - n.period] : kNoValue;
-            }
+        case ScanOp::kRef: {
+            // No value before the first bar, then the series moved along by `period` bars.
+            const std::size_t shift = std::min(count, static_cast<std::size_t>(n.period));
+            std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(shift), kNoValue);
+            std::copy(a.begin(), a.end() - static_cast<std::ptrdiff_t>(shift),
+                      out.begin() + static_cast<std::ptrdiff_t>(shift));
             break;
+        }
         case ScanOp::kChange:
             for (std::size_t i = 0; i < count; ++i) {
                 const double before =
