@@ -76,23 +76,27 @@ bool MakePrices(std::span<const PriceBar> rows, std::span<const std::int32_t> se
     prices.close.resize(count);
     prices.times.resize(count);
     prices.intraday = intraday;
+    double* open = prices.open.data();
+    double* close = prices.close.data();
+    BacktestTime* times = prices.times.data();
+    BacktestTime previous = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const PriceBar& bar = rows[i];
         const std::int32_t second = exactSeconds ? seconds[i] : SecondsOfDay(bar.time);
-        if (!Tradable(bar)) {
-            problem = Untradable(bar, i, second, intraday);
+        const BacktestTime time = MakeBacktestTime(bar.date, intraday ? second : 0);
+        if (!Tradable(bar) || time < previous) {
+            problem = !Tradable(bar) ? Untradable(bar, i, second, intraday)
+                                     : "the bar of " + WhenText(bar, second, intraday) +
+                                           " comes after a later one: the bars are not in date "
+                                           "order";
             return false;
         }
         // A file that does not know a day's open stores 0 there: the reference engine trades
         // such a bar's open at its close.
-        prices.open[i] = static_cast<double>(bar.open == 0.0f ? bar.close : bar.open);
-        prices.close[i] = static_cast<double>(bar.close);
-        prices.times[i] = MakeBacktestTime(bar.date, intraday ? second : 0);
-        if (i > 0 && prices.times[i] < prices.times[i - 1]) {
-            problem = "the bar of " + WhenText(bar, second, intraday) +
-                      " comes after a later one: the bars are not in date order";
-            return false;
-        }
+        open[i] = static_cast<double>(bar.open == 0.0f ? bar.close : bar.open);
+        close[i] = static_cast<double>(bar.close);
+        times[i] = time;
+        previous = time;
     }
     return true;
 }

@@ -12,22 +12,50 @@ std::uint64_t DayOf(BacktestTime time) {
 }
 
 // The group of a moment: its calendar day, the Monday of its week, its month or its year.
-std::uint64_t GroupOf(BacktestTime time, ReturnPeriod period) {
+template <ReturnPeriod kPeriod>
+std::uint64_t GroupOf(BacktestTime time) {
     const std::uint64_t day = DayOf(time);
-    switch (period) {
-        case ReturnPeriod::kDay:
-            return day;
-        case ReturnPeriod::kWeek:
-            return day - (day + 5) % 7;
-        case ReturnPeriod::kMonth:
-        case ReturnPeriod::kYear: {
-            int year, month, dayOfMonth;
-            SplitDate(static_cast<DayNumber>(day), year, month, dayOfMonth);
-            return static_cast<std::uint64_t>(period == ReturnPeriod::kMonth ? year * 12 + month
-                                                                             : year);
-        }
+    if constexpr (kPeriod == ReturnPeriod::kDay) {
+        return day;
+    } else if constexpr (kPeriod == ReturnPeriod::kWeek) {
+        return day - (day + 5) % 7;
+    } else {
+        int year, month, dayOfMonth;
+        SplitDate(static_cast<DayNumber>(day), year, month, dayOfMonth);
+        return static_cast<std::uint64_t>(kPeriod == ReturnPeriod::kMonth ? year * 12 + month
+                                                                          : year);
     }
-    return day;
+}
+
+// PeriodReturns for one kind of period.
+template <ReturnPeriod kPeriod>
+void ReturnsOf(std::span<const BacktestTime> times, std::span<const double> equity,
+               std::vector<double>& returns) {
+    returns.clear();
+    const std::size_t count = times.size();
+    if (count == 0) {
+        return;
+    }
+    double previous = std::numeric_limits<double>::quiet_NaN();
+    std::uint64_t group = GroupOf<kPeriod>(times[0]);
+    for (std::size_t i = 0; i < count; ++i) {
+        // Only the last bar of its period counts.
+        if (i + 1 < count) {
+            const std::uint64_t next = GroupOf<kPeriod>(times[i + 1]);
+            const bool same = next == group;
+            group = next;
+            if (same) {
+                continue;
+            }
+        }
+        if (!std::isnan(previous)) {
+            const double change = equity[i] / previous - 1.0;
+            if (!std::isnan(change)) {
+                returns.push_back(change);
+            }
+        }
+        previous = equity[i];
+    }
 }
 
 }  // namespace
@@ -74,26 +102,19 @@ Annualisation AnnualisationOf(std::span<const BacktestTime> times) {
 
 void PeriodReturns(std::span<const BacktestTime> times, std::span<const double> equity,
                    ReturnPeriod period, std::vector<double>& returns) {
-    returns.clear();
-    double previous = std::numeric_limits<double>::quiet_NaN();
-    const std::size_t count = times.size();
-    std::uint64_t group = count > 0 ? GroupOf(times[0], period) : 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        // Only the last bar of its period counts.
-        if (i + 1 < count) {
-            const std::uint64_t next = GroupOf(times[i + 1], period);
-            const bool same = next == group;
-            group = next;
-            if (same) {
-                continue;
-            }
-        }
-        if (!std::isnan(previous)) {
-            const double change = equity[i] / previous - 1.0;
-            if (!std::isnan(change)) {
-                returns.push_back(change);
-            }
-        }
-        previous = equity[i];
+    returns.reserve(times.size());
+    switch (period) {
+        case ReturnPeriod::kDay:
+            ReturnsOf<ReturnPeriod::kDay>(times, equity, returns);
+            break;
+        case ReturnPeriod::kWeek:
+            ReturnsOf<ReturnPeriod::kWeek>(times, equity, returns);
+            break;
+        case ReturnPeriod::kMonth:
+            ReturnsOf<ReturnPeriod::kMonth>(times, equity, returns);
+            break;
+        case ReturnPeriod::kYear:
+            ReturnsOf<ReturnPeriod::kYear>(times, equity, returns);
+            break;
     }
 }

@@ -109,18 +109,41 @@ struct Orders {
     bool Any() const { return close || open != 0; }
 };
 
+// Each condition's values, or none for a condition left out.
+struct SignalValues {
+    const double* buy;
+    const double* sell;
+    const double* shortSell;
+    const double* cover;
+
+    explicit SignalValues(const BacktestSignals& signals)
+        : buy(Of(signals, BacktestSignal::kBuy)),
+          sell(Of(signals, BacktestSignal::kSell)),
+          shortSell(Of(signals, BacktestSignal::kShort)),
+          cover(Of(signals, BacktestSignal::kCover)) {}
+
+    static const double* Of(const BacktestSignals& signals, BacktestSignal signal) {
+        const std::span<const double> values = signals.series[static_cast<std::size_t>(signal)];
+        return values.empty() ? nullptr : values.data();
+    }
+};
+
+bool Holds(const double* values, std::size_t bar) {
+    return values != nullptr && values[bar] == 1.0;
+}
+
 // The first rule that applies to the position: buy, short, sell, cover.
-Orders Decide(const BacktestSignals& signals, int bar, double position) {
-    if (position <= 0.0 && signals.Holds(BacktestSignal::kBuy, bar)) {
+Orders Decide(const SignalValues& signals, std::size_t bar, double position) {
+    if (position <= 0.0 && Holds(signals.buy, bar)) {
         return {position < 0.0, 1};
     }
-    if (position >= 0.0 && signals.Holds(BacktestSignal::kShort, bar)) {
+    if (position >= 0.0 && Holds(signals.shortSell, bar)) {
         return {position > 0.0, -1};
     }
-    if (position > 0.0 && signals.Holds(BacktestSignal::kSell, bar)) {
+    if (position > 0.0 && Holds(signals.sell, bar)) {
         return {true, 0};
     }
-    if (position < 0.0 && signals.Holds(BacktestSignal::kCover, bar)) {
+    if (position < 0.0 && Holds(signals.cover, bar)) {
         return {true, 0};
     }
     return {};
@@ -139,6 +162,7 @@ void SimulateBacktest(const BacktestPrices& prices, const BacktestSignals& signa
     const std::vector<double>& open = prices.open;
     const std::vector<double>& close = prices.close;
     Account account(prices, settings, run.trades);
+    const SignalValues values(signals);
     Orders pending;
     for (int i = signals.warmUp + 1; i < count; ++i) {
         const auto bar = static_cast<std::size_t>(i);
@@ -165,7 +189,7 @@ void SimulateBacktest(const BacktestPrices& prices, const BacktestSignals& signa
         }
         // The last bar's signals have no bar left to be filled on.
         if (i <= count - 2) {
-            pending = Decide(signals, i, account.Position());
+            pending = Decide(values, bar, account.Position());
         }
     }
     if (account.Position() != 0.0) {

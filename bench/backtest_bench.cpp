@@ -81,6 +81,42 @@ const LongSecurity& Long() {
     return *security;
 }
 
+// The reference engine's own regression case, the SMA 10/30 cross long and short, over 2,148 daily
+// bars of a random walk (GOOG's length in the reference results): what backtesting.py runs in
+// about a second.
+void BM_BacktestSmaCrossOf2148Bars(benchmark::State& state) {
+    static const BacktestBars bars = [] {
+        std::mt19937 random(3);
+        std::vector<PriceBar> rows;
+        for (const QuoteBar& quote : RandomWalkQuotes(random, 2148)) {
+            rows.push_back({PackDate(quote.year, quote.month, quote.day), 0, quote.open, quote.high,
+                            quote.low, quote.close, quote.volume, -1.0f});
+        }
+        FieldPresence fields{};
+        for (const FieldRole role :
+             {kDateField, kOpenField, kHighField, kLowField, kCloseField, kVolumeField}) {
+            fields[static_cast<std::size_t>(role)] = true;
+        }
+        BacktestBars made;
+        std::string problem;
+        MakeBacktestBars(rows, {}, fields, false, made, problem);
+        return made;
+    }();
+    BacktestRule rule;
+    std::string error;
+    ParseBacktestRule({"cross(sma(close, 10), sma(close, 30))", std::nullopt,
+                       "cross(sma(close, 30), sma(close, 10))", std::nullopt},
+                      rule, error);
+    Backtester backtester(rule, {});
+    BacktestResult result;
+    for (auto _ : state) {
+        backtester.Run(bars, result);
+        benchmark::DoNotOptimize(result.statistics.equityFinal);
+    }
+    state.counters["trades"] = static_cast<double>(result.statistics.trades);
+}
+BENCHMARK(BM_BacktestSmaCrossOf2148Bars)->Unit(benchmark::kMicrosecond);
+
 // The rule over bars in memory: the conditions, the trading and every statistic.
 void BM_BacktestOf65534Bars(benchmark::State& state) {
     const BacktestBars& bars = Long().bars;
