@@ -91,7 +91,7 @@ double Beta(std::span<const double> le, std::span<const double> close) {
     }
     std::vector<double> lm(count - 1);
     for (std::size_t i = 1; i < count; ++i) {
-        lm[i - 1] = std::log(close[i] / close[i - 1]);
+        lm[i - 1] = close[i] == close[i - 1] ? 0.0 : std::log(close[i] / close[i - 1]);
     }
     const double meanE = Mean(le);
     const double meanM = Mean(lm);
