@@ -72,8 +72,12 @@ for expression in 'close > sma(close,50) and rsi(14) < 70' 'cross(close, ema(clo
     { printf '%s\n' "$expression"; head -c 2000 "$sample/F1.DAT" 2>/dev/null; } >"$out/fuzz_scan_expression/seeds/e$i-bars"
 done
 
+# Drawings files: every kind and option, comments, CR LF line ends and lines that are not read.
+seed fuzz_drawings_text "$top"/fuzz/seeds/*.drawings
+
 for target in fuzz_master_table fuzz_master_lookup fuzz_field_layout fuzz_series_reader fuzz_settings \
-              fuzz_xmaster fuzz_emaster fuzz_run_length_deflate fuzz_study_text fuzz_scan_expression; do
+              fuzz_xmaster fuzz_emaster fuzz_run_length_deflate fuzz_study_text fuzz_scan_expression \
+              fuzz_drawings_text; do
     binary=$build/fuzz/$target
     [ -x "$binary" ] || { echo "missing $binary"; status=1; continue; }
     mkdir -p "$out/$target/corpus" "$out/$target/crashes"

@@ -10,6 +10,7 @@
 
 #include "quotes/master_repair.h"
 #include "quotes/master_table.h"
+#include "tests/support/failing_replace_steps.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tools/quote_writer.h"
@@ -43,47 +44,14 @@ TEST(MasterRepairTest, WritesTheNameIntoEmptySymbolFieldsAndNothingElse) {
     EXPECT_EQ(TableSymbol(table.entries[1]), "GENERAL");
 }
 
-// Fails one step of the replace, or ends the process at it.
-class FailingSteps : public ReplaceSteps {
-public:
-    enum Step { kCreate, kWrite, kShortWrite, kSync, kClose, kRename, kDieBeforeRename };
-    explicit FailingSteps(Step step) : m_step(step) {}
-
-    int Create(const std::string& path, unsigned mode) override {
-        return m_step == kCreate ? -1 : ReplaceSteps::Create(path, mode);
-    }
-    bool Write(int fd, const void* data, std::size_t size) override {
-        if (m_step == kWrite)
-            return false;
-        if (m_step == kShortWrite) {
-            ReplaceSteps::Write(fd, data, size / 2);
-            return false;
-        }
-        return ReplaceSteps::Write(fd, data, size);
-    }
-    bool Sync(int fd) override { return m_step != kSync && ReplaceSteps::Sync(fd); }
-    bool Close(int fd) override {
-        const bool closed = ReplaceSteps::Close(fd);
-        return m_step != kClose && closed;
-    }
-    bool Rename(const std::string& from, const std::string& to) override {
-        if (m_step == kDieBeforeRename)
-            _exit(0);
-        return m_step != kRename && ReplaceSteps::Rename(from, to);
-    }
-
-private:
-    Step m_step;
-};
-
 TEST(MasterRepairTest, AFailureAtAnyStepLeavesMasterComplete) {
-    using Step = FailingSteps::Step;
+    using Step = FailingReplaceSteps::Step;
     for (Step step : {Step::kCreate, Step::kWrite, Step::kShortWrite, Step::kSync, Step::kClose,
                       Step::kRename}) {
         TempDir dir;
         const std::string path = WriteMasterNeedingRepair(dir);
         const std::string before = ReadFileBytes(path);
-        FailingSteps steps(step);
+        FailingReplaceSteps steps(step);
         EXPECT_FALSE(RepairMasterFile(path, steps)) << step;
         EXPECT_EQ(ReadFileBytes(path), before) << step;
         EXPECT_EQ(access(dir.File("MASTER.bak").c_str(), F_OK), -1) << step;
@@ -97,7 +65,7 @@ TEST(MasterRepairTest, AProcessKilledBeforeTheRenameLeavesTheOldMaster) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        FailingSteps steps(FailingSteps::kDieBeforeRename);
+        FailingReplaceSteps steps(FailingReplaceSteps::kDieBeforeRename);
         RepairMasterFile(path, steps);
         _exit(1);
     }
