@@ -84,8 +84,11 @@ bool MakePrices(std::span<const PriceBar> rows, std::span<const std::int32_t> se
     BacktestTime previous = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const PriceBar& bar = rows[i];
-        const std::int32_t second = exactSeconds ? seconds[i] : SecondsOfDay(bar.time);
-        const BacktestTime time = MakeBacktestTime(bar.date, intraday ? second : 0);
+        // Daily and longer bars are dated by the day alone.
+        const std::int32_t second = !intraday      ? 0
+                                    : exactSeconds ? seconds[i]
+                                                   : SecondsOfDay(bar.time);
+        const BacktestTime time = MakeBacktestTime(bar.date, second);
         if (!Tradable(bar) || time < previous) {
             problem = !Tradable(bar) ? Untradable(bar, i, second, intraday)
                                      : "the bar of " + WhenText(bar, second, intraday) +
