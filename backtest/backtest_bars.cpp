@@ -28,15 +28,15 @@ std::string WhenText(const PriceBar& bar, std::int32_t secondsOfDay, bool intrad
 
 // A price the reader gave: not its -1 for no value, and a finite number.
 bool Given(float value) {
-    return (value != -1.0f) & (std::fabs(value) <= std::numeric_limits<float>::max());
+    return value != -1.0f && std::fabs(value) <= std::numeric_limits<float>::max();
 }
 
 // Whether a bar can be traded: a date, every price given, a close above 0 and an open not below
 // it (an open of 0 is one the file does not know). NaN fails every comparison.
 bool Tradable(const PriceBar& bar) {
     constexpr float kMost = std::numeric_limits<float>::max();
-    return (bar.date != 0) & (bar.close > 0.0f) & (bar.close <= kMost) & (bar.open >= 0.0f) &
-           (bar.open <= kMost) & Given(bar.high) & Given(bar.low);
+    return bar.date != 0 && bar.close > 0.0f && bar.close <= kMost && bar.open >= 0.0f &&
+           bar.open <= kMost && Given(bar.high) && Given(bar.low);
 }
 
 // Why a bar that is not Tradable cannot be traded.

@@ -67,5 +67,6 @@ std::vector<BacktestOutcome> RunBacktestJobs(const BacktestRule& rule,
                                              const BacktestJob& job, int threads = 2);
 
 // The job that backtests security `keys[index]` below `directory` over `range`.
+// REQUIRES: `keys` outlives the run.
 BacktestJob SecurityBacktestJob(const std::string& directory, std::span<const std::string> keys,
                                 const BacktestRange& range);

@@ -13,14 +13,19 @@ double Finite(double value) {
     return std::isfinite(value) ? value : kNoValue;
 }
 
+unsigned Bit(bool value) {
+    return value ? 1u : 0u;
+}
+
 // 1 when both values exist and `compare` holds, else 0.
 template <typename Compare>
 void CompareSeries(const std::vector<double>& a, const std::vector<double>& b,
                    std::vector<double>& out, Compare compare) {
-    // Without short cuts, so that the loop compiles to vector instructions.
+    // Without short cuts (as 0 or 1 added up bitwise), so that the loop has no branch on the
+    // data and compiles to vector instructions where the compiler vectorises.
     for (std::size_t i = 0; i < out.size(); ++i) {
-        const bool both = (a[i] == a[i]) & (b[i] == b[i]);  // neither is NaN
-        out[i] = both & compare(a[i], b[i]) ? 1.0 : 0.0;
+        const unsigned both = Bit(a[i] == a[i]) & Bit(b[i] == b[i]);  // neither is NaN
+        out[i] = static_cast<double>(both & Bit(compare(a[i], b[i])));
     }
 }
 
@@ -245,12 +250,14 @@ void ScanEvaluator::Compute(int node) {
             CompareSeries(a, b, out, [](double x, double y) { return x != y; });
             break;
         case ScanOp::kAnd:
-            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
-                           [](double x, double y) { return (x == 1.0) & (y == 1.0) ? 1.0 : 0.0; });
+            std::transform(a.begin(), a.end(), b.begin(), out.begin(), [](double x, double y) {
+                return static_cast<double>(Bit(x == 1.0) & Bit(y == 1.0));
+            });
             break;
         case ScanOp::kOr:
-            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
-                           [](double x, double y) { return (x == 1.0) | (y == 1.0) ? 1.0 : 0.0; });
+            std::transform(a.begin(), a.end(), b.begin(), out.begin(), [](double x, double y) {
+                return static_cast<double>(Bit(x == 1.0) | Bit(y == 1.0));
+            });
             break;
         case ScanOp::kNot:
             std::transform(a.begin(), a.end(), out.begin(),
@@ -262,7 +269,7 @@ void ScanEvaluator::Compute(int node) {
                 out[0] = 0.0;
             }
             for (std::size_t i = 1; i < count; ++i) {
-                out[i] = (a[i] > b[i]) & (a[i - 1] <= b[i - 1]) ? 1.0 : 0.0;
+                out[i] = static_cast<double>(Bit(a[i] > b[i]) & Bit(a[i - 1] <= b[i - 1]));
             }
             break;
         case ScanOp::kHighest:
