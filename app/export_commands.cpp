@@ -6,21 +6,17 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPainter>
-#include <algorithm>
 #include <array>
 #include <optional>
 
-#include "app/chart_export.h"
 #include "chart/bars.h"
-#include "chart/chart_navigator.h"
-#include "chart/chart_scene.h"
-#include "chart/series_csv.h"
+#include "export/chart_export.h"
+#include "paint/chart_painting.h"
 #include "platform/notifier.h"
 #include "platform/safe_file.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
 #include "quotes/text_encoding.h"
-#include "view/chart_painting.h"
 #include "view/graftonview.h"
 
 namespace {
@@ -166,28 +162,8 @@ void ExportCommands::OnExportData() {
 }
 
 std::string ExportCommands::DataCsv(DataRows rows, std::string& problem) {
-    ChartNavigator& navigator = m_view.Navigator();
-    const ChartHistory* history = navigator.History(&problem);
-    if (history == nullptr) {
-        return {};
-    }
-    int from = 0, end = history->BarCount();
-    if (rows == DataRows::kInView) {
-        // The bars the chart draws, found in the history by their date and time: the chart as
-        // opened shows the engine's own rows.
-        const QSize layout = m_view.LayoutSize();
-        const ChartPicture picture = navigator.Picture(ChartSize(layout), false);
-        const ChartScene scene(picture, ChartSize(layout), ChartSize(m_view.size()));
-        end = from;
-        if (scene.HasBars()) {
-            const std::span<const PriceBar> shown = picture.bars->rows;
-            const PriceBar& first = shown[static_cast<std::size_t>(scene.Layout().first)];
-            const PriceBar& last = shown[static_cast<std::size_t>(scene.Layout().last)];
-            from = history->FirstBarAtOrAfter(first.date, first.time);
-            end = history->LastBarAtOrBefore(last.date, last.time) + 1;
-        }
-    }
-    return HistoryCsv(*history, m_bars.GetViewOptions(), from, end);
+    return ChartDataCsv(m_view.Navigator(), m_bars.GetViewOptions(), rows,
+                        ChartSize(m_view.LayoutSize()), ChartSize(m_view.size()), problem);
 }
 
 bool ExportCommands::ExportDataTo(const QString& path, DataRows rows) {

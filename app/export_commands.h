@@ -4,6 +4,8 @@
 #include <QString>
 #include <string>
 
+#include "export/chart_data_csv.h"
+
 class CBars;
 class CGraftonView;
 class Notifier;
@@ -33,7 +35,7 @@ public:
     // The exports themselves: false after the user has been told what could not be written. A
     // chart's format comes from the file name's extension.
     bool ExportChartTo(const QString& path);
-    enum class DataRows { kWholeHistory, kInView };
+    using DataRows = ChartDataRows;
     bool ExportDataTo(const QString& path, DataRows rows = DataRows::kWholeHistory);
     // The CSV Export Data writes; empty when the history cannot be read (`problem` says why).
     std::string DataCsv(DataRows rows, std::string& problem);

@@ -7,33 +7,31 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QTimer>
 #include <QWhatsThis>
 
-#include "app/chart_view_settings.h"
 #include "app/graftondoc.h"
 #include "app/help_window.h"
 #include "app/mainframe.h"
 #include "app/message_box_notifier.h"
+#include "app/scan_watch_list.h"
 #include "app/splash.h"
 #include "app/symbol_list_dock.h"
-#include "app/watch_lists.h"
 #include "chart/bars.h"
 #include "dialogs/aboutdlg.h"
 #include "dialogs/sshowdlg.h"
+#include "lists/watch_lists.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
 #include "quotes/quote_file.h"
-#include "quotes/text_encoding.h"
 #include "res/app_icon.h"
 #include "res/command_ids.h"
 #include "res/command_table.h"
+#include "settings/chart_view_settings.h"
 #include "view/graftonview.h"
 
 CGraftonApp::CGraftonApp(const QString& configDirectory, Notifier* notifier)
@@ -357,22 +355,6 @@ void CGraftonApp::RemoveSplash() {
     }
 }
 
-bool CGraftonApp::MakeWatchListFromScan(const QString& name, QString* error) {
-    if (m_scanDialog == nullptr) {
-        return false;
-    }
-    std::vector<std::string> symbols;
-    for (const QString& symbol : m_scanDialog->ResultSymbols()) {
-        symbols.push_back(Utf8ToWindows1252(symbol.toStdString()));
-    }
-    if (!m_watchLists->Create(name, symbols, error)) {
-        return false;
-    }
-    m_symbolList->show();
-    m_symbolList->ShowList(name);
-    return true;
-}
-
 bool CGraftonApp::SplashShowing() const {
     return m_splash && m_splash->Showing();
 }
@@ -390,17 +372,7 @@ void CGraftonApp::OnToolsScan() {
             m_frame.get());
         QObject::connect(m_scanDialog, &CScanDialog::SecurityChosen, m_frame.get(),
                          [this](int row) { m_document->ShowRow(row); });
-        QObject::connect(m_scanDialog, &CScanDialog::WatchListWanted, m_frame.get(), [this] {
-            bool ok = false;
-            const QString name = QInputDialog::getText(
-                m_scanDialog, QStringLiteral("Make Watch List"),
-                QStringLiteral("Name of the new watch list:"), QLineEdit::Normal,
-                m_watchLists->FreeName(QStringLiteral("Scan")), &ok);
-            QString error;
-            if (ok && !MakeWatchListFromScan(name.trimmed(), &error)) {
-                QMessageBox::warning(m_scanDialog, QStringLiteral("Make Watch List"), error);
-            }
-        });
+        ConnectMakeWatchList(*m_scanDialog, *m_watchLists, *m_symbolList);
     }
     m_scanDialog->show();
     m_scanDialog->raise();

@@ -7,8 +7,8 @@
 
 #include "app/export_commands.h"
 #include "app/print_orientation.h"
-#include "app/recent_files.h"
 #include "dialogs/scan_dialog.h"
+#include "settings/recent_files.h"
 
 class CGraftonDoc;
 class CGraftonView;
@@ -53,9 +53,6 @@ public:
     // Tools > Scan: the one scan dialog of the window, shown and brought to the front.
     void OnToolsScan();
     CScanDialog* ScanDialog() const { return m_scanDialog; }
-    // The scan's result, in the order its table shows, as the new watch list `name`, then shown
-    // in the symbol list. False, with `error`, when the name is taken or the list cannot be kept.
-    bool MakeWatchListFromScan(const QString& name, QString* error = nullptr);
 
     CGraftonDoc& Document() { return *m_document; }
     CMainFrame& Frame() { return *m_frame; }

@@ -4,14 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/study_settings.h"
-#include "app/view_option_settings.h"
 #include "dialogs/gotodlg.h"
 #include "dialogs/studiesdlg.h"
 #include "dialogs/voptdlg.h"
 #include "platform/notifier.h"
 #include "platform/quote_text.h"
 #include "platform/settings_store.h"
+#include "settings/study_settings.h"
+#include "settings/view_option_settings.h"
 
 CGraftonDoc::CGraftonDoc(SettingsStore& settings, Notifier& notifier)
     : m_settings(settings), m_notifier(notifier), m_bars(&notifier) {

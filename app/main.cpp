@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/cli.h"
-#include "app/command_line.h"
-#include "app/dump_all.h"
 #include "app/graftonapp.h"
-#include "app/render.h"
+#include "cli/cli.h"
+#include "cli/command_line.h"
+#include "cli/dump_all.h"
+#include "cli/render.h"
 #include "res/version.h"
 
 namespace {

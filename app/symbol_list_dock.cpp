@@ -20,7 +20,7 @@
 
 #include "app/graftondoc.h"
 #include "app/mainframe.h"
-#include "app/watch_lists.h"
+#include "lists/watch_lists.h"
 #include "platform/notifier.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/symbol_list_model.h"
+#include "app/styled_symbol_list_model.h"
 
 class CGraftonDoc;
 class CGraftonView;
@@ -51,7 +51,7 @@ public:
     SymbolListDock(CMainFrame& frame, CGraftonDoc& document, CGraftonView& view, WatchLists& lists);
     ~SymbolListDock() override;
 
-    SymbolListModel& Model() { return m_model; }
+    StyledSymbolListModel& Model() { return m_model; }
     SymbolListProxy& Proxy() { return m_proxy; }
     SymbolTableView* Table() const { return m_table; }
     QLineEdit* Filter() const { return m_filter; }
@@ -107,7 +107,7 @@ private:
     CGraftonDoc& m_document;
     CGraftonView& m_view;
     WatchLists& m_lists;
-    SymbolListModel m_model;
+    StyledSymbolListModel m_model;
     SymbolListProxy m_proxy{m_model};
     QComboBox* m_listChoice = nullptr;
     QToolButton* m_listButton = nullptr;

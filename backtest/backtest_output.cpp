@@ -1,12 +1,13 @@
 #include "backtest/backtest_output.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
 #include "backtest/backtest_calendar.h"
 #include "backtest/backtest_drawdown.h"
-#include "scan/scan_table.h"
+#include "quotes/csv_writer.h"
 
 namespace {
 
@@ -103,12 +104,15 @@ std::vector<BacktestStatisticLine> BacktestStatisticLines(const BacktestStatisti
 }
 
 std::string BacktestStatisticsCsv(const BacktestStatistics& stats, bool intraday) {
-    std::string out = "statistic,value\n";
+    std::string out;
+    CsvLineWriter csv(out);
+    csv.Field("statistic");
+    csv.Field("value");
+    csv.End();
     for (const BacktestStatisticLine& line : BacktestStatisticLines(stats, intraday)) {
-        AppendCsvCell(out, line.name);
-        out += ',';
-        AppendCsvCell(out, line.value);
-        out += '\n';
+        csv.Field(line.name);
+        csv.Field(line.value);
+        csv.End();
     }
     return out;
 }
@@ -116,19 +120,20 @@ std::string BacktestStatisticsCsv(const BacktestStatistics& stats, bool intraday
 std::string BacktestTradesCsv(const BacktestRun& run, bool intraday) {
     std::string out = kBacktestTradesHeader;
     out += '\n';
+    CsvLineWriter csv(out);
     for (const BacktestTrade& trade : run.trades) {
-        out += BacktestNumberText(trade.size);
-        out += ',' + std::to_string(trade.entryBar);
-        out += ',' + std::to_string(trade.exitBar);
-        out += ',' + BacktestNumberText(trade.entryPrice);
-        out += ',' + BacktestNumberText(trade.exitPrice);
-        out += ',' + BacktestNumberText(trade.pnl);
-        out += ',' + BacktestNumberText(trade.returnFraction);
-        out += ',' + BacktestTimeText(trade.entryTime, intraday);
-        out += ',' + BacktestTimeText(trade.exitTime, intraday);
-        out += ',' + BacktestDaysText(CeilDays(trade.exitTime - trade.entryTime));
-        out += ',' + BacktestNumberText(trade.commission);
-        out += '\n';
+        csv.Field(BacktestNumberText(trade.size));
+        csv.Field(std::to_string(trade.entryBar));
+        csv.Field(std::to_string(trade.exitBar));
+        csv.Field(BacktestNumberText(trade.entryPrice));
+        csv.Field(BacktestNumberText(trade.exitPrice));
+        csv.Field(BacktestNumberText(trade.pnl));
+        csv.Field(BacktestNumberText(trade.returnFraction));
+        csv.Field(BacktestTimeText(trade.entryTime, intraday));
+        csv.Field(BacktestTimeText(trade.exitTime, intraday));
+        csv.Field(BacktestDaysText(CeilDays(trade.exitTime - trade.entryTime)));
+        csv.Field(BacktestNumberText(trade.commission));
+        csv.End();
     }
     return out;
 }
@@ -138,41 +143,41 @@ std::string BacktestEquityCsv(const BacktestPrices& prices, const BacktestRun& r
     Drawdowns(run.equity, drawdowns);
     std::string out = kBacktestEquityHeader;
     out += '\n';
+    CsvLineWriter csv(out);
     for (std::size_t i = 0; i < run.equity.size(); ++i) {
-        out += BacktestTimeText(prices.times[i], prices.intraday);
-        out += ',' + BacktestNumberText(run.equity[i]);
-        out += ',' + BacktestNumberText(drawdowns[i]);
-        out += '\n';
+        csv.Field(BacktestTimeText(prices.times[i], prices.intraday));
+        csv.Field(BacktestNumberText(run.equity[i]));
+        csv.Field(BacktestNumberText(drawdowns[i]));
+        csv.End();
     }
     return out;
 }
 
 std::string BacktestTableHeader() {
-    std::string out = "symbol,name";
+    std::string out;
+    CsvLineWriter csv(out);
+    csv.Field("symbol");
+    csv.Field("name");
     for (const char* column : kTableColumns) {
-        out += ',';
-        AppendCsvCell(out, column);
+        csv.Field(column);
     }
-    out += '\n';
+    csv.End();
     return out;
 }
 
 std::string BacktestTableRow(std::string_view symbol, std::string_view name,
                              const BacktestStatistics& stats, bool intraday) {
     std::string out;
-    AppendCsvCell(out, symbol);
-    out += ',';
-    AppendCsvCell(out, name);
+    CsvLineWriter csv(out);
+    csv.Field(symbol);
+    csv.Field(name);
     const std::vector<BacktestStatisticLine> lines = BacktestStatisticLines(stats, intraday);
     for (const char* column : kTableColumns) {
-        out += ',';
-        for (const BacktestStatisticLine& line : lines) {
-            if (std::strcmp(line.name, column) == 0) {
-                AppendCsvCell(out, line.value);
-                break;
-            }
-        }
+        const auto line = std::find_if(
+            lines.begin(), lines.end(),
+            [column](const BacktestStatisticLine& l) { return std::strcmp(l.name, column) == 0; });
+        csv.Field(line != lines.end() ? std::string_view(line->value) : std::string_view());
     }
-    out += '\n';
+    csv.End();
     return out;
 }

@@ -9,8 +9,9 @@
 #include "backtest/backtest_simulation.h"
 #include "backtest/backtest_statistics.h"
 
-// The results of a backtest as text: the statistics, the trades and the equity as CSV (RFC 4180
-// quoting, lines ended by '\n'), numbers in the shortest form that reads back to the same double.
+// The results of a backtest as text: the statistics, the trades and the equity as CSV (through
+// quotes/csv_writer.h, as every table Grafton writes), numbers in the shortest form that reads
+// back to the same double.
 
 // "51422.98999999996"; "inf" and "-inf"; 0 for -0; "" for NaN (no value).
 std::string BacktestNumberText(double value);

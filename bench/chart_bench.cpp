@@ -11,8 +11,8 @@
 #include <ctime>
 #include <memory>
 
-#include "app/render.h"
 #include "chart/bars.h"
+#include "cli/render.h"
 #include "codec/png_encoder.h"
 #include "platform/painter_device_context.h"
 #include "platform/recording_device_context.h"

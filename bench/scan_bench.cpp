@@ -53,8 +53,8 @@ void BM_ScanOf3000Securities(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanOf3000Securities)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The program's --dump DIR --all [--period stored] into a fresh folder: the last 800 days of each
-// security (as --dump prints them), or with /1 every record of the whole file.
+// The program's --dump DIR --all [--period stored] into a fresh folder: every record of each
+// security's file, as --dump prints it; /1 names the period, /0 leaves it to the default.
 void BM_DumpAllOf3000Securities(benchmark::State& state) {
     std::string program = GRAFTON_BINARY;
     std::string master = LargeRandomWalkDirectory() + "/MASTER";

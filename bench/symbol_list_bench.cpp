@@ -14,8 +14,8 @@
 #include "app/graftonapp.h"
 #include "app/graftondoc.h"
 #include "app/mainframe.h"
+#include "app/styled_symbol_list_model.h"
 #include "app/symbol_list_dock.h"
-#include "app/symbol_list_model.h"
 #include "chart/bars.h"
 #include "res/command_ids.h"
 #include "tests/support/bars_fixture.h"
@@ -60,7 +60,7 @@ bool WaitForValues(SymbolListModel& model) {
 void BM_SymbolListShown3000(benchmark::State& state) {
     CBars bars;
     ReadTable(bars);
-    SymbolListModel model;
+    StyledSymbolListModel model;
     SymbolListProxy proxy(model);
     SymbolTableView view;
     view.setModel(&proxy);
@@ -84,7 +84,7 @@ BENCHMARK(BM_SymbolListShown3000)->Unit(benchmark::kMillisecond)->Iterations(20)
 void BM_SymbolListLastValues3000x5000(benchmark::State& state) {
     CBars bars;
     ReadTable(bars);
-    SymbolListModel model;
+    StyledSymbolListModel model;
     for (auto _ : state) {
         model.SetTable(bars);
         if (!WaitForValues(model)) {

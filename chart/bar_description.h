@@ -3,6 +3,7 @@
 #include <string>
 
 #include "chart/chart_drawing.h"
+#include "quotes/price_text.h"  // PriceReadout, the prices of the read-out
 
 class CBars;
 
@@ -15,10 +16,6 @@ class CBars;
 std::string DescribeBar(const ChartPicture& picture, int index);
 // The same for the engine's own chart.
 std::string DescribeBar(const CBars& bars, int index);
-
-// A price for the read-out, with the digits it needs: two decimals, more below 10 so that at
-// least four significant digits show (12.50, 5.250, 0.003500).
-std::string PriceReadout(float value);
 
 // A study's value for the read-out and the crosshair: large ones (OBV) whole, the others as a
 // price.

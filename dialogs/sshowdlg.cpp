@@ -11,10 +11,10 @@
 #include "chart/chart_navigator.h"
 #include "dialogs/fixed_dialog.h"
 #include "dialogs/int_exchange.h"
+#include "paint/chart_painting.h"
 #include "platform/screen.h"
 #include "res/control_ids.h"
 #include "ui_sshowdlg.h"
-#include "view/chart_painting.h"
 #include "view/graftonview.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "quotes/csv_writer.h"
 #include "quotes/text_encoding.h"
 
 namespace {
@@ -18,21 +19,6 @@ std::string Lower(std::string_view text) {
 }
 
 }  // namespace
-
-void AppendCsvCell(std::string& out, std::string_view cell) {
-    if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += cell;
-        return;
-    }
-    out += '"';
-    for (const char c : cell) {
-        if (c == '"') {
-            out += '"';
-        }
-        out += c;
-    }
-    out += '"';
-}
 
 std::string ScanValueText(double value) {
     if (!std::isfinite(value)) {
@@ -62,26 +48,25 @@ std::string ScanNameText(const ScanSecurity& security) {
 
 std::string ScanCsv(const ScanDirectory& directory, const ScanQuery& query,
                     const std::vector<ScanMatch>& matches) {
-    std::string out = "symbol,name,date,close";
-    for (const ScanColumn& column : query.columns) {
-        out += ',';
-        AppendCsvCell(out, column.label);
+    std::string out;
+    CsvLineWriter line(out);
+    for (const char* column : {"symbol", "name", "date", "close"}) {
+        line.Field(column);
     }
-    out += '\n';
+    for (const ScanColumn& column : query.columns) {
+        line.Field(column.label);
+    }
+    line.End();
     for (const ScanMatch& match : matches) {
         const ScanSecurity& security = directory.securities[static_cast<std::size_t>(match.row)];
-        AppendCsvCell(out, ScanSymbolText(security));
-        out += ',';
-        AppendCsvCell(out, ScanNameText(security));
-        out += ',';
-        out += IsoDate(match.date);
-        out += ',';
-        out += ScanValueText(match.close);
+        line.Field(ScanSymbolText(security));
+        line.Field(ScanNameText(security));
+        line.Field(IsoDate(match.date));
+        line.Field(ScanValueText(match.close));
         for (const double value : match.columns) {
-            out += ',';
-            out += ScanValueText(value);
+            line.Field(ScanValueText(value));
         }
-        out += '\n';
+        line.End();
     }
     return out;
 }

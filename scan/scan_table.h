@@ -17,13 +17,10 @@ std::string ScanValueText(double value);
 std::string ScanSymbolText(const ScanSecurity& security);
 std::string ScanNameText(const ScanSecurity& security);
 
-// The table as CSV: the header "symbol,name,date,close,<labels>", then a line per match in the
-// order given, the date as YYYY-MM-DD; a cell holding a comma, a quote or a line break is quoted.
+// The table as CSV (RFC 4180, quotes/csv_writer.h): the header "symbol,name,date,close,<labels>",
+// then a line per match in the order given, the date as YYYY-MM-DD.
 std::string ScanCsv(const ScanDirectory& directory, const ScanQuery& query,
                     const std::vector<ScanMatch>& matches);
-
-// Appends `cell` to a CSV line, quoted (RFC 4180) when it holds a comma, a quote or a line break.
-void AppendCsvCell(std::string& out, std::string_view cell);
 
 // Sorts `matches` by the column labelled `key` ("symbol", "name", "date", "close" or a column's
 // label, without regard to case), rising, or falling with ":desc" after it (":asc" is allowed).

@@ -15,8 +15,8 @@
 #include "chart/bars.h"
 #include "chart/chart_navigator.h"
 #include "chart/chart_scene.h"
+#include "paint/chart_painting.h"
 #include "res/command_table.h"
-#include "view/chart_painting.h"
 #include "view/crosshair.h"
 
 CGraftonView::CGraftonView(CBars& bars, ChartNavigator& navigator, QWidget* parent)

@@ -9,7 +9,7 @@
 #include "chart/bars.h"
 #include "chart/chart_navigator.h"
 #include "chart/chart_scene.h"
-#include "view/chart_painting.h"
+#include "paint/chart_painting.h"
 #include "view/graftonview.h"
 
 namespace {

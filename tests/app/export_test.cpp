@@ -17,25 +17,27 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/cli.h"
 #include "app/export_commands.h"
 #include "app/graftonapp.h"
 #include "app/graftondoc.h"
 #include "app/mainframe.h"
-#include "app/render.h"
 #include "chart/bars.h"
 #include "chart/chart_scene.h"
+#include "cli/cli.h"
+#include "cli/render.h"
+#include "paint/chart_painting.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
 #include "res/command_ids.h"
+#include "studies/study_choice.h"
 #include "tests/support/app_start.h"
 #include "tests/support/bars_fixture.h"
+#include "tests/support/csv.h"
 #include "tests/support/modal.h"
 #include "tests/support/recording_notifier.h"
 #include "tests/support/temp_dir.h"
 #include "tools/quote_writer.h"
 #include "tools/sample_quotes.h"
-#include "view/chart_painting.h"
 #include "view/graftonview.h"
 
 namespace {
@@ -249,6 +251,21 @@ TEST_F(ExportTest, ExportDataIsTheHistoryAtThePeriodOrTheBarsInView) {
     for (int i = 1; i <= bars; ++i) {
         EXPECT_EQ(inView[i], all[at + i - 1]) << i;
     }
+}
+
+// With studies on the chart, Export Data's header names each line in one field, as spreadsheets
+// and Python read it: a name with commas among its parameters is quoted, and every row is as wide
+// as the header, whichever rows are written.
+TEST_F(ExportTest, ExportDataWithStudiesReadsBackWithTheHeaderAsWideAsItsRows) {
+    m_app->Document().Bars().SetStudies(
+        {{DefaultStudy(StudyKind::kBollinger)}, {DefaultStudy(StudyKind::kRsi)}});
+    const CsvRecord header =
+        SeriesCsvHeader({"bb_upper(20,2)", "bb_middle(20,2)", "bb_lower(20,2)", "rsi(14)"});
+    ASSERT_TRUE(Export().ExportDataTo(Q(m_out.File("history.csv"))));
+    EXPECT_EQ(ExpectCsvTable(m_out.File("history.csv"), header).size(), 301u);
+    ASSERT_TRUE(
+        Export().ExportDataTo(Q(m_out.File("view.csv")), ExportCommands::DataRows::kInView));
+    EXPECT_GT(ExpectCsvTable(m_out.File("view.csv"), header).size(), 2u);
 }
 
 // A batch-rendered PNG decodes to the very pixels of the same chart drawn on a picture.

@@ -14,7 +14,8 @@
 #include "chart/bars.h"
 #include "chart/chart_history.h"
 #include "chart/chart_scene.h"
-#include "chart/series_csv.h"
+#include "export/series_csv.h"
+#include "paint/chart_painting.h"
 #include "quotes/dates.h"
 #include "res/command_ids.h"
 #include "tests/support/app_start.h"
@@ -23,7 +24,6 @@
 #include "tests/support/recording_notifier.h"
 #include "tests/support/temp_dir.h"
 #include "tools/quote_writer.h"
-#include "view/chart_painting.h"
 #include "view/crosshair.h"
 #include "view/graftonview.h"
 

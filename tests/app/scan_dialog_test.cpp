@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -13,14 +15,17 @@
 #include <filesystem>
 
 #include "app/graftondoc.h"
+#include "app/scan_watch_list.h"
 #include "app/symbol_list_dock.h"
-#include "app/watch_lists.h"
 #include "dialogs/scan_dialog.h"
+#include "lists/watch_lists.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
 #include "res/command_ids.h"
 #include "tests/support/app_start.h"
 #include "tests/support/bars_fixture.h"
+#include "tests/support/csv.h"
+#include "tests/support/modal.h"
 #include "tests/support/recording_notifier.h"
 #include "tests/support/temp_dir.h"
 #include "tools/quote_writer.h"
@@ -113,7 +118,8 @@ TEST_F(ScanDialogTest, TheResultBecomesAWatchListInTheOrderShown) {
     m_dialog->Table()->sortByColumn(4, Qt::AscendingOrder);
 
     QString error;
-    ASSERT_TRUE(m_app->MakeWatchListFromScan(QStringLiteral("Risers"), &error))
+    ASSERT_TRUE(MakeWatchListFromScan(*m_dialog, m_app->Lists(), m_app->SymbolList(),
+                                      QStringLiteral("Risers"), &error))
         << error.toStdString();
     EXPECT_EQ(m_app->Lists().Symbols(QStringLiteral("Risers")),
               (std::vector<std::string>{"DDD", "BBB", "AAA"}));
@@ -121,7 +127,8 @@ TEST_F(ScanDialogTest, TheResultBecomesAWatchListInTheOrderShown) {
     EXPECT_EQ(m_app->SymbolList().CurrentList(), "Risers");
 
     // A name already taken is refused with the reason, and the list is left as it was.
-    EXPECT_FALSE(m_app->MakeWatchListFromScan(QStringLiteral("Risers"), &error));
+    EXPECT_FALSE(MakeWatchListFromScan(*m_dialog, m_app->Lists(), m_app->SymbolList(),
+                                       QStringLiteral("Risers"), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(m_app->Lists().Symbols(QStringLiteral("Risers")).size(), 3u);
 }
@@ -171,6 +178,26 @@ TEST_F(ScanDialogTest, AnExampleFillsTheFormAndSortsItsColumnAndConditionsAreKep
     CScanDialog again(settings, [] { return QString(); });
     ASSERT_EQ(again.Condition()->count(), 2);
     EXPECT_EQ(again.Condition()->currentText(), "close < 100");
+}
+
+// Save as CSV writes the table in the order it shows, as --scan writes it: a header as wide as the
+// rows, read back by Python's csv module too.
+TEST_F(ScanDialogTest, SaveAsCsvWritesTheTableInTheOrderShown) {
+    Scan(QStringLiteral("close > sma(close, 10)"), QStringLiteral("gain = change(close, 5)"));
+    m_dialog->Table()->sortByColumn(4, Qt::AscendingOrder);
+    TempDir out;
+    const QString folder = QString::fromStdString(out.path());
+    WhenModalAppears<QFileDialog>([folder](QFileDialog* dialog) {
+        dialog->setDirectory(folder);
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText("risers.csv");
+        static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+    });
+    m_dialog->SaveCsv();
+    const std::vector<CsvRecord> records =
+        ExpectCsvTable(out.File("risers.csv"), {"symbol", "name", "date", "close", "gain"});
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[1], (CsvRecord{"DDD", "NAME DDD", "2001-02-10", "69", "7.8125"}));
+    EXPECT_EQ(records[3][0], "AAA");
 }
 
 }  // namespace

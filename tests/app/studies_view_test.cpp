@@ -18,6 +18,7 @@
 #include "chart/bar_description.h"
 #include "chart/chart_scene.h"
 #include "dialogs/studiesdlg.h"
+#include "paint/chart_painting.h"
 #include "res/command_ids.h"
 #include "tests/support/app_start.h"
 #include "tests/support/bars_fixture.h"
@@ -25,7 +26,6 @@
 #include "tests/support/recording_notifier.h"
 #include "tests/support/temp_dir.h"
 #include "tools/quote_writer.h"
-#include "view/chart_painting.h"
 #include "view/crosshair.h"
 #include "view/graftonview.h"
 

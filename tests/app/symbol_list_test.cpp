@@ -20,12 +20,12 @@
 #include <sstream>
 
 #include "app/graftondoc.h"
+#include "app/styled_symbol_list_model.h"
 #include "app/symbol_list_dock.h"
-#include "app/symbol_list_model.h"
-#include "app/watch_lists.h"
 #include "chart/bars.h"
 #include "dialogs/gotodlg.h"
 #include "dialogs/sshowdlg.h"
+#include "lists/watch_lists.h"
 #include "res/command_ids.h"
 #include "tests/support/app_start.h"
 #include "tests/support/bars_fixture.h"
@@ -101,7 +101,7 @@ protected:
     }
     TempDir m_quotes;
     CBars m_bars;
-    SymbolListModel m_model;
+    StyledSymbolListModel m_model;
     SymbolListProxy m_proxy{m_model};
 };
 

@@ -14,7 +14,7 @@
 #include "chart/chart_navigator.h"
 #include "chart/chart_scene.h"
 #include "chart/pane_drawing.h"
-#include "chart/series_csv.h"
+#include "export/series_csv.h"
 #include "platform/recording_device_context.h"
 #include "tests/support/calendar_bars.h"
 #include "tests/support/chart_fixture.h"
@@ -264,9 +264,11 @@ TEST(ChartStudiesTest, ReadOutAndCsvCarryEveryLine) {
     std::istringstream csv(HistoryCsv(history, chart.bars().GetViewOptions()));
     std::string line;
     std::getline(csv, line);
+    // A name with a comma among its parameters is one quoted field.
     EXPECT_EQ(line,
-              "date,time,open,high,low,close,volume,openint,ma1,ma2,bb_upper(20,2.5),"
-              "bb_middle(20,2.5),bb_lower(20,2.5),rsi(14),stoch_k(14,3,3),stoch_d(14,3,3)");
+              "date,time,open,high,low,close,volume,openint,ma1,ma2,\"bb_upper(20,2.5)\","
+              "\"bb_middle(20,2.5)\",\"bb_lower(20,2.5)\",rsi(14),\"stoch_k(14,3,3)\","
+              "\"stoch_d(14,3,3)\"");
     for (int row = 0; std::getline(csv, line); ++row) {
         const std::vector<std::string> cells = CsvCells(line);
         ASSERT_EQ(cells.size(), 16u) << row;

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/render.h"
+#include "cli/render.h"
 #include "tests/support/bars_fixture.h"
+#include "tests/support/csv.h"
 #include "tests/support/shell_run.h"
 #include "tests/support/temp_dir.h"
 #include "tools/quote_writer.h"
@@ -152,6 +153,37 @@ TEST_F(ScanCommandTest, UnreadableSecuritiesAreToldApartAndTheRestPrinted) {
     EXPECT_NE(run.err.find("No such file or directory"), std::string::npos) << run.err;
 }
 
+// Every table the command line writes reads back as RFC 4180 has it, by Python's csv module too:
+// the header names each column in one field (a study's name holds commas among its parameters),
+// every record is as wide as the header, and a name with a comma and quotes is one field.
+TEST_F(ScanCommandTest, EveryTableReadsBackWithItsHeaderAsWideAsItsRows) {
+    TempDir out;
+    const std::string studies = "--study bbands --study macd --study stoch ";
+    const CsvRecord dumpHeader = SeriesCsvHeader(
+        {"bb_upper(20,2)", "bb_middle(20,2)", "bb_lower(20,2)", "macd(12,26,9)",
+         "macd_signal(12,26,9)", "macd_hist(12,26,9)", "stoch_k(14,3,3)", "stoch_d(14,3,3)"});
+
+    Ran run = Grafton("--dump UP " + studies + Master());
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::ofstream(out.File("dump.csv"), std::ios::binary) << run.out;
+    EXPECT_EQ(ExpectCsvTable(out.File("dump.csv"), dumpHeader).size(), 31u);
+
+    run = Grafton("--dump " + out.File("all") + " --all " + studies + Master());
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* file : {"001_UP.csv", "002_DOWN.csv", "003_BC.csv"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(ExpectCsvTable(out.File("all/") + file, dumpHeader).size(), 31u);
+    }
+
+    run = Grafton("--scan 'close > 0' --column 'gain = change(close, 10)'" + Master());
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::ofstream(out.File("scan.csv"), std::ios::binary) << run.out;
+    const std::vector<CsvRecord> scan =
+        ExpectCsvTable(out.File("scan.csv"), {"symbol", "name", "date", "close", "gain"});
+    ASSERT_EQ(scan.size(), 4u);
+    EXPECT_EQ(scan[3][1], "B,C \"Q\"");
+}
+
 // ---- --dump DIR --all
 
 std::vector<std::string> Files(const std::string& folder) {
@@ -186,7 +218,7 @@ TEST(DumpAllTest, EachFileIsWhatDumpPrintsForItsSecurity) {
             EXPECT_EQ(FileText(folder + "/" + files[row]), single.out) << files[row];
             if (options.find("--study") != std::string::npos) {
                 const std::string header = single.out.substr(0, single.out.find('\n'));
-                EXPECT_NE(header.find(",rsi(9),bb_upper(5,2),"), std::string::npos) << header;
+                EXPECT_NE(header.find(",rsi(9),\"bb_upper(5,2)\","), std::string::npos) << header;
             }
             EXPECT_EQ(files[row],
                       ChartFileName(static_cast<int>(row) + 1, QString::fromStdString(symbol),
@@ -229,20 +261,31 @@ TEST(DumpAllTest, FailuresAreReportedInRowOrderAsTheBatchRenderReportsThem) {
 
 }  // namespace
 
-// --period stored is the whole file as stored, not the engine's last 800 days nor the first 800
-// records of the file; --dump --all writes the same.
+// --dump prints the whole file as stored, with --period stored as without a period (a conversion
+// never cuts data): not the engine's last 800 days nor the first 800 records of the file; --dump
+// --all writes the same.
 TEST(DumpAllTest, PeriodStoredDumpsEveryRecordOfTheFile) {
     TempDir dir;
     QuoteDirectoryWriter writer;
     writer.AddSecurity(SimpleSecurity("LONG", "LONG HISTORY", 1200));
     writer.Write(dir.path());
-    const Ran single = Grafton("--dump LONG --period stored " + dir.File("MASTER"));
-    ASSERT_EQ(single.status, 0) << single.err;
-    EXPECT_EQ(std::count(single.out.begin(), single.out.end(), '\n'), 1201);
-    EXPECT_EQ(single.out.substr(single.out.find('\n') + 1, 10), "2001-01-02");
-    EXPECT_NE(single.out.find("\n2004-04-15,"), std::string::npos);  // the 1,200th day
-    const Ran all =
-        Grafton("--dump " + dir.File("csv") + " --all --period stored " + dir.File("MASTER"));
-    ASSERT_EQ(all.status, 0) << all.err;
-    EXPECT_EQ(FileText(dir.File("csv/001_LONG.csv")), single.out);
+    std::string stored;
+    int run = 0;
+    for (const std::string period : {"--period stored ", ""}) {
+        SCOPED_TRACE(period);
+        const Ran single = Grafton("--dump LONG " + period + dir.File("MASTER"));
+        ASSERT_EQ(single.status, 0) << single.err;
+        EXPECT_EQ(std::count(single.out.begin(), single.out.end(), '\n'), 1201);
+        EXPECT_EQ(single.out.substr(single.out.find('\n') + 1, 10), "2001-01-02");
+        EXPECT_NE(single.out.find("\n2004-04-15,"), std::string::npos);  // the 1,200th day
+        const std::string folder = dir.File("csv" + std::to_string(++run));
+        const Ran all = Grafton("--dump " + folder + " --all " + period + dir.File("MASTER"));
+        ASSERT_EQ(all.status, 0) << all.err;
+        EXPECT_TRUE(FileText(folder + "/001_LONG.csv") == single.out);
+        if (stored.empty()) {
+            stored = single.out;
+        } else {
+            EXPECT_TRUE(single.out == stored);
+        }
+    }
 }

@@ -20,7 +20,7 @@
 #include <QImage>
 #include <QImageReader>
 
-#include "app/render.h"
+#include "cli/render.h"
 #include "quotes/moving_average.h"
 #include "quotes/price_series.h"
 #include "tests/support/bars_fixture.h"
@@ -97,8 +97,10 @@ TEST_F(CommandLineTest, DumpPrintsTheValuesTheWriterPutIn) {
         ASSERT_EQ(run.status, 0) << run.out;
         const std::vector<std::string> lines = Lines(run.out);
         ASSERT_EQ(lines.at(0), "date,time,open,high,low,close,volume,openint,ma1,ma2");
+        // Every record of the file, however many: the engine's 800 days are the chart's, not the
+        // dump's.
         const std::vector<QuoteBar>& bars = sample.security.bars;
-        const int shown = std::min<int>(static_cast<int>(bars.size()), 800);
+        const int shown = static_cast<int>(bars.size());
         ASSERT_EQ(static_cast<int>(lines.size()) - 1, shown);
 
         const std::vector<FieldRole> fields =
@@ -109,18 +111,17 @@ TEST_F(CommandLineTest, DumpPrintsTheValuesTheWriterPutIn) {
             return std::find(fields.begin(), fields.end(), role) != fields.end();
         };
         SeriesColumn<float> closes, ma1, ma2;
-        AllocColumn(closes, 800);
-        AllocColumn(ma1, 800);
-        AllocColumn(ma2, 800);
-        const std::size_t first = bars.size() - static_cast<std::size_t>(shown);
+        AllocColumn(closes, shown);
+        AllocColumn(ma1, shown);
+        AllocColumn(ma2, shown);
         for (int i = 0; i < shown; ++i)
-            closes[i] = bars[first + static_cast<std::size_t>(i)].close;
+            closes[i] = bars[static_cast<std::size_t>(i)].close;
         closes.count = static_cast<std::int16_t>(shown);
         MovingAverage(closes, ma1, 10, 0);
         MovingAverage(closes, ma2, 20, 0);
 
         for (int i = 0; i < shown; ++i) {
-            const QuoteBar& bar = bars[first + static_cast<std::size_t>(i)];
+            const QuoteBar& bar = bars[static_cast<std::size_t>(i)];
             const std::vector<std::string> cells = CsvCells(lines[static_cast<std::size_t>(i) + 1]);
             ASSERT_EQ(cells.size(), 10u);
             char date[16], time[16];
@@ -255,7 +256,7 @@ TEST_F(CommandLineTest, AFolderOpensItsMasterAndACutFileShowsWhatItHolds) {
     const ProcessResult dump = RunGrafton("--dump ACME " + dir.path());
     ASSERT_EQ(dump.status, 0) << dump.out;
     const std::vector<std::string> lines = Lines(dump.out);
-    ASSERT_EQ(lines.size(), 801u);
+    ASSERT_EQ(lines.size(), 1786u);  // every record it holds
     const QuoteBar last = SampleSecurities()[0].security.bars[1784];
     char date[16];
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", last.year, last.month, last.day);
@@ -606,9 +607,9 @@ TEST_F(CommandLineTest, DumpAddsAColumnPerStudyLine) {
     std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), weeks.size() + 1);
     EXPECT_EQ(lines[0],
-              "date,time,open,high,low,close,volume,openint,ma1,ma2,rsi(9),bb_upper(20,2.5),"
-              "bb_middle(20,2.5),bb_lower(20,2.5),macd(12,26,9),macd_signal(12,26,9),"
-              "macd_hist(12,26,9)");
+              "date,time,open,high,low,close,volume,openint,ma1,ma2,rsi(9),\"bb_upper(20,2.5)\","
+              "\"bb_middle(20,2.5)\",\"bb_lower(20,2.5)\",\"macd(12,26,9)\","
+              "\"macd_signal(12,26,9)\",\"macd_hist(12,26,9)\"");
     for (std::size_t i = 0; i < weeks.size(); ++i) {
         SCOPED_TRACE(i);
         const std::vector<std::string> cells = CsvCells(lines[i + 1]);

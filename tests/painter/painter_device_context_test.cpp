@@ -11,11 +11,11 @@
 #include "chart/bars.h"
 #include "chart/chart_layout.h"
 #include "chart/chart_scene.h"
+#include "paint/chart_painting.h"
+#include "paint/margin_labels.h"
 #include "platform/painter_device_context.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/chart_fixture.h"
-#include "view/chart_painting.h"
-#include "view/margin_labels.h"
 
 namespace {
 

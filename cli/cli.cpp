@@ -1,0 +1,103 @@
+#include "cli/cli.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "chart/bars.h"
+#include "chart/chart_navigator.h"
+#include "chart/symbol_choice.h"
+#include "cli/stderr_notifier.h"
+#include "export/series_csv.h"
+#include "platform/settings_keys.h"
+#include "platform/settings_store.h"
+#include "quotes/quote_file.h"
+#include "quotes/status.h"
+#include "quotes/text_encoding.h"
+#include "settings/view_option_settings.h"
+
+bool OpenMasterFromCommandLine(CBars& bars, const QString& masterPath) {
+    // The viewing options the window would use, read without creating a settings file.
+    SettingsStore settings;
+    if (settings.OpenExistingKey(QLatin1String(SettingsKeys::kProductKeyPath))) {
+        ApplyStoredViewOptions(bars, settings);
+    }
+    const QByteArray path =
+        QByteArray::fromStdString(MasterPathFor(masterPath.toLocal8Bit().toStdString()));
+    if (!bars.SetMasterPath(path.constData())) {
+        std::fprintf(stderr, "grafton: %s: You have not selected a file named \"MASTER\"\n",
+                     path.constData());
+        return false;
+    }
+    if (!OpenQuoteFile(path.constData())) {
+        std::fprintf(stderr, "grafton: cannot open %s: %s\n", path.constData(),
+                     OpenFailureReason(path.constData()).c_str());
+        return false;
+    }
+    // The command line never writes into a quote directory: a MASTER with empty symbols is
+    // repaired in the table only. ReadMaster reports "File read failed" itself.
+    bars.SetMasterRepairWritten(false);
+    return bars.ReadMaster() == 0;
+}
+
+int RunList(const QString& masterPath) {
+    StderrNotifier notifier;
+    CBars bars(&notifier);
+    if (!OpenMasterFromCommandLine(bars, masterPath)) {
+        return 1;
+    }
+    const int count = bars.GetSymbolCount();
+    if (count == 0) {
+        std::printf("No Symbols Read\n");
+        return 0;
+    }
+    // Names and symbols are Windows-1252 in the files, UTF-8 on the terminal; the symbol column
+    // is padded by characters.
+    for (int i = 0; i < count; ++i) {
+        const QString symbol = QString::fromStdString(Windows1252ToUtf8(bars.GetSymbol(i)));
+        const std::string name = Windows1252ToUtf8(bars.GetName(i));
+        std::printf("Symbol %3d of %d  %s  %s\n", i + 1, count,
+                    symbol.leftJustified(16).toUtf8().constData(), name.c_str());
+    }
+    return 0;
+}
+
+int RunDump(const QString& symbol, const QString& masterPath, const HistoryRequest& request) {
+    StderrNotifier notifier;
+    CBars bars(&notifier);
+    if (!OpenMasterFromCommandLine(bars, masterPath)) {
+        return 1;
+    }
+    // The engine says why on standard error: the file and the reason.
+    const std::string key = CommandLineSymbol(bars, Utf8ToWindows1252(symbol.toStdString()));
+    if (bars.SearchSetSymbolIndex(key.c_str()) != 0 || !bars.IsSeriesLoaded()) {
+        return 1;
+    }
+    ChartNavigator navigator(bars);
+    std::string csv;
+    std::string problem;
+    if (!DumpCurrentSecurity(bars, navigator, request, csv, problem)) {
+        std::fprintf(stderr, "grafton: %s\n", problem.c_str());
+        return 1;
+    }
+    std::fwrite(csv.data(), 1, csv.size(), stdout);
+    return 0;
+}
+
+bool DumpCurrentSecurity(CBars& bars, ChartNavigator& navigator, const HistoryRequest& request,
+                         std::string& csv, std::string& problem) {
+    // Every bar of the whole file at the period, through the end date: a conversion never cuts
+    // data, so without --period the file is printed as stored, not the engine's own 800 days.
+    HistoryRequest whole = request;
+    whole.periodGiven = true;
+    const ChartHistory* history = nullptr;
+    if (!ApplyHistoryRequest(bars, navigator, whole, Size{}, problem) ||
+        (history = navigator.History(&problem)) == nullptr) {
+        return false;
+    }
+    // Through the last bar on or before the end date, or the newest.
+    const int end =
+        request.end != 0 ? history->LastBarOnOrBefore(request.end) + 1 : history->BarCount();
+    csv = HistoryCsv(*history, bars.GetViewOptions(), 0, end);
+    return true;
+}

@@ -1,0 +1,304 @@
+#include "cli/command_line.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <cstdio>
+#include <cstring>
+
+#include "export/chart_export.h"
+#include "studies/study_choice.h"
+
+namespace {
+
+// The options that choose a mode, with the mode they choose; the help and version options are
+// the parser's own.
+struct ModeOption {
+    const char* name;
+    RunMode mode;
+};
+constexpr ModeOption kModeOptions[] = {
+    {"list", RunMode::kList},
+    {"dump", RunMode::kDump},
+    {"render", RunMode::kRender},
+    {"scan", RunMode::kScan},
+};
+constexpr ModeOption kInformationOptions[] = {
+    {"help", RunMode::kInformation},    {"h", RunMode::kInformation}, {"?", RunMode::kInformation},
+    {"version", RunMode::kInformation}, {"v", RunMode::kInformation},
+};
+
+// "--name", "--name=VALUE", and "-x" for one-letter names.
+bool IsOption(const char* argument, const char* name) {
+    const std::size_t length = std::strlen(name);
+    if (length == 1) {
+        return argument[0] == '-' && std::strcmp(argument + 1, name) == 0;
+    }
+    return std::strncmp(argument, "--", 2) == 0 && std::strncmp(argument + 2, name, length) == 0 &&
+           (argument[2 + length] == '\0' || argument[2 + length] == '=');
+}
+
+bool ParseSize(const QString& text, QSize& size) {
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,5})[xX](\\d{1,5})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch()) {
+        return false;
+    }
+    size = QSize(match.captured(1).toInt(), match.captured(2).toInt());
+    return size.width() >= 1 && size.height() >= 1 && size.width() <= 20000 &&
+           size.height() <= 20000;
+}
+
+bool Refuse(const char* message) {
+    std::fprintf(stderr, "grafton: %s\n", message);
+    return false;
+}
+
+// The options of the command line, added to a parser.
+struct Options {
+    QCommandLineOption list{QStringLiteral("list"),
+                            QStringLiteral("Print the symbol table of MASTER.")};
+    QCommandLineOption dump{
+        QStringLiteral("dump"),
+        QStringLiteral("Print every record of SYMBOL's file as CSV (the whole file as stored, "
+                       "or its bars at --period); with --all, SYMBOL is a directory that "
+                       "receives one CSV file per security."),
+        QStringLiteral("SYMBOL")};
+    QCommandLineOption render{
+        QStringLiteral("render"),
+        QStringLiteral("Draw the chart into OUT, in the format its name ends in: .png, .pdf, "
+                       ".svg, .jpg (.jpeg) or .bmp; with --all, OUT is a directory that receives "
+                       "one file per security."),
+        QStringLiteral("OUT")};
+    QCommandLineOption symbol{QStringLiteral("symbol"),
+                              QStringLiteral("With --render: the security to draw."),
+                              QStringLiteral("SYMBOL")};
+    QCommandLineOption all{QStringLiteral("all"),
+                           QStringLiteral("With --render or --dump: every security.")};
+    QCommandLineOption format{
+        QStringLiteral("format"),
+        QStringLiteral("With --render --all: png (default), pdf, svg, jpg or bmp."),
+        QStringLiteral("FORMAT"), QStringLiteral("png")};
+    QCommandLineOption size{QStringLiteral("size"),
+                            QStringLiteral("With --render: the picture's size (default 1024x768)."),
+                            QStringLiteral("WxH"), QStringLiteral("1024x768")};
+    QCommandLineOption print{QStringLiteral("print"),
+                             QStringLiteral("With --render: paper colours and the print font.")};
+    QCommandLineOption period{
+        QStringLiteral("period"),
+        QStringLiteral(
+            "With --dump, --render or --scan: stored (the records as the file holds them, the "
+            "default), daily, weekly, monthly, quarterly or yearly bars made from the whole "
+            "file; 5min, 15min, 30min or 60min bars of intraday records."),
+        QStringLiteral("PERIOD"), QStringLiteral("stored")};
+    QCommandLineOption end{
+        QStringLiteral("end"),
+        QStringLiteral("With --dump, --render or --scan: the newest bar is the last one on or "
+                       "before this date (YYYY-MM-DD)."),
+        QStringLiteral("DATE")};
+    QCommandLineOption study{
+        QStringLiteral("study"),
+        QStringLiteral("With --dump or --render, repeatable: a study computed over the whole "
+                       "history at the period: sma:N, ema:N, bbands:N,K, rsi:N, macd:F,S,G, "
+                       "stoch:K,S,D, atr:N or obv (parameters left out take their defaults). "
+                       "--dump adds a column per line of it."),
+        QStringLiteral("STUDY")};
+    QCommandLineOption scan{
+        QStringLiteral("scan"),
+        QStringLiteral("Print as CSV every security whose last bar meets the condition EXPR "
+                       "(such as \"close > sma(close, 50) and rsi(14) < 70\")."),
+        QStringLiteral("EXPR")};
+    QCommandLineOption column{
+        QStringLiteral("column"),
+        QStringLiteral("With --scan: one more column, LABEL=EXPR (repeatable)."),
+        QStringLiteral("LABEL=EXPR")};
+    QCommandLineOption sort{
+        QStringLiteral("sort"),
+        QStringLiteral("With --scan: the rows sorted by the column LABEL, falling with :desc."),
+        QStringLiteral("LABEL[:desc]")};
+    // The chart's looks, for --render.
+    QCommandLineOption style{
+        QStringList{QStringLiteral("style"), QStringLiteral("chart-style")},
+        QStringLiteral("With --render: hlc (high-low bars with a close tick, the default), ohlc, "
+                       "candle, hollow, heikin-ashi or line."),
+        QStringLiteral("STYLE"), QStringLiteral("hlc")};
+    QCommandLineOption scale{QStringLiteral("scale"),
+                             QStringLiteral("With --render: linear (the default), log or percent."),
+                             QStringLiteral("SCALE"), QStringLiteral("linear")};
+    QCommandLineOption axes{
+        QStringLiteral("axes"),
+        QStringLiteral("With --render: dates under the chart, round price labels and the grid.")};
+    QCommandLineOption noSplash{QStringLiteral("no-splash"),
+                                QStringLiteral("Start the window without the splash picture.")};
+
+    void AddTo(QCommandLineParser& parser) const {
+        for (const QCommandLineOption* option :
+             {&list, &dump, &render, &symbol, &all, &format, &size, &print, &period, &end, &study,
+              &scan, &column, &sort, &style, &scale, &axes, &noSplash}) {
+            parser.addOption(*option);
+        }
+    }
+};
+
+bool ReadStudies(const QCommandLineParser& parser, const Options& options, CommandLine& line) {
+    const QStringList texts = parser.values(options.study);
+    if (!texts.isEmpty() && line.mode != RunMode::kDump && line.mode != RunMode::kRender) {
+        return Refuse("--study goes with --dump or --render");
+    }
+    if (texts.size() > kMaxChartStudies) {
+        const std::string message =
+            "--study: at most " + std::to_string(kMaxChartStudies) + " studies at a time";
+        return Refuse(message.c_str());
+    }
+    for (const QString& text : texts) {
+        ChartStudy study;
+        std::string error;
+        if (!ParseStudyText(text.toStdString(), study.choice, error)) {
+            const std::string message = "--study " + error;
+            return Refuse(message.c_str());
+        }
+        const StudyChoice choice = study.choice;
+        study = DefaultChartStudy(choice.kind);
+        study.choice = choice;
+        line.history.studies.push_back(study);
+    }
+    return true;
+}
+
+bool ReadHistoryRequest(const QCommandLineParser& parser, const Options& options,
+                        CommandLine& line) {
+    const bool asked = parser.isSet(options.period) || parser.isSet(options.end);
+    if (asked && line.mode != RunMode::kDump && line.mode != RunMode::kRender &&
+        line.mode != RunMode::kScan) {
+        return Refuse("--period and --end go with --dump, --render or --scan");
+    }
+    const bool looksAsked =
+        parser.isSet(options.style) || parser.isSet(options.scale) || parser.isSet(options.axes);
+    if (looksAsked && line.mode != RunMode::kRender) {
+        return Refuse("--style, --scale and --axes go with --render");
+    }
+    if (!ParsePeriod(parser.value(options.period).toStdString(), line.history.period)) {
+        return Refuse(
+            "--period is stored, daily, weekly, monthly, quarterly, yearly, 5min, 15min, 30min or "
+            "60min");
+    }
+    line.history.periodGiven = parser.isSet(options.period);
+    if (parser.isSet(options.end) &&
+        !ParseIsoDate(parser.value(options.end).toStdString(), line.history.end)) {
+        const std::string message = "--end " + parser.value(options.end).toStdString() +
+                                    ": not a date YYYY-MM-DD from 1961-01-01 to 2099-12-31";
+        return Refuse(message.c_str());
+    }
+    return ReadStudies(parser, options, line);
+}
+
+bool ReadRenderRequest(const QCommandLineParser& parser, const Options& options,
+                       CommandLine& line) {
+    RenderRequest& request = line.render;
+    request.masterPath = line.masterPath;
+    request.output = parser.value(options.render);
+    request.symbol = parser.value(options.symbol);
+    request.all = parser.isSet(options.all);
+    request.format = parser.value(options.format).toLower();
+    request.printing = parser.isSet(options.print);
+    request.history = line.history;
+    if (!ParseStyle(parser.value(options.style).toStdString(), request.looks.style)) {
+        return Refuse("--style is hlc, ohlc, candle, hollow, heikin-ashi or line");
+    }
+    if (!ParseScale(parser.value(options.scale).toStdString(), request.looks.scale)) {
+        return Refuse("--scale is linear, log or percent");
+    }
+    request.looks.axisLabels = request.looks.grid = parser.isSet(options.axes);
+    if (!ParseSize(parser.value(options.size), request.size)) {
+        return Refuse("--size wants WIDTHxHEIGHT, each 1 to 20000");
+    }
+    if (request.all && !request.symbol.isEmpty()) {
+        return Refuse("--symbol and --all do not go together");
+    }
+    if (!ChartFormatNamed(request.format)) {
+        return Refuse("--format is png, pdf, svg, jpg or bmp");
+    }
+    if (!request.all && !ChartFormatOfPath(request.output)) {
+        const QByteArray message = ChartNameRefusal(request.output).toLocal8Bit();
+        return Refuse(message.constData());
+    }
+    return true;
+}
+
+bool ReadScanCommand(const QCommandLineParser& parser, const Options& options, CommandLine& line) {
+    if (line.mode != RunMode::kScan) {
+        return (!parser.isSet(options.column) && !parser.isSet(options.sort)) ||
+               Refuse("--column and --sort go with --scan");
+    }
+    ScanCommand& scan = line.scan;
+    scan.masterPath = line.masterPath;
+    scan.condition = parser.value(options.scan);
+    scan.columns = parser.values(options.column);
+    scan.sort = parser.value(options.sort);
+    scan.history = line.history;
+    return true;
+}
+
+}  // namespace
+
+RunMode PeekRunMode(int argc, char** argv) {
+    RunMode mode = RunMode::kWindow;
+    for (int i = 1; i < argc; ++i) {
+        for (const ModeOption& option : kInformationOptions) {
+            if (IsOption(argv[i], option.name)) {
+                return RunMode::kInformation;
+            }
+        }
+        for (const ModeOption& option : kModeOptions) {
+            if (IsOption(argv[i], option.name)) {
+                mode = option.mode;
+            }
+        }
+    }
+    return mode;
+}
+
+bool ParseCommandLine(const QCoreApplication& app, CommandLine& line) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Grafton: a viewer for end-of-day quotes in MetaStock or CompuTrac quote directories."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const Options options;
+    options.AddTo(parser);
+    parser.addPositionalArgument(
+        QStringLiteral("MASTER"),
+        QStringLiteral("The MASTER file of a quote directory; without "
+                       "--list, --dump, --render or --scan it opens in the window."),
+        QStringLiteral("[MASTER]"));
+    parser.process(app);
+
+    int modes = 0;
+    for (const ModeOption& option : kModeOptions) {
+        if (parser.isSet(QLatin1String(option.name))) {
+            line.mode = option.mode;
+            ++modes;
+        }
+    }
+    if (modes > 1) {
+        return Refuse("--list, --dump, --render and --scan do not go together");
+    }
+    const QStringList positional = parser.positionalArguments();
+    line.masterPath = positional.value(0);
+    line.showSplash = !parser.isSet(options.noSplash);
+    if (!ReadHistoryRequest(parser, options, line)) {
+        return false;
+    }
+    if (line.mode == RunMode::kWindow) {
+        return positional.size() <= 1 || Refuse("give at most one MASTER file (see --help)");
+    }
+    if (positional.size() != 1) {
+        return Refuse("give exactly one MASTER file (see --help)");
+    }
+    line.dumpSymbol = parser.value(options.dump);
+    if (!ReadScanCommand(parser, options, line)) {
+        return false;
+    }
+    line.dumpAll = line.mode == RunMode::kDump && parser.isSet(options.all);
+    return line.mode != RunMode::kRender || ReadRenderRequest(parser, options, line);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include "cli/render.h"
+#include "cli/scan_command.h"
+
+class QCoreApplication;
+
+// What the program is asked to do.
+enum class RunMode {
+    kWindow,       // the window, with a MASTER file or none
+    kList,         // --list MASTER
+    kDump,         // --dump SYMBOL MASTER
+    kRender,       // --render OUT ... MASTER
+    kScan,         // --scan EXPR ... MASTER
+    kInformation,  // --help or --version
+};
+
+// The mode the arguments ask for, read before Qt sees them: it decides which application object
+// runs (the window needs Qt Widgets, rendering Qt Gui without a display, the rest Qt Core).
+RunMode PeekRunMode(int argc, char** argv);
+
+struct CommandLine {
+    RunMode mode = RunMode::kWindow;
+    QString masterPath;    // empty: the window opens without a quote directory
+    QString dumpSymbol;    // with dumpAll, the folder the files go to
+    bool dumpAll = false;  // --dump DIR --all
+    ScanCommand scan;
+    RenderRequest render;
+    HistoryRequest history;  // --period and --end, for --dump, --render and --scan
+    bool showSplash = true;
+};
+
+// Parses the arguments of `app` (--help and --version print and end the program here). False
+// after saying why on standard error: the caller exits with status 2.
+bool ParseCommandLine(const QCoreApplication& app, CommandLine& line);

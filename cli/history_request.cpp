@@ -1,0 +1,36 @@
+#include "cli/history_request.h"
+
+#include "chart/bars.h"
+#include "chart/chart_navigator.h"
+#include "quotes/text_encoding.h"
+
+bool ApplyHistoryRequest(CBars& bars, ChartNavigator& navigator, const HistoryRequest& request,
+                         Size layout, std::string& problem) {
+    if (!request.studies.empty() && bars.Studies() != request.studies) {
+        bars.SetStudies(request.studies);
+    }
+    if (!request.WantsWholeHistory()) {
+        return true;
+    }
+    navigator.SetPeriod(request.period, layout);
+    const bool read = request.end != 0 ? navigator.ScrollToDate(request.end, &problem)
+                                       : navigator.History(&problem) != nullptr;
+    if (!read) {
+        if (problem.empty()) {
+            problem = "the security's file cannot be read";
+        }
+        return false;
+    }
+    const ShownBars* shown = navigator.Shown(layout);
+    if (request.end != 0 && (shown == nullptr || shown->Count() == 0)) {
+        const char* symbol = bars.GetSymbol(bars.GetCurrentIndex());
+        const ChartHistory* history = navigator.History();
+        problem = "no bars on or before " + IsoDate(request.end);
+        if (history != nullptr && history->BarCount() > 0) {
+            problem += " (the history of " + Windows1252ToUtf8(symbol != nullptr ? symbol : "") +
+                       " starts " + IsoDate(history->Bars().front().date) + ")";
+        }
+        return false;
+    }
+    return true;
+}
