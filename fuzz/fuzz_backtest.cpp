@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +13,7 @@
 
 #include "backtest/backtest_output.h"
 #include "backtest/backtester.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
@@ -54,17 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         settings.commission = 0.002;
         settings.spread = 0.001;
     }
-    std::vector<PriceBar> rows;
+    std::vector<PriceBar> rows = FuzzBars(data + newline + 2, size - newline - 2, 2000);
     int day = PackDate(2001, 1, 2);
-    for (std::size_t at = newline + 2; at + 20 <= size && rows.size() < 2000; at += 20) {
-        PriceBar bar{};
+    for (PriceBar& bar : rows) {
         bar.date = static_cast<DayNumber>(day);
-        std::memcpy(&bar.open, data + at, 4);
-        std::memcpy(&bar.high, data + at + 4, 4);
-        std::memcpy(&bar.low, data + at + 8, 4);
-        std::memcpy(&bar.close, data + at + 12, 4);
-        std::memcpy(&bar.volume, data + at + 16, 4);
-        rows.push_back(bar);
         day += (flags & 4) != 0 ? 7 : 1;
     }
     const FieldPresence fields{true, false, true, true, true, true, true, false};
