@@ -180,7 +180,7 @@ void ChartHistory::ShowStudies(ShownBars& shown, int count) const {
                 overlay.label = line == 0 ? study.title.c_str() : "";
                 overlay.readout = row.outputs[line].readout.c_str();
                 overlay.palette = color(line);
-                overlay.gaps = true;
+                overlay.studyLine = true;
                 shown.overlays.push_back(overlay);
             }
             continue;
