@@ -33,8 +33,8 @@ std::vector<PictureFilter> PictureFilters() {
         if (*row.pictureFilter == '\0') {
             continue;
         }
-        QString filter = QLatin1String(row.pictureFilter) + QStringLiteral(" (*.") +
-                         QLatin1String(row.word);
+        QString filter =
+            QLatin1String(row.pictureFilter) + QStringLiteral(" (*.") + QLatin1String(row.word);
         if (*row.otherWord != '\0') {
             filter += QStringLiteral(" *.") + QLatin1String(row.otherWord);
         }

@@ -68,9 +68,8 @@ BENCHMARK(BM_StartUpToFirstChart)->Unit(benchmark::kMillisecond)->UseRealTime()-
 
 void BM_NextStepWithRepaint(benchmark::State& state) {
     TempDir config;
-    const std::unique_ptr<CGraftonApp> app =
-        StartApp(config.path(), nullptr, QString::fromStdString(Sample().path() + "/MASTER"),
-                 false, false);
+    const std::unique_ptr<CGraftonApp> app = StartApp(
+        config.path(), nullptr, QString::fromStdString(Sample().path() + "/MASTER"), false, false);
     if (app == nullptr) {
         state.SkipWithError("start-up failed");
         return;
@@ -116,8 +115,7 @@ BENCHMARK(BM_OpenGoToWith3000Rows)->Unit(benchmark::kMillisecond);
 // 1920x1080 pixels, the whole file read by a first step back.
 class FullHistoryWindow {
 public:
-    explicit FullHistoryWindow(benchmark::State& state, ChartStudies studies = {})
-    {
+    explicit FullHistoryWindow(benchmark::State& state, ChartStudies studies = {}) {
         QuoteDirectoryWriter writer;
         writer.AddSecurity(IntradaySecurity(65534));
         writer.Write(m_quotes.path());

@@ -106,9 +106,9 @@ BENCHMARK(BM_SymbolListLastValues3000x5000)
 // and taking it back in turn, each with the list repainted.
 void BM_SymbolListFilterKeystroke3000(benchmark::State& state) {
     TempDir config;
-    const std::unique_ptr<CGraftonApp> app = StartApp(
-        config.path(), nullptr, QString::fromStdString(Directory().path() + "/MASTER"), false,
-        false);
+    const std::unique_ptr<CGraftonApp> app =
+        StartApp(config.path(), nullptr, QString::fromStdString(Directory().path() + "/MASTER"),
+                 false, false);
     if (app == nullptr) {
         state.SkipWithError("start-up failed");
         return;

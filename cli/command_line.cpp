@@ -229,8 +229,7 @@ bool ReadHistoryRequest(const QCommandLineParser& parser, const Options& options
     if (looksAsked && line.mode != RunMode::kRender) {
         return Refuse("--style, --scale and --axes go with --render");
     }
-    if (!ReadChoice(PeriodWords(), parser.value(options.period), "--period",
-                    line.history.period)) {
+    if (!ReadChoice(PeriodWords(), parser.value(options.period), "--period", line.history.period)) {
         return false;
     }
     line.history.periodGiven = parser.isSet(options.period);

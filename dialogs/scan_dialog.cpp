@@ -22,9 +22,9 @@
 #include <limits>
 
 #include "platform/safe_file.h"
-#include "quotes/period_bars.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
+#include "quotes/period_bars.h"
 #include "scan/scan_table.h"
 
 namespace {

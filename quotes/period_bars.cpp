@@ -4,7 +4,6 @@
 #include <map>
 #include <string>
 
-
 namespace {
 
 constexpr ChoiceWords<BarPeriod> kPeriodWords[] = {

@@ -11,7 +11,8 @@ ChartViewSettings ReadChartViewSettings(const SettingsStore& settings, const Cha
         return settings.GetInt(section, QLatin1String(key), 0);
     };
     ChartViewSettings view;
-    const auto* period = FindValue(PeriodWords(), static_cast<BarPeriod>(number(SettingsKeys::kPeriod)));
+    const auto* period =
+        FindValue(PeriodWords(), static_cast<BarPeriod>(number(SettingsKeys::kPeriod)));
     view.period = period != nullptr ? period->value : BarPeriod::kAsStored;
     view.crosshair = number(SettingsKeys::kCrosshair) != 0;
     view.looks = looks;

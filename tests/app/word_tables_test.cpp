@@ -75,9 +75,9 @@ TEST(WordTablesTest, ChartFormatsAreNamedByTheirWordsAndFileNames) {
         const char* name;  // a --format word, and a file name with it as its extension
         std::optional<ChartFormat> format;
     } cases[] = {
-        {"png", ChartFormat::kPng}, {"PDF", ChartFormat::kPdf},  {"svg", ChartFormat::kSvg},
+        {"png", ChartFormat::kPng},  {"PDF", ChartFormat::kPdf},   {"svg", ChartFormat::kSvg},
         {"jpg", ChartFormat::kJpeg}, {"JPEG", ChartFormat::kJpeg}, {"bmp", ChartFormat::kBmp},
-        {"gif", std::nullopt},      {"", std::nullopt},          {"jp", std::nullopt},
+        {"gif", std::nullopt},       {"", std::nullopt},           {"jp", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ChartFormatNamed(QString::fromLatin1(c.name)), c.format) << c.name;

@@ -17,6 +17,7 @@
 #include "cli/render.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/csv.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/grafton_run.h"
 #include "tests/support/shell_run.h"
 #include "tests/support/temp_dir.h"
@@ -166,15 +167,6 @@ TEST_F(ScanCommandTest, EveryTableReadsBackWithItsHeaderAsWideAsItsRows) {
 
 // ---- --dump DIR --all
 
-std::vector<std::string> Files(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(DumpAllTest, EachFileIsWhatDumpPrintsForItsSecurity) {
     TempDir sample;
     WriteSampleQuoteDirectory(sample.path());
@@ -188,7 +180,7 @@ TEST(DumpAllTest, EachFileIsWhatDumpPrintsForItsSecurity) {
         const Ran all = Grafton("--dump " + folder + " --all " + options + master);
         ASSERT_EQ(all.status, 0) << all.err;
         EXPECT_EQ(all.out, "");
-        const std::vector<std::string> files = Files(folder);
+        const std::vector<std::string> files = FileNamesIn(folder);
         ASSERT_EQ(files.size(), securities.size());
         for (std::size_t row = 0; row < files.size(); ++row) {
             // The table's symbols, in the table's order.
@@ -220,7 +212,7 @@ TEST(DumpAllTest, FailuresAreReportedInRowOrderAsTheBatchRenderReportsThem) {
                            "grafton: EVRG: " + sample.File("F5.DAT") +
                            ": No such file or directory\n" +
                            "grafton: 2 of the files could not be written\n");
-    EXPECT_EQ(Files(out.File("csv")).size(), SampleSecurities().size() - 2);
+    EXPECT_EQ(FileNamesIn(out.File("csv")).size(), SampleSecurities().size() - 2);
     EXPECT_FALSE(std::filesystem::exists(out.File("csv/002_BRNW.csv")));
     // An end before every bar fails each security as --dump fails it, writing nothing.
     run =

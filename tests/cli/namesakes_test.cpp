@@ -11,6 +11,7 @@
 
 #include "tests/support/bars_fixture.h"
 #include "tests/support/csv.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/grafton_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -30,15 +31,6 @@ protected:
     static TempDir* s_quotes;
 };
 TempDir* NamesakesTest::s_quotes = nullptr;
-
-std::vector<std::string> Files(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // The closes of a dump, and how many bars it has.
 std::vector<std::string> Closes(const std::string& csv) {
@@ -60,7 +52,7 @@ TEST_F(NamesakesTest, DumpAllWritesEachRowsOwnSecurity) {
     TempDir out;
     const GraftonRun run = Grafton("--dump " + out.File("csv") + " --all " + Master());
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<std::string> files = Files(out.File("csv"));
+    const std::vector<std::string> files = FileNamesIn(out.File("csv"));
     ASSERT_EQ(files, (std::vector<std::string>{"001_IBM.csv", "002_IBM.csv", "003_ab.csv",
                                                "004_AB.csv", "005_Ab.csv", "006_IBM.csv"}));
     for (std::size_t row = 0; row < files.size(); ++row) {
@@ -75,7 +67,7 @@ TEST_F(NamesakesTest, RenderAllDrawsEachRowsOwnSecurity) {
         Grafton("--render " + out.File("charts") + " --all --size 320x200 " + Master());
     ASSERT_EQ(all.status, 0) << all.err;
     // Each chart is the one of its security asked for alone, and no two are alike.
-    const std::vector<std::string> files = Files(out.File("charts"));
+    const std::vector<std::string> files = FileNamesIn(out.File("charts"));
     ASSERT_EQ(files.size(), Namesakes().size());
     for (std::size_t row = 0; row < files.size(); ++row) {
         SCOPED_TRACE(files[row]);
