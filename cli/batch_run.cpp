@@ -81,9 +81,11 @@ void ProgressLine::Clear() {
     }
 }
 
-int RunBatch(const QString& masterPath, const QString& folder, const char* verb, const char* noun,
-             const BatchStep& step) {
-    // A folder that takes no file is told once, not once a security.
+namespace {
+
+// The folder made where it is missing; false, having said why, when it takes no file: that is
+// told once, not once a security.
+bool PrepareFolder(const QString& folder) {
     QString error;
     std::error_code made;
     std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), made);
@@ -91,20 +93,32 @@ int RunBatch(const QString& masterPath, const QString& folder, const char* verb,
         ReportWriteFailure(
             QStringLiteral("cannot write %1: %2")
                 .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(made.message())));
-        return 1;
+        return false;
     }
     if (!FolderTakesNewFiles(folder, &error)) {
         ReportWriteFailure(error);
+        return false;
+    }
+    return true;
+}
+
+// The rows of the directory's table; -1, having said why, when it cannot be opened.
+int CountRows(const QString& masterPath) {
+    StderrNotifier notifier;
+    CBars probe(&notifier);
+    return OpenMasterFromCommandLine(probe, masterPath) ? probe.GetSymbolCount() : -1;
+}
+
+}  // namespace
+
+int RunBatch(const QString& masterPath, const QString& folder, const char* verb, const char* noun,
+             const BatchStep& step) {
+    if (!PrepareFolder(folder)) {
         return 1;
     }
-    int rows = 0;
-    {
-        StderrNotifier notifier;
-        CBars probe(&notifier);
-        if (!OpenMasterFromCommandLine(probe, masterPath)) {
-            return 1;
-        }
-        rows = probe.GetSymbolCount();
+    const int rows = CountRows(masterPath);
+    if (rows < 0) {
+        return 1;
     }
     FolderWatch watch(folder);
     PassControl control;
