@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "quotes/emaster.h"
@@ -65,7 +66,12 @@ bool ReadScanDirectory(const std::string& masterPath, ScanDirectory& directory,
 }
 
 SecurityScanner::SecurityScanner(const ScanQuery& query, const ScanSettings& settings)
-    : m_query(query), m_settings(settings), m_evaluator(query.program) {}
+    : m_query(query), m_settings(settings), m_evaluator(query.program) {
+    m_evaluator.SetMemoryBudget(m_settings.memoryBudget);
+    if (!m_settings.drawingsFolder.empty()) {
+        m_evaluator.SetLineSource(&m_lines);
+    }
+}
 
 SecurityScanner::Outcome SecurityScanner::Scan(const std::string& directory,
                                                const ScanSecurity& security, ScanMatch& match,
@@ -100,8 +106,16 @@ SecurityScanner::Outcome SecurityScanner::Scan(const std::string& directory,
         return Outcome::kNoMatch;
     }
     m_evaluated = bars;
+    if (!m_settings.drawingsFolder.empty()) {
+        m_lines.Choose(m_settings.drawingsFolder, security.symbol, m_settings.period, intraday);
+    }
     m_evaluator.Start(bars, fields);
-    if (!m_evaluator.Holds(m_query.condition)) {
+    const bool holds = m_evaluator.Holds(m_query.condition);
+    if (!m_evaluator.Problem().empty()) {
+        problem = "the condition cannot be evaluated: " + m_evaluator.Problem();
+        return Outcome::kFailed;
+    }
+    if (!holds) {
         return Outcome::kNoMatch;
     }
     const PriceBar& last = bars.back();
@@ -112,6 +126,10 @@ SecurityScanner::Outcome SecurityScanner::Scan(const std::string& directory,
     match.columns.clear();
     for (const ScanColumn& column : m_query.columns) {
         match.columns.push_back(m_evaluator.Value(column.root));
+    }
+    if (!m_evaluator.Problem().empty()) {
+        problem = "the columns cannot be evaluated: " + m_evaluator.Problem();
+        return Outcome::kFailed;
     }
     return Outcome::kMatch;
 }
@@ -147,9 +165,16 @@ ScanResult RunScan(const ScanDirectory& directory, const ScanQuery& query,
                 break;
             }
             problem.clear();
-            switch (scanner.Scan(directory.directory,
-                                 directory.securities[static_cast<std::size_t>(row)], match,
-                                 problem)) {
+            SecurityScanner::Outcome outcome = SecurityScanner::Outcome::kFailed;
+            try {
+                outcome = scanner.Scan(directory.directory,
+                                       directory.securities[static_cast<std::size_t>(row)], match,
+                                       problem);
+            } catch (const std::bad_alloc&) {
+                // The security fails, the scan goes on: its storage is given back as it unwinds.
+                problem = "there is not enough memory to scan it";
+            }
+            switch (outcome) {
                 case SecurityScanner::Outcome::kMatch:
                     match.row = row;
                     part.matches.push_back(match);
