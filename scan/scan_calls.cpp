@@ -50,6 +50,8 @@ std::vector<std::string> StudyLineLabels(const StudyRow& row) {
     return labels;
 }
 
+constexpr const char* kFormulaLoop = "a loop of formula calls: ";
+
 }  // namespace
 
 std::optional<ScanOperand> ScanParser::Call(const ScanFunction& function, int position) {
@@ -283,7 +285,7 @@ std::optional<ScanOperand> ScanParser::FormulaCall(const FormulaDefinition& form
         }
     }
     if (!loop.empty()) {
-        return Fail(position, "a loop of formula calls: " + loop + formula.name);
+        return Fail(position, kFormulaLoop + loop + formula.name);
     }
     if (static_cast<int>(calling.size()) >= kMaxFormulaCallDepth) {
         return Fail(position, "formulas call each other more than " +
@@ -297,6 +299,10 @@ std::optional<ScanOperand> ScanParser::FormulaCall(const FormulaDefinition& form
     std::vector<int> lineNodes;
     FormulaLineError error;
     if (!ExpandFormulaIn(formula, values, m_program, inner, lineNodes, error)) {
+        // A loop names every formula in it already.
+        if (error.message.rfind(kFormulaLoop, 0) == 0) {
+            return Fail(position, error.message);
+        }
         std::string where;
         if (error.line >= 0) {
             where = " (its line " + formula.lines[static_cast<std::size_t>(error.line)].label +

@@ -5,8 +5,8 @@
 #include "drawings/bar_timeline.h"
 #include "drawings/drawing_series.h"
 
-void DrawingLineSource::Choose(const std::string& folder, std::string_view symbol,
-                               BarPeriod period, bool intraday) {
+void DrawingLineSource::Choose(const std::string& folder, std::string_view symbol, BarPeriod period,
+                               bool intraday) {
     m_file = ReadDrawingFile(DrawingFilePath(folder, symbol));
     m_period = period;
     m_intraday = intraday;

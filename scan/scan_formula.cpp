@@ -65,8 +65,8 @@ bool ExpandFormulaIn(const FormulaDefinition& formula, std::span<const double> v
         const FormulaLine& line = formula.lines[i];
         if (line.expression.size() > static_cast<std::size_t>(kMaxScanExpressionLength)) {
             error = {static_cast<int>(i), kMaxScanExpressionLength,
-                     "the expression is longer than " +
-                         std::to_string(kMaxScanExpressionLength) + " characters"};
+                     "the expression is longer than " + std::to_string(kMaxScanExpressionLength) +
+                         " characters"};
             return false;
         }
         ScanParser parser(line.expression, expanded, &names);
@@ -87,8 +87,8 @@ bool ExpandFormulaIn(const FormulaDefinition& formula, std::span<const double> v
 }
 
 bool ExpandFormula(const FormulaDefinition& formula, std::span<const double> values,
-                   ScanProgram& program, const FormulaLookup& formulas,
-                   std::vector<int>& lineNodes, FormulaLineError& error) {
+                   ScanProgram& program, const FormulaLookup& formulas, std::vector<int>& lineNodes,
+                   FormulaLineError& error) {
     ScanNames outer;
     outer.formulas = formulas;
     return ExpandFormulaIn(formula, values, program, outer, lineNodes, error);
@@ -157,9 +157,10 @@ bool CheckFormula(const FormulaDefinition& formula, const FormulaLookup& formula
         }
         const FormulaLine& line = formula.lines[static_cast<std::size_t>(expansion.line)];
         const std::string_view text = TextLine(formula.text, line.lineNumber);
-        error = {line.lineNumber,
-                 ColumnOf(text, static_cast<std::size_t>(line.expressionColumn + expansion.position)),
-                 expansion.message};
+        error = {
+            line.lineNumber,
+            ColumnOf(text, static_cast<std::size_t>(line.expressionColumn + expansion.position)),
+            expansion.message};
         return false;
     }
     return true;

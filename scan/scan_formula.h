@@ -40,8 +40,8 @@ inline constexpr int kMaxProgramNodes = 100000;
 // formulas it calls (empty: TableFormula). False, with the program as it was and `error` set, when
 // a line is not an expression with those values (a period that comes out 0), or a call loops.
 bool ExpandFormula(const FormulaDefinition& formula, std::span<const double> values,
-                   ScanProgram& program, const FormulaLookup& formulas,
-                   std::vector<int>& lineNodes, FormulaLineError& error);
+                   ScanProgram& program, const FormulaLookup& formulas, std::vector<int>& lineNodes,
+                   FormulaLineError& error);
 
 // Checks a formula as the editor shows it and the folder's reader takes it: its name is not one
 // of the language's own, no parameter or line takes such a name, and every line reads with the

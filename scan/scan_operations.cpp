@@ -61,8 +61,8 @@ void CompareSeries(std::span<const double> a, std::span<const double> b, std::sp
 // missing values. The extremes do not depend on where the blocks start, so starting at the first
 // bar a window from `from` reaches gives the values a start at bar 0 would.
 template <typename Pick>
-void WindowExtreme(std::span<const double> all, int period, std::span<double> out,
-                   std::size_t from, Pick pick, double none) {
+void WindowExtreme(std::span<const double> all, int period, std::span<double> out, std::size_t from,
+                   Pick pick, double none) {
     const auto length = static_cast<std::size_t>(period);
     const std::size_t start = from >= length - 1 ? from - (length - 1) : 0;
     const std::span<const double> x = all.subspan(start, out.size() - start);
@@ -285,8 +285,7 @@ void Window(ScanOp op, std::span<const double> a, int period, std::span<double> 
     }
 }
 
-void Since(ScanOp op, std::span<const double> a, std::span<const double> b,
-           std::span<double> out) {
+void Since(ScanOp op, std::span<const double> a, std::span<const double> b, std::span<double> out) {
     if (op == ScanOp::kBarsSince) {
         double last = kNoValue;  // the bar the condition last held
         for (std::size_t i = 0; i < out.size(); ++i) {

@@ -137,8 +137,8 @@ public:
         if (Named(keyword, "over") || Named(keyword, "pane")) {
             return Placement(line, text, Named(keyword, "pane"), start, error);
         }
-        error = line.ErrorAt(start, "expected param, line, pane or over price, not '" +
-                                        std::string(keyword) + "'");
+        error = line.ErrorAt(
+            start, "expected param, line, pane or over price, not '" + std::string(keyword) + "'");
         return false;
     }
 
@@ -191,7 +191,8 @@ private:
         const std::string_view word = line.Word();
         const std::optional<double> value = ReadNumber(word);
         if (!value) {
-            error = line.ErrorAt(at, "expected the parameter's default, a number such as 14 or 2.5");
+            error =
+                line.ErrorAt(at, "expected the parameter's default, a number such as 14 or 2.5");
             return false;
         }
         if (!line.AtEnd()) {
@@ -206,8 +207,8 @@ private:
 
     bool OutputLine(LineReader& line, int number, FormulaTextError& error) {
         if (static_cast<int>(m_formula.lines.size()) >= kMaxFormulaLines) {
-            error = line.ErrorAt(0, "a formula has at most " + std::to_string(kMaxFormulaLines) +
-                                        " lines");
+            error = line.ErrorAt(
+                0, "a formula has at most " + std::to_string(kMaxFormulaLines) + " lines");
             return false;
         }
         FormulaLine output;
@@ -240,8 +241,8 @@ private:
                     for (const std::string& name : PaletteNames()) {
                         names += (names.empty() ? "" : ", ") + name;
                     }
-                    const std::size_t at = static_cast<std::size_t>(output.expressionColumn) +
-                                           blank + 1 + equals + 1;
+                    const std::size_t at =
+                        static_cast<std::size_t>(output.expressionColumn) + blank + 1 + equals + 1;
                     error = line.ErrorAt(at, "a colour is one of " + names);
                     return false;
                 }
@@ -309,8 +310,9 @@ private:
                     bounds[k] = value.value_or(0.0);
                 }
                 if (!read || !(bounds[0] < bounds[1])) {
-                    error = line.ErrorAt(at, "write the scale as scale LOW HIGH, the low below "
-                                             "the high");
+                    error = line.ErrorAt(at,
+                                         "write the scale as scale LOW HIGH, the low below "
+                                         "the high");
                     return false;
                 }
                 placement.fixedScale = true;
@@ -318,8 +320,8 @@ private:
                 placement.high = bounds[1];
                 i += 2;
             } else {
-                error = line.ErrorAt(at, "expected levels or scale after pane, not '" +
-                                             std::string(word) + "'");
+                error = line.ErrorAt(
+                    at, "expected levels or scale after pane, not '" + std::string(word) + "'");
                 return false;
             }
         }
