@@ -110,8 +110,9 @@ FormulaFolder ReadFormulaFolder(const std::string& folder) {
         const std::string key = AsciiLowered(formula->name);
         if (byName.count(key) != 0) {
             read.problems.push_back(candidate.path + ": another file names the formula " +
-                                    byName[key]->name + " in another letter case; this one is "
-                                                        "not read and is left as it is");
+                                    byName[key]->name +
+                                    " in another letter case; this one is "
+                                    "not read and is left as it is");
             continue;
         }
         byName[key] = formula;

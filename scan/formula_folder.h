@@ -35,5 +35,6 @@ std::string FormulaFilePath(const std::string& folder, const std::string& name);
 bool SaveFormulaFile(const std::string& folder, const std::string& name, const std::string& text,
                      std::string& error);
 
-// Removes the file the formula `name` came from (any letter case) from `folder`; false with the reason in `error`.
+// Removes the file the formula `name` came from (any letter case) from `folder`; false with the
+// reason in `error`.
 bool DeleteFormulaFile(const std::string& folder, const std::string& name, std::string& error);

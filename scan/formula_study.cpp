@@ -28,8 +28,8 @@ std::vector<FieldRole> FieldsRead(const ScanProgram& program) {
         }
     }
     std::vector<FieldRole> fields;
-    for (const FieldRole field : {kOpenField, kHighField, kLowField, kCloseField, kVolumeField,
-                                  kOpenInterestField}) {
+    for (const FieldRole field :
+         {kOpenField, kHighField, kLowField, kCloseField, kVolumeField, kOpenInterestField}) {
         if (read[field]) {
             fields.push_back(field);
         }

@@ -40,7 +40,9 @@ std::string FileText(const std::string& path) {
 Ran Grafton(const std::string& arguments) {
     static const TempDir* errors = new TempDir;
     const std::string errFile = errors->File("stderr");
-    const std::string command = "XDG_CONFIG_HOME='" + ConfigDirectory().path() + "' " +
+    // The data folder too: the user's saved formulas are never read.
+    const std::string command = "XDG_CONFIG_HOME='" + ConfigDirectory().path() +
+                                "' XDG_DATA_HOME='" + ConfigDirectory().path() + "' " +
                                 std::string(GRAFTON_BINARY) + " " + arguments + " 2>'" + errFile +
                                 "'";
     const ShellRun shell = RunShell(command);

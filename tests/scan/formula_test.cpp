@@ -34,8 +34,8 @@ std::vector<PriceBar> Wandering(int count) {
     for (int i = 0; i < count; ++i) {
         PriceBar bar{};
         bar.date = static_cast<DayNumber>(1000 + i);
-        bar.close = 50.0f + static_cast<float>((i * 7919) % 23) * 0.5f +
-                    static_cast<float>(i % 40) * 0.25f;
+        bar.close =
+            50.0f + static_cast<float>((i * 7919) % 23) * 0.5f + static_cast<float>(i % 40) * 0.25f;
         bar.open = bar.close - 0.25f;
         bar.high = bar.close + 1.0f + static_cast<float>(i % 3) * 0.5f;
         bar.low = bar.close - 1.0f - static_cast<float>(i % 5) * 0.25f;
@@ -100,13 +100,16 @@ TEST(FormulaText, RefusesBadTextAtItsLineAndColumn) {
     } cases[] = {
         {"", "the formula has no line: write one as line LABEL = EXPRESSION"},
         {"# only a comment\n", "the formula has no line: write one as line LABEL = EXPRESSION"},
-        {"plot x = close", "line 1, column 1: expected param, line, pane or over price, not 'plot'"},
-        {"line = close", "line 1, column 6: expected the line's name: letters, digits and "
-                         "underscores"},
+        {"plot x = close",
+         "line 1, column 1: expected param, line, pane or over price, not 'plot'"},
+        {"line = close",
+         "line 1, column 6: expected the line's name: letters, digits and "
+         "underscores"},
         {"line x close", "line 1, column 8: expected '=' after x"},
         {"line x =", "line 1, column 9: expected the line's expression after '='"},
-        {"param n = ten\nline x = close", "line 1, column 11: expected the parameter's default, "
-                                          "a number such as 14 or 2.5"},
+        {"param n = ten\nline x = close",
+         "line 1, column 11: expected the parameter's default, "
+         "a number such as 14 or 2.5"},
         {"param n = 1\nline N = close", "line 2, column 6: the name N is given twice"},
         {"line x = close colour=mauve",
          "line 1, column 23: a colour is one of black, blue, green, cyan, red, magenta, yellow, "
@@ -114,12 +117,14 @@ TEST(FormulaText, RefusesBadTextAtItsLineAndColumn) {
         {"pane scale 100 0\nline x = close",
          "line 1, column 6: write the scale as scale LOW HIGH, the low below the high"},
         {"pane levels\nline x = close", "line 1, column 12: expected a level, a number"},
-        {"over there\nline x = close", "line 1, column 6: write over price, or pane for a pane "
-                                       "of its own"},
+        {"over there\nline x = close",
+         "line 1, column 6: write over price, or pane for a pane "
+         "of its own"},
         {"pane\nover price\nline x = close",
          "line 2, column 1: the formula says where it is drawn twice"},
-        {"line x = close\x01", "line 1, column 15: the formula is not text: it holds a control "
-                               "character"},
+        {"line x = close\x01",
+         "line 1, column 15: the formula is not text: it holds a control "
+         "character"},
     };
     for (const auto& c : cases) {
         FormulaDefinition formula;
@@ -141,10 +146,12 @@ TEST(FormulaText, ChecksTheExpressionsAndTheNames) {
         {"f", "param n = 0\nline x = sum(close, n)",
          "line 2, column 21: sum's period is a whole number from 1 to 65535"},
         {"sma", "line x = close", "the formula's name: 'sma' is a function of the language"},
-        {"f", "param close = 3\nline x = open", "line 1, column 7: 'close' is a field: give it "
-                                                "another name"},
-        {"f", "line rsi = close", "line 1, column 6: 'rsi' is a function of the language: give it "
-                                  "another name"},
+        {"f", "param close = 3\nline x = open",
+         "line 1, column 7: 'close' is a field: give it "
+         "another name"},
+        {"f", "line rsi = close",
+         "line 1, column 6: 'rsi' is a function of the language: give it "
+         "another name"},
         {"2x", "line x = close",
          "a formula's name is letters, digits and underscores, starting with a letter or an "
          "underscore"},
@@ -162,11 +169,13 @@ TEST(FormulaText, ChecksTheExpressionsAndTheNames) {
 TEST(FormulaStudy, EqualsTheBuiltInStudiesItRestates) {
     const std::vector<PriceBar> bars = Wandering(300);
     const std::vector<StudyKind> kinds = InstallFormulas({
-        Parsed("upper", "param n = 20\nparam k = 2.0\n"
-                        "line u = sma(close, n) + k * stdev(close, n)"),
-        Parsed("rawk", "param n = 14\npane\n"
-                       "line k = 100 * (close - lowest(low, n)) / (highest(high, n) - "
-                       "lowest(low, n))"),
+        Parsed("upper",
+               "param n = 20\nparam k = 2.0\n"
+               "line u = sma(close, n) + k * stdev(close, n)"),
+        Parsed("rawk",
+               "param n = 14\npane\n"
+               "line k = 100 * (close - lowest(low, n)) / (highest(high, n) - "
+               "lowest(low, n))"),
         Parsed("mean", "param n = 10\nline m = sum(close, n) / n"),
     });
     ASSERT_EQ(kinds.size(), 3u);
@@ -182,8 +191,9 @@ TEST(FormulaStudy, EqualsTheBuiltInStudiesItRestates) {
 TEST(FormulaStudy, AFormulaCallsAnotherWithItsArgumentsOrItsDefaults) {
     const std::vector<PriceBar> bars = Wandering(60);
     InstallFormulas({
-        Parsed("band", "param n = 5\nparam k = 1.0\n"
-                       "line mid = sum(close, n) / n\nline width = k * stdev(close, n)"),
+        Parsed("band",
+               "param n = 5\nparam k = 1.0\n"
+               "line mid = sum(close, n) / n\nline width = k * stdev(close, n)"),
         Parsed("upper2", "param n = 8\nline u = band(n, 2).mid + band(n, 2).width"),
         // band.width takes both defaults; band(3) the second one's.
         Parsed("defaults", "line w = band.width - band(5, 1).width\nline m = band(3).mid"),
@@ -199,8 +209,8 @@ TEST(FormulaStudy, AFormulaCallsAnotherWithItsArgumentsOrItsDefaults) {
     StudyChoice study;
     std::string error;
     ASSERT_TRUE(ParseStudyText("band:5,1.5", study, error)) << error;
-    EXPECT_EQ(StudyLineNames(study), (std::vector<std::string>{"band(5,1.5).mid",
-                                                               "band(5,1.5).width"}));
+    EXPECT_EQ(StudyLineNames(study),
+              (std::vector<std::string>{"band(5,1.5).mid", "band(5,1.5).width"}));
     ASSERT_TRUE(ParseStudyText("upper2", study, error)) << error;
     EXPECT_EQ(StudyLineNames(study), (std::vector<std::string>{"upper2"}));
     InstallFormulas({});
@@ -223,21 +233,25 @@ TEST(FormulaStudy, ALoopOfCallsIsRefusedNamingIt) {
 // A scan calls a formula by its name: its first line, a named line, its defaults.
 TEST(FormulaStudy, AScanCallingAFormulaEqualsTheScanWrittenOut) {
     const std::vector<PriceBar> bars = Wandering(200);
-    InstallFormulas({Parsed("my_osc", "param n = 14\npane levels 20 80\n"
-                                      "line k = 100 * (close - lowest(low, n)) / "
-                                      "(highest(high, n) - lowest(low, n))\n"
-                                      "line d = sma(k, 3)")});
+    InstallFormulas({Parsed("my_osc",
+                            "param n = 14\npane levels 20 80\n"
+                            "line k = 100 * (close - lowest(low, n)) / "
+                            "(highest(high, n) - lowest(low, n))\n"
+                            "line d = sma(k, 3)")});
     const struct {
         const char* called;
         const char* written;
     } cases[] = {
-        {"my_osc(10) > 80", "100 * (close - lowest(low, 10)) / (highest(high, 10) - "
-                            "lowest(low, 10)) > 80"},
-        {"my_osc(10).d", "sma(100 * (close - lowest(low, 10)) / (highest(high, 10) - "
-                         "lowest(low, 10)), 3)"},
-        {"my_osc.d - my_osc", "sma(100 * (close - lowest(low, 14)) / (highest(high, 14) - "
-                              "lowest(low, 14)), 3) - 100 * (close - lowest(low, 14)) / "
-                              "(highest(high, 14) - lowest(low, 14))"},
+        {"my_osc(10) > 80",
+         "100 * (close - lowest(low, 10)) / (highest(high, 10) - "
+         "lowest(low, 10)) > 80"},
+        {"my_osc(10).d",
+         "sma(100 * (close - lowest(low, 10)) / (highest(high, 10) - "
+         "lowest(low, 10)), 3)"},
+        {"my_osc.d - my_osc",
+         "sma(100 * (close - lowest(low, 14)) / (highest(high, 14) - "
+         "lowest(low, 14)), 3) - 100 * (close - lowest(low, 14)) / "
+         "(highest(high, 14) - lowest(low, 14))"},
     };
     for (const auto& c : cases) {
         for (const char* text : {c.called, c.written}) {
@@ -286,10 +300,12 @@ TEST(InlineFormula, ReadsLabelAndExpressionAndQuotesAFault) {
         const char* text;
         const char* expected;
     } cases[] = {
-        {"mid=(high+low/2", "expected ')' to close the '(' at column 16\n  mid=(high+low/2\n                 ^"},
+        {"mid=(high+low/2",
+         "expected ')' to close the '(' at column 16\n  mid=(high+low/2\n                 ^"},
         {"close=high", "the label: 'close' is a field at column 1\n  close=high\n  ^"},
-        {"x high", "write the formula as LABEL=EXPR, or pane:LABEL=EXPR at column 7\n  x high\n"
-                   "        ^"},
+        {"x high",
+         "write the formula as LABEL=EXPR, or pane:LABEL=EXPR at column 7\n  x high\n"
+         "        ^"},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(ParseInlineFormula(c.text, {}, formula, error)) << c.text;
@@ -323,8 +339,7 @@ TEST(FormulaFolderTest, ReadsTheGoodFilesAndSaysWhyEachOtherIsSkipped) {
     EXPECT_EQ(names, (std::vector<std::string>{"MID", "Trend", "uses_mid"}));
     const auto said = [&read](const std::string& file, const std::string& why) {
         for (const std::string& problem : read.problems) {
-            if (problem.find(file) != std::string::npos &&
-                problem.find(why) != std::string::npos) {
+            if (problem.find(file) != std::string::npos && problem.find(why) != std::string::npos) {
                 return true;
             }
         }
