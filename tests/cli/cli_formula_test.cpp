@@ -43,10 +43,10 @@ protected:
 
     GraftonRun Grafton(const std::string& arguments) const {
         // Settings and data folders of the test's own: the user's formulas are never read.
-        const std::string command =
-            "XDG_CONFIG_HOME='" + m_home.path() + "' XDG_DATA_HOME='" + m_home.path() + "' " +
-            std::string(GRAFTON_BINARY) + " --formulas '" + m_formulas.File("F") + "' " +
-            arguments + " " + m_quotes.File("goldc/master") + " 2>&1";
+        const std::string command = "XDG_CONFIG_HOME='" + m_home.path() + "' XDG_DATA_HOME='" +
+                                    m_home.path() + "' " + std::string(GRAFTON_BINARY) +
+                                    " --formulas '" + m_formulas.File("F") + "' " + arguments +
+                                    " " + m_quotes.File("goldc/master") + " 2>&1";
         const ShellRun run = RunShell(command);
         return {run.status, run.out};
     }
@@ -71,8 +71,9 @@ std::size_t ColumnOf(const CsvRecord& header, const std::string& name) {
 // The columns of a saved formula (at its defaults and with a parameter of its own) and of an
 // unsaved one equal the values worked out here from the dump's own prices.
 TEST_F(CommandLineFormulaTest, DumpAddsAColumnPerFormulaLine) {
-    const GraftonRun run = Grafton("--dump GC2__1980V --study my_osc --study my_osc:5 "
-                            "--formula 'mid=(high+low)/2'");
+    const GraftonRun run = Grafton(
+        "--dump GC2__1980V --study my_osc --study my_osc:5 "
+        "--formula 'mid=(high+low)/2'");
     ASSERT_EQ(run.status, 0) << run.out;
     const std::vector<CsvRecord> rows = CsvRecords(run.out);
     ASSERT_GT(rows.size(), 100u);
@@ -86,10 +87,10 @@ TEST_F(CommandLineFormulaTest, DumpAddsAColumnPerFormulaLine) {
     const auto rawK = [&](std::size_t row, std::size_t n) {
         double highest = -1e300, lowest = 1e300;
         for (std::size_t i = row + 1 - n; i <= row; ++i) {
-            highest = std::max(highest, static_cast<double>(std::strtof(rows[i][high].c_str(),
-                                                                        nullptr)));
-            lowest = std::min(lowest,
-                              static_cast<double>(std::strtof(rows[i][low].c_str(), nullptr)));
+            highest =
+                std::max(highest, static_cast<double>(std::strtof(rows[i][high].c_str(), nullptr)));
+            lowest =
+                std::min(lowest, static_cast<double>(std::strtof(rows[i][low].c_str(), nullptr)));
         }
         const double c = std::strtof(rows[row][close].c_str(), nullptr);
         return 100 * (c - lowest) / (highest - lowest);
@@ -102,8 +103,8 @@ TEST_F(CommandLineFormulaTest, DumpAddsAColumnPerFormulaLine) {
     for (const std::size_t row : {16u, 20u, 57u, 100u}) {
         EXPECT_NEAR(Cell(rows[row], k), rawK(row, 14), 1e-6) << row;
         EXPECT_NEAR(Cell(rows[row], k5), rawK(row, 5), 1e-6) << row;
-        EXPECT_NEAR(Cell(rows[row], d),
-                    (rawK(row, 14) + rawK(row - 1, 14) + rawK(row - 2, 14)) / 3, 1e-6)
+        EXPECT_NEAR(Cell(rows[row], d), (rawK(row, 14) + rawK(row - 1, 14) + rawK(row - 2, 14)) / 3,
+                    1e-6)
             << row;
         const double h = std::strtof(rows[row][high].c_str(), nullptr);
         const double l = std::strtof(rows[row][low].c_str(), nullptr);
@@ -112,12 +113,14 @@ TEST_F(CommandLineFormulaTest, DumpAddsAColumnPerFormulaLine) {
 }
 
 TEST_F(CommandLineFormulaTest, AScanCallingAFormulaEqualsTheScanWrittenOut) {
-    const std::string k10 = "100 * (close - lowest(low, 10)) / (highest(high, 10) - "
-                            "lowest(low, 10))";
-    const GraftonRun called = Grafton("--scan 'my_osc(10) > 80' --column 'd=my_osc(10).d' "
-                               "--formula 'spread=high-low'");
+    const std::string k10 =
+        "100 * (close - lowest(low, 10)) / (highest(high, 10) - "
+        "lowest(low, 10))";
+    const GraftonRun called = Grafton(
+        "--scan 'my_osc(10) > 80' --column 'd=my_osc(10).d' "
+        "--formula 'spread=high-low'");
     const GraftonRun written = Grafton("--scan '" + k10 + " > 80' --column 'd=sma(" + k10 +
-                                ", 3)' --column 'spread=high-low'");
+                                       ", 3)' --column 'spread=high-low'");
     ASSERT_EQ(called.status, 0) << called.out;
     ASSERT_EQ(written.status, 0) << written.out;
     EXPECT_GT(CsvRecords(called.out).size(), 10u);
@@ -159,8 +162,9 @@ TEST_F(CommandLineFormulaTest, ABadFormulaIsRefusedBeforeAnythingIsRead) {
 TEST_F(CommandLineFormulaTest, RenderDrawsTheFormulas) {
     const std::string plain = m_home.File("plain.png"), drawn = m_home.File("drawn.png");
     ASSERT_EQ(Grafton("--render " + plain + " --symbol GC2__1980V").status, 0);
-    const GraftonRun run = Grafton("--render " + drawn + " --symbol GC2__1980V --study my_osc "
-                            "--formula 'mid=(high+low)/2'");
+    const GraftonRun run = Grafton("--render " + drawn +
+                                   " --symbol GC2__1980V --study my_osc "
+                                   "--formula 'mid=(high+low)/2'");
     ASSERT_EQ(run.status, 0) << run.out;
     std::ifstream a(plain, std::ios::binary), b(drawn, std::ios::binary);
     const std::string first((std::istreambuf_iterator<char>(a)), {});
