@@ -37,6 +37,50 @@ std::vector<FieldRole> FieldsRead(const ScanProgram& program) {
     return fields;
 }
 
+// A formula's lines read with one set of parameters, and an evaluator over them whose storage
+// is kept for the next computation: a chart computes the same formulas again at each change of
+// security or period, and fresh storage for every series would cost more than the operations.
+struct Evaluation {
+    std::shared_ptr<const FormulaDefinition> formula;
+    std::vector<double> parameters;
+    ScanProgram program;
+    std::vector<int> nodes;
+    bool expanded = false;
+    std::unique_ptr<ScanEvaluator> evaluator;
+};
+
+// The few formulas each thread computed last; the first is the newest.
+constexpr std::size_t kEvaluationsKept = 4;
+
+Evaluation& EvaluationOf(const std::shared_ptr<const FormulaDefinition>& formula,
+                         std::span<const double> parameters) {
+    thread_local std::vector<std::unique_ptr<Evaluation>> kept;
+    const auto found = std::find_if(kept.begin(), kept.end(), [&](const auto& evaluation) {
+        return evaluation->formula == formula &&
+               std::equal(parameters.begin(), parameters.end(),
+                          evaluation->parameters.begin(), evaluation->parameters.end());
+    });
+    if (found != kept.end()) {
+        std::rotate(kept.begin(), found, found + 1);
+        return *kept.front();
+    }
+    auto made = std::make_unique<Evaluation>();
+    made->formula = formula;
+    made->parameters.assign(parameters.begin(), parameters.end());
+    FormulaLineError error;
+    made->expanded =
+        ExpandFormula(*formula, parameters, made->program, {}, made->nodes, error);
+    if (made->expanded) {
+        made->evaluator = std::make_unique<ScanEvaluator>(made->program);
+        made->evaluator->Keep(made->nodes);
+    }
+    if (kept.size() == kEvaluationsKept) {
+        kept.pop_back();
+    }
+    kept.insert(kept.begin(), std::move(made));
+    return *kept.front();
+}
+
 std::string ExpansionProblem(const FormulaDefinition& formula, const FormulaLineError& error) {
     if (error.line < 0) {
         return error.message;
@@ -91,22 +135,23 @@ StudyRow FormulaStudyRow(std::shared_ptr<const FormulaDefinition> formula) {
         for (double* line : lines) {
             std::fill(line, line + count, std::numeric_limits<double>::quiet_NaN());
         }
-        ScanProgram program;
-        std::vector<int> nodes;
-        FormulaLineError error;
-        if (!ExpandFormula(*formula, parameters, program, {}, nodes, error)) {
+        Evaluation& evaluation = EvaluationOf(formula, parameters);
+        if (!evaluation.expanded) {
             return;
         }
-        ScanEvaluator evaluator(program);
-        evaluator.Keep(nodes);
+        ScanEvaluator& evaluator = *evaluation.evaluator;
         evaluator.SetLineSource(bars.lineSource);
         evaluator.Start(bars.bars, *bars.fields);
+        const std::vector<int>& nodes = evaluation.nodes;
         for (std::size_t i = 0; i < lines.size() && i < nodes.size(); ++i) {
             const std::vector<double>& series = evaluator.Series(nodes[i]);
             if (series.size() == count) {
                 std::copy(series.begin(), series.end(), lines[i]);
             }
         }
+        // The bars and the drawings are the caller's: not held past the computation.
+        evaluator.SetLineSource(nullptr);
+        evaluator.Start({}, *bars.fields);
     };
     row.check = [formula](std::span<const double> parameters) {
         ScanProgram program;
