@@ -16,8 +16,8 @@
 #include "chart/bars.h"
 #include "dialogs/gotodlg.h"
 #include "platform/settings_keys.h"
-#include "scan/formula_study.h"
 #include "platform/settings_store.h"
+#include "scan/formula_study.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/sample_quotes.h"
@@ -221,10 +221,7 @@ void BM_ScrollStepWithTwoPanes65535At1920x1080(benchmark::State& state) {
     state.SetLabel(state.range(0) == 0 ? "built-in" : "formulas");
     WheelStepsWithRepaint(state, window.View());
 }
-BENCHMARK(BM_ScrollStepWithTwoPanes65535At1920x1080)
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollStepWithTwoPanes65535At1920x1080)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Ctrl+Plus and Ctrl+Minus in turn, with the repaint.
 void BM_ZoomStepWithRepaint65535At1920x1080(benchmark::State& state) {

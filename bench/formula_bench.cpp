@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/random_walk_quotes.h"
 #include "scan/formula_study.h"
 #include "scan/scan_evaluator.h"
 #include "scan/scan_expression.h"
@@ -19,25 +20,8 @@ namespace {
 
 constexpr FieldPresence kAllFields{true, true, true, true, true, true, true, true};
 
-// 65,534 bars (the most records a data file holds) of a random walk with every field.
 const std::vector<PriceBar>& History() {
-    static const std::vector<PriceBar> bars = [] {
-        std::vector<PriceBar> made(65534);
-        std::mt19937 random(19);
-        std::normal_distribution<float> step(0.0f, 0.6f);
-        std::uniform_real_distribution<float> spread(0.0f, 1.5f);
-        float close = 100.0f;
-        for (PriceBar& bar : made) {
-            bar.open = close;
-            close = std::max(1.0f, close + step(random));
-            bar.close = close;
-            bar.high = std::max(bar.open, close) + spread(random);
-            bar.low = std::max(0.5f, std::min(bar.open, close) - spread(random));
-            bar.volume = 1000.0f + 10000.0f * spread(random);
-        }
-        return made;
-    }();
-    return bars;
+    return RandomWalkHistory();
 }
 
 StudyKind Installed(const std::string& name, const std::string& text) {
@@ -51,9 +35,10 @@ StudyKind Installed(const std::string& name, const std::string& text) {
 // a product, and its average) computed as the chart computes its studies.
 void BM_FormulaOfTenOperationsOver65534Bars(benchmark::State& state) {
     const StudyKind kind =
-        Installed("k", "param n = 14\npane\n"
-                       "line k = sma(100 * (close - lowest(low, n)) / (highest(high, n) - "
-                       "lowest(low, n)), 3)\n");
+        Installed("k",
+                  "param n = 14\npane\n"
+                  "line k = sma(100 * (close - lowest(low, n)) / (highest(high, n) - "
+                  "lowest(low, n)), 3)\n");
     const StudyInput input = MakeStudyInput(History(), kAllFields);
     const StudyChoice study = DefaultStudy(kind);
     std::vector<StudyLine> lines;
@@ -71,9 +56,8 @@ void BM_LongExpressionWithThreeColumnsOver65534Bars(benchmark::State& state) {
     for (int n = 2; expression.size() < 960; ++n) {
         expression += " + sma(close, " + std::to_string(n) + ")";
     }
-    const std::vector<std::string> columns = {"a = " + expression + " - 1",
-                                              "b = " + expression + " - 2",
-                                              "c = " + expression + " - 3"};
+    const std::vector<std::string> columns = {
+        "a = " + expression + " - 1", "b = " + expression + " - 2", "c = " + expression + " - 3"};
     ScanQuery query;
     std::string error;
     if (!ParseScanQuery(expression + " > 0", columns, query, error)) {

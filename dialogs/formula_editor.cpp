@@ -60,6 +60,10 @@ CFormulaEditor::CFormulaEditor(FormulaLibrary& library, const QString& name, QWi
     connect(buttons, &QDialogButtonBox::accepted, this, &CFormulaEditor::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CFormulaEditor::reject);
     layout->addWidget(buttons);
+    // A formula opened to be changed starts in its text, a new one at its name.
+    if (!name.isEmpty()) {
+        m_text->setFocus();
+    }
     connect(m_name, &QLineEdit::textChanged, this, [this] { Check(); });
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] { Check(); });
     Check();
@@ -110,9 +114,9 @@ void CFormulaEditor::accept() {
     std::string error;
     if (!m_library.Save(m_original.toStdString(), name.toStdString(),
                         m_text->toPlainText().toStdString(), error)) {
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("The formula is not saved: %1.")
-                                 .arg(QString::fromStdString(error)));
+        QMessageBox::warning(
+            this, windowTitle(),
+            QStringLiteral("The formula is not saved: %1.").arg(QString::fromStdString(error)));
         return;
     }
     m_saved = name;

@@ -90,7 +90,6 @@ CStudiesDialog::CStudiesDialog(const ChartStudies& studies, const FieldPresence&
     m_grid = new QGridLayout;
     m_grid->setHorizontalSpacing(12);
     layout->addLayout(m_grid);
-    BuildRows(studies);
     auto* adders = new QHBoxLayout;
     for (int k = 0; k < kStudyKindCount; ++k) {
         const auto kind = static_cast<StudyKind>(k);
@@ -116,7 +115,7 @@ CStudiesDialog::CStudiesDialog(const ChartStudies& studies, const FieldPresence&
     m_problems->setWordWrap(true);
     m_problems->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_problems);
-    FollowFormulas();
+    FollowFormulas(studies);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CStudiesDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CStudiesDialog::reject);
@@ -127,6 +126,8 @@ void CStudiesDialog::BuildRows(const ChartStudies& studies) {
     for (const Row& row : m_rows) {
         for (QWidget* widget : row.widgets) {
             m_grid->removeWidget(widget);
+            // Deleted once the dialog's own event loop ends: out of sight until then.
+            widget->hide();
             widget->deleteLater();
         }
     }
@@ -155,9 +156,9 @@ void CStudiesDialog::BuildRows(const ChartStudies& studies) {
     }
 }
 
-void CStudiesDialog::FollowFormulas() {
+void CStudiesDialog::FollowFormulas(const ChartStudies& chosen) {
     ChartStudies studies;
-    for (ChartStudy study : Studies()) {
+    for (ChartStudy study : chosen) {
         if (FormulaLibrary::Follow(study.choice)) {
             studies.push_back(study);
         }
@@ -193,14 +194,14 @@ void CStudiesDialog::AddFormulaButtons(Row& row) {
 void CStudiesDialog::NewFormula() {
     CFormulaEditor editor(*m_formulas, QString(), this);
     if (editor.exec() == QDialog::Accepted) {
-        FollowFormulas();
+        FollowFormulas(Studies());
     }
 }
 
 void CStudiesDialog::EditFormula(StudyKind kind) {
     CFormulaEditor editor(*m_formulas, QString::fromStdString(StudyRowOf(kind).keyword), this);
     if (editor.exec() == QDialog::Accepted) {
-        FollowFormulas();
+        FollowFormulas(Studies());
     }
 }
 
@@ -215,7 +216,7 @@ void CStudiesDialog::DeleteFormula(StudyKind kind) {
     if (!m_formulas->Remove(name.toStdString(), error)) {
         QMessageBox::warning(this, windowTitle(), QString::fromStdString(error));
     }
-    FollowFormulas();
+    FollowFormulas(Studies());
 }
 
 CStudiesDialog::~CStudiesDialog() = default;

@@ -64,8 +64,8 @@ public:
 private:
     // Every row again: each kind's chosen instances in `studies`, or one unchecked row.
     void BuildRows(const ChartStudies& studies);
-    // After a formula changed: the rows as they were, at the formulas' new rows.
-    void FollowFormulas();
+    // The rows of `chosen`, a formula's at its row installed last, and the files not read.
+    void FollowFormulas(const ChartStudies& chosen);
     void AddFormulaButtons(Row& row);
     void AddRow(const ChartStudy& study, bool checked, bool removable, int at);
     // The row's spin boxes and its colour choices, kept in `row`.

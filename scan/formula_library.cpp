@@ -24,8 +24,7 @@ std::shared_ptr<const FormulaDefinition> FormulaLibrary::Find(const std::string&
     return nullptr;
 }
 
-bool CheckFormulaText(const std::string& name, const std::string& text,
-                      FormulaTextError& error) {
+bool CheckFormulaText(const std::string& name, const std::string& text, FormulaTextError& error) {
     auto formula = std::make_shared<FormulaDefinition>();
     if (!ParseFormulaText(name, text, *formula, error)) {
         return false;
@@ -76,8 +75,8 @@ bool FormulaLibrary::Follow(StudyChoice& study) {
         return false;
     }
     StudyChoice followed = DefaultStudy(*now);
-    const std::size_t count = std::min(StudyRowOf(study.kind).parameters.size(),
-                                       StudyRowOf(*now).parameters.size());
+    const std::size_t count =
+        std::min(StudyRowOf(study.kind).parameters.size(), StudyRowOf(*now).parameters.size());
     for (std::size_t i = 0; i < count; ++i) {
         followed.parameters[i] = study.parameters[i];
         followed.written[i] = study.written[i];

@@ -47,5 +47,4 @@ private:
 
 // Checks `text` as the formula `name` would be read from its file, calling the installed formulas
 // (and itself, by its new text): false with the fault's line and column in `error`.
-bool CheckFormulaText(const std::string& name, const std::string& text,
-                      FormulaTextError& error);
+bool CheckFormulaText(const std::string& name, const std::string& text, FormulaTextError& error);

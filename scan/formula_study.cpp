@@ -57,8 +57,8 @@ Evaluation& EvaluationOf(const std::shared_ptr<const FormulaDefinition>& formula
     thread_local std::vector<std::unique_ptr<Evaluation>> kept;
     const auto found = std::find_if(kept.begin(), kept.end(), [&](const auto& evaluation) {
         return evaluation->formula == formula &&
-               std::equal(parameters.begin(), parameters.end(),
-                          evaluation->parameters.begin(), evaluation->parameters.end());
+               std::equal(parameters.begin(), parameters.end(), evaluation->parameters.begin(),
+                          evaluation->parameters.end());
     });
     if (found != kept.end()) {
         std::rotate(kept.begin(), found, found + 1);
@@ -68,8 +68,7 @@ Evaluation& EvaluationOf(const std::shared_ptr<const FormulaDefinition>& formula
     made->formula = formula;
     made->parameters.assign(parameters.begin(), parameters.end());
     FormulaLineError error;
-    made->expanded =
-        ExpandFormula(*formula, parameters, made->program, {}, made->nodes, error);
+    made->expanded = ExpandFormula(*formula, parameters, made->program, {}, made->nodes, error);
     if (made->expanded) {
         made->evaluator = std::make_unique<ScanEvaluator>(made->program);
         made->evaluator->Keep(made->nodes);

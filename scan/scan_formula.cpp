@@ -12,17 +12,6 @@ namespace {
 constexpr const char* kWords[] = {"and", "or", "not"};
 constexpr const char* kFields[] = {"open", "high", "low", "close", "volume", "oi"};
 
-// The column (from 1) of byte `at` of a formula's line: characters, not bytes, before it.
-int ColumnOf(std::string_view line, std::size_t at) {
-    int column = 1;
-    for (std::size_t i = 0; i < std::min(at, line.size()); ++i) {
-        if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) {
-            ++column;
-        }
-    }
-    return column;
-}
-
 // Line `number` (from 1) of `text`, without its line end.
 std::string_view TextLine(std::string_view text, int number) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -157,10 +146,10 @@ bool CheckFormula(const FormulaDefinition& formula, const FormulaLookup& formula
         }
         const FormulaLine& line = formula.lines[static_cast<std::size_t>(expansion.line)];
         const std::string_view text = TextLine(formula.text, line.lineNumber);
-        error = {
-            line.lineNumber,
-            ColumnOf(text, static_cast<std::size_t>(line.expressionColumn + expansion.position)),
-            expansion.message};
+        error = {line.lineNumber,
+                 FormulaColumnOf(
+                     text, static_cast<std::size_t>(line.expressionColumn + expansion.position)),
+                 expansion.message};
         return false;
     }
     return true;

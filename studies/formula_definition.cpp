@@ -18,17 +18,6 @@ bool IsNameChar(char c) {
     return IsNameStart(c) || (c >= '0' && c <= '9');
 }
 
-// The column (from 1) of byte `at` of `line`: characters, not bytes, of UTF-8 text before it.
-int ColumnOf(std::string_view line, std::size_t at) {
-    int column = 1;
-    for (std::size_t i = 0; i < std::min(at, line.size()); ++i) {
-        if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) {
-            ++column;
-        }
-    }
-    return column;
-}
-
 // One line of the text, read word by word.
 class LineReader {
 public:
@@ -74,9 +63,9 @@ public:
         return false;
     }
     int Number() const { return m_number; }
-    int ColumnAt(std::size_t at) const { return ColumnOf(m_line, at); }
+    int ColumnAt(std::size_t at) const { return FormulaColumnOf(m_line, at); }
     FormulaTextError ErrorAt(std::size_t at, std::string message) const {
-        return {m_number, ColumnOf(m_line, at), std::move(message)};
+        return {m_number, FormulaColumnOf(m_line, at), std::move(message)};
     }
     FormulaTextError Error(std::string message) const { return ErrorAt(m_at, std::move(message)); }
 
@@ -362,7 +351,8 @@ bool ParseFormulaText(std::string_view name, std::string_view text, FormulaDefin
             return static_cast<unsigned char>(c) < 0x20 && c != '\t';
         });
         if (control != line.end()) {
-            error = {number, ColumnOf(line, static_cast<std::size_t>(control - line.begin())),
+            error = {number,
+                     FormulaColumnOf(line, static_cast<std::size_t>(control - line.begin())),
                      "the formula is not text: it holds a control character"};
             return false;
         }
@@ -406,6 +396,16 @@ std::optional<int> PaletteIndexNamed(std::string_view name) {
         }
     }
     return std::nullopt;
+}
+
+int FormulaColumnOf(std::string_view line, std::size_t at) {
+    int column = 1;
+    for (std::size_t i = 0; i < std::min(at, line.size()); ++i) {
+        if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return column;
 }
 
 std::string DescribeFormulaTextError(const FormulaTextError& error) {

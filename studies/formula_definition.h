@@ -81,5 +81,9 @@ std::optional<int> PaletteIndexNamed(std::string_view name);
 // "black", "blue", ..., "white": the names of the palette's eight colours.
 const std::vector<std::string>& PaletteNames();
 
+// The column (from 1) of byte `at` of a line of a formula's text: characters, not bytes, of UTF-8
+// text before it, as an editor counts them.
+int FormulaColumnOf(std::string_view line, std::size_t at);
+
 // The error as the user reads it: "line 3, column 14: expected ')'".
 std::string DescribeFormulaTextError(const FormulaTextError& error);
