@@ -68,6 +68,7 @@ bool CGraftonApp::InitInstance(const StartOptions& options) {
         });
     }
     m_recentFiles.Load();
+    m_formulasFolder = options.formulasFolder;
     CreateWindows();
 
     if (!options.file.isEmpty()) {
@@ -88,6 +89,8 @@ bool CGraftonApp::InitInstance(const StartOptions& options) {
 
 void CGraftonApp::CreateWindows() {
     m_document = std::make_unique<CGraftonDoc>(*m_settings, *m_notifier);
+    m_document->SetFormulasFolder(
+        m_formulasFolder.isEmpty() ? m_dataFolder + QStringLiteral("/Formulas") : m_formulasFolder);
     m_frame = std::make_unique<CMainFrame>(*m_document);
     m_frame->setWindowIcon(AppIcon());
     m_messageBoxes->SetParent(m_frame.get());

@@ -36,6 +36,7 @@ public:
     struct StartOptions {
         QString file;  // a file named on the command line
         bool showSplash = true;
+        QString formulasFolder;  // empty: Formulas/ in the data folder
     };
     // Runs the start-up; false when it fails and the program should end.
     bool InitInstance(const StartOptions& options);
@@ -82,6 +83,7 @@ private:
     std::unique_ptr<SettingsStore> m_settings;
     // Where the watch lists live: Grafton's data folder, or beside a test's settings.
     QString m_dataFolder;
+    QString m_formulasFolder;  // --formulas DIR; empty: Formulas/ in the data folder
     std::unique_ptr<WatchLists> m_watchLists;
     SymbolListDock* m_symbolList = nullptr;  // owned by the frame
     std::unique_ptr<MessageBoxNotifier> m_messageBoxes;

@@ -10,6 +10,7 @@
 #include "platform/notifier.h"
 #include "platform/quote_text.h"
 #include "platform/settings_store.h"
+#include "scan/formula_library.h"
 #include "settings/study_settings.h"
 #include "settings/view_option_settings.h"
 
@@ -20,6 +21,12 @@ CGraftonDoc::CGraftonDoc(SettingsStore& settings, Notifier& notifier)
     connect(this, &CGraftonDoc::CurrentSecurityChanged, this, &CGraftonDoc::FollowCurrentSecurity);
     m_bars.AddSecurityListener(
         [this](SecurityChange change) { emit CurrentSecurityChanged(change); });
+}
+
+CGraftonDoc::~CGraftonDoc() = default;
+
+void CGraftonDoc::SetFormulasFolder(const QString& folder) {
+    m_formulas = std::make_unique<FormulaLibrary>(QFile::encodeName(folder).toStdString());
 }
 
 void CGraftonDoc::FollowCurrentSecurity() {
@@ -52,8 +59,20 @@ void CGraftonDoc::OnStudies(QWidget* parent) {
             m_bars.IsSeriesLoaded() &&
             SeriesHasField(m_bars.Series(), static_cast<FieldRole>(role));
     }
-    CStudiesDialog dialog(m_bars.Studies(), fields, parent);
+    CStudiesDialog dialog(m_bars.Studies(), fields, parent, m_formulas.get());
     if (dialog.exec() != QDialog::Accepted) {
+        // The formulas changed in the dialog are drawn as they are now; a deleted one goes.
+        ChartStudies followed;
+        for (ChartStudy study : m_bars.Studies()) {
+            if (FormulaLibrary::Follow(study.choice)) {
+                followed.push_back(study);
+            }
+        }
+        if (followed != m_bars.Studies()) {
+            m_bars.SetStudies(followed);
+            StoreStudies(m_bars.Studies(), m_settings);
+            emit AllViewsNeedUpdate();
+        }
         return;
     }
     m_bars.SetStudies(dialog.Studies());

@@ -2,11 +2,13 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
 
 #include "app/directory_watcher.h"
 #include "chart/bars.h"
 #include "chart/chart_navigator.h"
 
+class FormulaLibrary;
 class Notifier;
 class QWidget;
 class SettingsStore;
@@ -19,6 +21,12 @@ class CGraftonDoc : public QObject {
 
 public:
     CGraftonDoc(SettingsStore& settings, Notifier& notifier);
+    ~CGraftonDoc() override;
+
+    // Reads the user's formulas from `folder` and makes them studies, before the stored studies
+    // (which may name them) are read.
+    void SetFormulasFolder(const QString& folder);
+    FormulaLibrary* Formulas() { return m_formulas.get(); }
 
     CBars& Bars() { return m_bars; }
     const CBars& Bars() const { return m_bars; }
@@ -44,7 +52,8 @@ public:
     // The View Options command: OK applies the options, makes the palette picks the screen
     // colours, stores all of it, and reloads the series when hide-bad-data changed.
     void OnViewOptions(QWidget* parent);
-    // View > Studies: OK applies the chosen studies to every security and stores them.
+    // View > Studies: OK applies the chosen studies to every security and stores them. A formula
+    // made, changed or deleted there is drawn as it is now, OK or not.
     void OnStudies(QWidget* parent);
 
     // Charts the security of row `row` of the symbol table (a row of a scan's result).
@@ -80,4 +89,5 @@ private:
     ChartNavigator m_navigator{m_bars};
     QString m_pathName;
     DirectoryWatcher m_watcher;
+    std::unique_ptr<FormulaLibrary> m_formulas;
 };

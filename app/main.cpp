@@ -79,6 +79,7 @@ int RunWindow(QCoreApplication& app, const CommandLine& line) {
     CGraftonApp::StartOptions options;
     options.file = line.masterPath;
     options.showSplash = line.showSplash;
+    options.formulasFolder = line.formulasFolder;
     if (!grafton.InitInstance(options)) {
         return 1;
     }

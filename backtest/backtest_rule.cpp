@@ -89,6 +89,9 @@ bool ParseBacktestRule(const BacktestConditions& conditions, BacktestRule& rule,
 
 BacktestSignals EvaluateBacktestRule(const BacktestRule& rule, ScanEvaluator& evaluator,
                                      std::span<const PriceBar> bars, const FieldPresence& fields) {
+    // The terms are read after the conditions: kept, rather than dropped once the conditions no
+    // longer need them and made again.
+    evaluator.Keep(rule.terms);
     evaluator.Start(bars, fields);
     BacktestSignals signals;
     for (const BacktestSignal signal : kSignals) {

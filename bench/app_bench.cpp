@@ -19,6 +19,7 @@
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
 #include "tests/support/app_start.h"
+#include "scan/formula_study.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/sample_quotes.h"
@@ -186,6 +187,37 @@ void BM_ScrollStepWithStudiesRepaint65535At1920x1080(benchmark::State& state) {
     WheelStepsWithRepaint(state, view);
 }
 BENCHMARK(BM_ScrollStepWithStudiesRepaint65535At1920x1080)->Unit(benchmark::kMicrosecond);
+
+// Two panes of built-in studies (RSI, Stochastic), then two panes of formulas computing the same
+// kind of thing: a scroll step costs the same, the formulas' values being computed once.
+void BM_ScrollStepWithTwoPanes65535At1920x1080(benchmark::State& state) {
+    ChartStudies studies;
+    if (state.range(0) == 0) {
+        studies.push_back(DefaultChartStudy(StudyKind::kRsi));
+        studies.push_back(DefaultChartStudy(StudyKind::kStochastic));
+    } else {
+        std::vector<std::shared_ptr<const FormulaDefinition>> formulas;
+        for (const char* text :
+             {"pane levels 30 70 scale 0 100\nline r = rsi(close, 14)\n",
+              "param n = 14\npane levels 20 80 scale 0 100\n"
+              "line k = 100 * (close - lowest(low, n)) / (highest(high, n) - lowest(low, n))\n"
+              "line d = sma(k, 3)\n"}) {
+            auto formula = std::make_shared<FormulaDefinition>();
+            FormulaTextError error;
+            ParseFormulaText("f" + std::to_string(formulas.size()), text, *formula, error);
+            formulas.push_back(formula);
+        }
+        for (const StudyKind kind : InstallFormulas(formulas)) {
+            studies.push_back(DefaultChartStudy(kind));
+        }
+    }
+    FullHistoryWindow window(state, studies);
+    if (!window.ready)
+        return;
+    state.SetLabel(state.range(0) == 0 ? "built-in" : "formulas");
+    WheelStepsWithRepaint(state, window.View());
+}
+BENCHMARK(BM_ScrollStepWithTwoPanes65535At1920x1080)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Ctrl+Plus and Ctrl+Minus in turn, with the repaint.
 void BM_ZoomStepWithRepaint65535At1920x1080(benchmark::State& state) {

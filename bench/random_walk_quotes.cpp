@@ -73,3 +73,23 @@ const std::string& LargeRandomWalkDirectory() {
     }();
     return path;
 }
+
+const std::vector<PriceBar>& RandomWalkHistory() {
+    static const std::vector<PriceBar> bars = [] {
+        std::vector<PriceBar> made(65534);
+        std::mt19937 random(19);
+        std::normal_distribution<float> step(0.0f, 0.6f);
+        std::uniform_real_distribution<float> spread(0.0f, 1.5f);
+        float close = 100.0f;
+        for (PriceBar& bar : made) {
+            bar.open = close;
+            close = std::max(1.0f, close + step(random));
+            bar.close = close;
+            bar.high = std::max(bar.open, close) + spread(random);
+            bar.low = std::max(0.5f, std::min(bar.open, close) - spread(random));
+            bar.volume = 1000.0f + 10000.0f * spread(random);
+        }
+        return made;
+    }();
+    return bars;
+}

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "quotes/price_series.h"
 #include "tools/quote_writer.h"
 
 // The large fixtures of the benchmarks that go over whole directories.
@@ -20,3 +21,7 @@ inline constexpr int kLargeDirectoryRecords = 5000;
 // once per process: into GRAFTON_SCAN_BENCH_DIR when that is set (and kept there, for the
 // peers in ../shared/bench), else into a temporary folder. Its path.
 const std::string& LargeRandomWalkDirectory();
+
+// 65,534 bars (the most records a data file holds) of a random walk with every field but OI, made
+// once per process: the studies' and the formulas' benchmarks compute over it.
+const std::vector<PriceBar>& RandomWalkHistory();

@@ -5,30 +5,14 @@
 #include <random>
 #include <vector>
 
+#include "bench/random_walk_quotes.h"
 #include "studies/study_choice.h"
 #include "studies/study_lines.h"
 
 namespace {
 
-// 65,534 bars (the most records a data file holds) of a random walk with every field.
 const std::vector<PriceBar>& History() {
-    static const std::vector<PriceBar> bars = [] {
-        std::vector<PriceBar> made(65534);
-        std::mt19937 random(19);
-        std::normal_distribution<float> step(0.0f, 0.6f);
-        std::uniform_real_distribution<float> spread(0.0f, 1.5f);
-        float close = 100.0f;
-        for (PriceBar& bar : made) {
-            bar.open = close;
-            close = std::max(1.0f, close + step(random));
-            bar.close = close;
-            bar.high = std::max(bar.open, close) + spread(random);
-            bar.low = std::max(0.5f, std::min(bar.open, close) - spread(random));
-            bar.volume = 1000.0f + 10000.0f * spread(random);
-        }
-        return made;
-    }();
-    return bars;
+    return RandomWalkHistory();
 }
 
 // The first `state.range(0)` studies of the table at their defaults (the eight that came first

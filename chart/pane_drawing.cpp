@@ -103,8 +103,11 @@ private:
         const Pen pen{PS_SOLID, 0, StudyLineColor(m_colors, line.palette)};
         m_dc.SelectObject(&pen);
         const auto at = [&line](int bar) { return line.values[static_cast<std::size_t>(bar)]; };
+        // A value beyond a fixed scale (a formula's) stops at the pane's edge, never drawing
+        // over the pane beside it.
         const auto level = [&pane](double value) {
-            return pane.map.Position(static_cast<float>(value));
+            return std::clamp(pane.map.Position(static_cast<float>(value)), pane.bottom,
+                              pane.bottom + pane.height);
         };
         const int end = std::min(m_layout.last, static_cast<int>(line.values.size()) - 1);
         const int zero = level(0.0);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "chart/chart_looks.h"
+#include "cli/formula_options.h"
 #include "export/chart_export.h"
 #include "quotes/excerpt.h"
 #include "quotes/period_bars.h"
@@ -151,10 +152,21 @@ struct Options {
     QCommandLineOption study{
         QStringLiteral("study"),
         QStringLiteral("With --dump or --render, repeatable: a study computed over the whole "
-                       "history at the period: %1 (parameters left out take their defaults). "
-                       "--dump adds a column per line of it.")
+                       "history at the period: %1 (parameters left out take their defaults), or "
+                       "a saved formula, NAME[:args]. --dump adds a column per line of it.")
             .arg(QString::fromStdString(StudyUsageList())),
         QStringLiteral("STUDY")};
+    QCommandLineOption formula{
+        QStringLiteral("formula"),
+        QStringLiteral("With --dump, --render or --scan, repeatable: an unsaved formula of one "
+                       "line, drawn over the price ('LABEL=EXPR') or in a pane "
+                       "('pane:LABEL=EXPR'); a column of --dump and of --scan."),
+        QStringLiteral("LABEL=EXPR")};
+    QCommandLineOption formulas{
+        QStringLiteral("formulas"),
+        QStringLiteral("Read the saved formulas from DIR rather than from the Formulas folder of "
+                       "the user's data folder."),
+        QStringLiteral("DIR")};
     QCommandLineOption scan{
         QStringLiteral("scan"),
         QStringLiteral("Print as CSV every security whose last bar meets the condition EXPR "
@@ -185,21 +197,41 @@ struct Options {
 
     void AddTo(QCommandLineParser& parser) const {
         for (const QCommandLineOption* option :
-             {&list, &dump, &render, &symbol, &all, &format, &size, &print, &period, &end, &study,
-              &scan, &column, &sort, &style, &scale, &axes, &noSplash}) {
+             {&list,   &dump,   &render, &symbol, &all,     &format,   &size,
+              &print,  &period, &end,    &study,  &formula, &formulas, &scan,
+              &column, &sort,   &style,  &scale,  &axes,    &noSplash}) {
             parser.addOption(*option);
         }
     }
 };
 
+// The saved formulas and --formula's, installed before --study and the scan are read.
+bool ReadFormulas(const QCommandLineParser& parser, const Options& options, CommandLine& line) {
+    const QStringList texts = parser.values(options.formula);
+    const bool computes =
+        line.mode == RunMode::kDump || line.mode == RunMode::kRender || line.mode == RunMode::kScan;
+    if (!texts.isEmpty() && !computes) {
+        return Refuse("--formula goes with --dump, --render or --scan");
+    }
+    line.formulasFolder =
+        parser.isSet(options.formulas) ? parser.value(options.formulas) : DefaultFormulasFolder();
+    return !computes ||
+           LoadCommandLineFormulas(line.formulasFolder, texts, true, line.inlineFormulas);
+}
+
 bool ReadStudies(const QCommandLineParser& parser, const Options& options, CommandLine& line) {
-    const QStringList texts = parser.values(options.study);
+    QStringList texts = parser.values(options.study);
     if (!texts.isEmpty() && line.mode != RunMode::kDump && line.mode != RunMode::kRender) {
         return Refuse("--study goes with --dump or --render");
     }
+    if (line.mode != RunMode::kScan) {
+        for (const std::string& name : line.inlineFormulas) {
+            texts.append(QString::fromStdString(name));
+        }
+    }
     if (texts.size() > kMaxChartStudies) {
-        const std::string message =
-            "--study: at most " + std::to_string(kMaxChartStudies) + " studies at a time";
+        const std::string message = "--study and --formula: at most " +
+                                    std::to_string(kMaxChartStudies) + " studies at a time";
         return Refuse(message.c_str());
     }
     for (const QString& text : texts) {
@@ -282,6 +314,11 @@ bool ReadScanCommand(const QCommandLineParser& parser, const Options& options, C
     scan.masterPath = line.masterPath;
     scan.condition = parser.value(options.scan);
     scan.columns = parser.values(options.column);
+    // Each --formula is a column of its own name.
+    for (const std::string& name : line.inlineFormulas) {
+        const QString label = QString::fromStdString(name);
+        scan.columns.append(label + QLatin1Char('=') + label);
+    }
     scan.sort = parser.value(options.sort);
     scan.history = line.history;
     return true;
@@ -334,7 +371,7 @@ bool ParseCommandLine(const QCoreApplication& app, CommandLine& line) {
     const QStringList positional = parser.positionalArguments();
     line.masterPath = positional.value(0);
     line.showSplash = !parser.isSet(options.noSplash);
-    if (!ReadHistoryRequest(parser, options, line)) {
+    if (!ReadFormulas(parser, options, line) || !ReadHistoryRequest(parser, options, line)) {
         return false;
     }
     if (line.mode == RunMode::kWindow) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <string>
+#include <vector>
 
 #include "cli/render.h"
 #include "cli/scan_command.h"
@@ -31,6 +33,8 @@ struct CommandLine {
     RenderRequest render;
     HistoryRequest history;  // --period and --end, for --dump, --render and --scan
     bool showSplash = true;
+    QString formulasFolder;                   // --formulas DIR, or the user's Formulas folder
+    std::vector<std::string> inlineFormulas;  // the names of --formula's, in their order
 };
 
 // Parses the arguments of `app` (--help and --version print and end the program here). False

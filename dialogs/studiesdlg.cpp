@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "dialogs/formula_editor.h"
+#include "scan/formula_library.h"
 #include "studies/study_table.h"
 
 namespace {
@@ -77,8 +79,8 @@ QIcon Swatch(int index) {
 }  // namespace
 
 CStudiesDialog::CStudiesDialog(const ChartStudies& studies, const FieldPresence& fields,
-                               QWidget* parent)
-    : QDialog(parent), m_fields(fields) {
+                               QWidget* parent, FormulaLibrary* formulas)
+    : QDialog(parent), m_fields(fields), m_formulas(formulas) {
     setWindowTitle(QStringLiteral("Studies"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Lines over the price and panes under it, for "
@@ -88,23 +90,8 @@ CStudiesDialog::CStudiesDialog(const ChartStudies& studies, const FieldPresence&
     m_grid = new QGridLayout;
     m_grid->setHorizontalSpacing(12);
     layout->addLayout(m_grid);
-    // Each kind's chosen instances in their order, or one unchecked row at its defaults.
-    const int kinds = static_cast<int>(StudyRows().size());
-    for (int k = 0; k < kinds; ++k) {
-        const auto kind = static_cast<StudyKind>(k);
-        bool any = false;
-        for (const ChartStudy& study : studies) {
-            if (study.choice.kind == kind) {
-                AddRow(study, true, any, static_cast<int>(m_rows.size()));
-                any = true;
-            }
-        }
-        if (!any) {
-            AddRow(DefaultChartStudy(kind), false, false, static_cast<int>(m_rows.size()));
-        }
-    }
     auto* adders = new QHBoxLayout;
-    for (int k = 0; k < kinds; ++k) {
+    for (int k = 0; k < kStudyKindCount; ++k) {
         const auto kind = static_cast<StudyKind>(k);
         if (!StudyIsOverPrice(kind)) {
             continue;
@@ -116,11 +103,120 @@ CStudiesDialog::CStudiesDialog(const ChartStudies& studies, const FieldPresence&
         adders->addWidget(add);
     }
     adders->addStretch();
+    if (m_formulas != nullptr) {
+        auto* add = new QPushButton(QStringLiteral("New &Formula..."), this);
+        add->setObjectName(QStringLiteral("new_formula"));
+        connect(add, &QPushButton::clicked, this, &CStudiesDialog::NewFormula);
+        adders->addWidget(add);
+    }
     layout->addLayout(adders);
+    m_problems = new QLabel(this);
+    m_problems->setObjectName(QStringLiteral("formula_problems"));
+    m_problems->setWordWrap(true);
+    m_problems->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_problems);
+    FollowFormulas(studies);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CStudiesDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CStudiesDialog::reject);
     layout->addWidget(buttons);
+}
+
+void CStudiesDialog::BuildRows(const ChartStudies& studies) {
+    for (const Row& row : m_rows) {
+        for (QWidget* widget : row.widgets) {
+            m_grid->removeWidget(widget);
+            // Deleted once the dialog's own event loop ends: out of sight until then.
+            widget->hide();
+            widget->deleteLater();
+        }
+    }
+    m_rows.clear();
+    std::vector<StudyKind> kinds;
+    for (int k = 0; k < kStudyKindCount; ++k) {
+        kinds.push_back(static_cast<StudyKind>(k));
+    }
+    if (m_formulas != nullptr) {
+        for (const StudyKind kind : FormulaKinds()) {
+            kinds.push_back(kind);
+        }
+    }
+    // Each kind's chosen instances in their order, or one unchecked row at its defaults.
+    for (const StudyKind kind : kinds) {
+        bool any = false;
+        for (const ChartStudy& study : studies) {
+            if (study.choice.kind == kind) {
+                AddRow(study, true, any, static_cast<int>(m_rows.size()));
+                any = true;
+            }
+        }
+        if (!any) {
+            AddRow(DefaultChartStudy(kind), false, false, static_cast<int>(m_rows.size()));
+        }
+    }
+}
+
+void CStudiesDialog::FollowFormulas(const ChartStudies& chosen) {
+    ChartStudies studies;
+    for (ChartStudy study : chosen) {
+        if (FormulaLibrary::Follow(study.choice)) {
+            studies.push_back(study);
+        }
+    }
+    BuildRows(studies);
+    if (m_formulas == nullptr || m_formulas->Problems().empty()) {
+        m_problems->hide();
+        return;
+    }
+    QStringList lines;
+    for (const std::string& problem : m_formulas->Problems()) {
+        lines << QString::fromStdString(problem);
+    }
+    m_problems->setText(QStringLiteral("Formula files not read:\n") +
+                        lines.join(QLatin1Char('\n')));
+    m_problems->show();
+}
+
+void CStudiesDialog::AddFormulaButtons(Row& row) {
+    const StudyKind kind = row.kind;
+    auto* buttons = new QWidget(this);
+    auto* layout = new QHBoxLayout(buttons);
+    layout->setContentsMargins(0, 0, 0, 0);
+    row.edit = new QPushButton(QStringLiteral("Edit..."), buttons);
+    row.erase = new QPushButton(QStringLiteral("Delete"), buttons);
+    layout->addWidget(row.edit);
+    layout->addWidget(row.erase);
+    connect(row.edit, &QPushButton::clicked, this, [this, kind] { EditFormula(kind); });
+    connect(row.erase, &QPushButton::clicked, this, [this, kind] { DeleteFormula(kind); });
+    row.widgets.push_back(buttons);
+}
+
+void CStudiesDialog::NewFormula() {
+    CFormulaEditor editor(*m_formulas, QString(), this);
+    if (editor.exec() == QDialog::Accepted) {
+        FollowFormulas(Studies());
+    }
+}
+
+void CStudiesDialog::EditFormula(StudyKind kind) {
+    CFormulaEditor editor(*m_formulas, QString::fromStdString(StudyRowOf(kind).keyword), this);
+    if (editor.exec() == QDialog::Accepted) {
+        FollowFormulas(Studies());
+    }
+}
+
+void CStudiesDialog::DeleteFormula(StudyKind kind) {
+    const QString name = QString::fromStdString(StudyRowOf(kind).keyword);
+    if (QMessageBox::question(this, windowTitle(),
+                              QStringLiteral("Delete the formula %1 and its file?").arg(name)) !=
+        QMessageBox::Yes) {
+        return;
+    }
+    std::string error;
+    if (!m_formulas->Remove(name.toStdString(), error)) {
+        QMessageBox::warning(this, windowTitle(), QString::fromStdString(error));
+    }
+    FollowFormulas(Studies());
 }
 
 CStudiesDialog::~CStudiesDialog() = default;
@@ -134,7 +230,9 @@ void CStudiesDialog::AddRow(const ChartStudy& study, bool checked, bool removabl
     row.widgets.push_back(row.check);
     row.widgets.push_back(ParameterControls(row, study.choice));
     row.widgets.push_back(ColorControls(row, study));
-    if (removable) {
+    if (IsFormulaKind(row.kind)) {
+        AddFormulaButtons(row);
+    } else if (removable) {
         row.remove = new QPushButton(QStringLiteral("Remove"), this);
         QPushButton* button = row.remove;
         connect(button, &QPushButton::clicked, this, [this, button] { RemoveRow(button); });
@@ -282,12 +380,12 @@ void CStudiesDialog::accept() {
     const ChartStudies studies = Studies();
     for (const ChartStudy& study : studies) {
         if (!StudyChoiceIsValid(study.choice)) {
-            // The spin boxes keep every parameter in its range: what fails is the row's rule.
-            QMessageBox::warning(
-                this, windowTitle(),
-                QStringLiteral("%1: %2.").arg(
-                    QString::fromStdString(StudyTitle(study.choice)),
-                    QString::fromStdString(StudyRowOf(study.choice.kind).rule->message)));
+            // The spin boxes keep every parameter in its range: what fails is the row's rule,
+            // or a formula's own check (a period that comes out 0).
+            QMessageBox::warning(this, windowTitle(),
+                                 QStringLiteral("%1: %2.").arg(
+                                     QString::fromStdString(StudyTitle(study.choice)),
+                                     QString::fromStdString(StudyChoiceProblem(study.choice))));
             return;
         }
     }

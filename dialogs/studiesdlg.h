@@ -6,7 +6,9 @@
 
 #include "chart/chart_studies.h"
 
+class FormulaLibrary;
 class QCheckBox;
+class QLabel;
 class QComboBox;
 class QDoubleSpinBox;
 class QGridLayout;
@@ -16,7 +18,8 @@ class QSpinBox;
 // View > Studies: a row per study of the table of studies with a check box, its parameters and a
 // colour per line; the lines over the price (SMA, EMA, Bollinger Bands) may be added more than
 // once. The rows keep the studies' order: the chosen set lists them kind by kind, as the dialog
-// does.
+// does. The user's formulas follow the built-in studies, each with Edit and Delete, and New
+// Formula makes one (dialogs/formula_editor.h); the rows follow each change at once.
 class CStudiesDialog : public QDialog {
     Q_OBJECT
 
@@ -24,8 +27,9 @@ public:
     // `studies`: the set chosen so far; `fields`: the fields the security on show has. A study that
     // reads a field it lacks (OBV without volume, Stochastic without high and low) is not offered:
     // its row is disabled, saying why, and kept as it was.
+    // `formulas`, when given, are the user's formulas, listed and edited here.
     CStudiesDialog(const ChartStudies& studies, const FieldPresence& fields,
-                   QWidget* parent = nullptr);
+                   QWidget* parent = nullptr, FormulaLibrary* formulas = nullptr);
     ~CStudiesDialog() override;
 
     // The checked rows' studies, in the rows' order.
@@ -41,15 +45,28 @@ public:
         std::array<QDoubleSpinBox*, kMaxStudyParameters> decimals{};
         std::array<QComboBox*, kMaxStudyLines> colors{};
         QPushButton* remove = nullptr;  // on further instances of a line study
+        QPushButton* edit = nullptr;    // on a formula's row
+        QPushButton* erase = nullptr;   // on a formula's row
         std::vector<QWidget*> widgets;  // everything of the row, to take it away
     };
     const std::vector<Row>& Rows() const { return m_rows; }
     // Another row of a line study, checked, after the last one of its kind.
     void AddInstance(StudyKind kind);
 
+    // New Formula, and a formula row's Edit and Delete: the editor opens (Delete asks first); the
+    // rows are made again from the formulas installed then.
+    void NewFormula();
+    void EditFormula(StudyKind kind);
+    void DeleteFormula(StudyKind kind);
+
     void accept() override;
 
 private:
+    // Every row again: each kind's chosen instances in `studies`, or one unchecked row.
+    void BuildRows(const ChartStudies& studies);
+    // The rows of `chosen`, a formula's at its row installed last, and the files not read.
+    void FollowFormulas(const ChartStudies& chosen);
+    void AddFormulaButtons(Row& row);
     void AddRow(const ChartStudy& study, bool checked, bool removable, int at);
     // The row's spin boxes and its colour choices, kept in `row`.
     QWidget* ParameterControls(Row& row, const StudyChoice& choice);
@@ -58,6 +75,8 @@ private:
     void Relayout();
 
     QGridLayout* m_grid = nullptr;
+    QLabel* m_problems = nullptr;
     std::vector<Row> m_rows;
     FieldPresence m_fields{};
+    FormulaLibrary* m_formulas = nullptr;
 };

@@ -68,7 +68,10 @@ for expression in 'close > sma(close,50) and rsi(14) < 70' 'cross(close, ema(clo
                   'highest(high, 260) = high' 'change(close, 5) * -1 + ref(volume, 2) / 3' \
                   'not (bb_lower(20, 2.5) <= low or macd_hist() > 0)' 'stoch_k(5,3,3) >= stoch_d' \
                   'atr() / lowest(low, 3) <> obv' 'willr(5) < -80 and cci(20) > 100' \
-                  'cross(plus_di(7), minus_di(7)) or adx > 25' 'mfi(3) * roc(volume, 2) >= roc'; do
+                  'cross(plus_di(7), minus_di(7)) or adx > 25' 'mfi(3) * roc(volume, 2) >= roc' \
+                  'if(close > open, sum(close, 5), stdev(close, 5)) > abs(min(low, max(open, 2)))' \
+                  'barssince(cross(close, sma)) < 5 and valuewhen(close > open, log(sqrt(high))) > 0' \
+                  'bbands(20, 2).lower > close or line("SU") < close'; do
     i=$((i + 1))
     printf '%s' "$expression" >"$out/fuzz_scan_expression/seeds/e$i"
     { printf '%s\n' "$expression"; head -c 2000 "$sample/F1.DAT" 2>/dev/null; } >"$out/fuzz_scan_expression/seeds/e$i-bars"
@@ -87,12 +90,20 @@ for rule in 'cross(sma(close, 10), sma(close, 30));;cross(sma(close, 30), sma(cl
     done
 done
 
+# Formulas: every kind of line, with the sample's bytes as bars after a NUL.
+mkdir -p "$out/fuzz_formula_text/seeds"
+for file in "$top"/fuzz/seeds/*.formula; do
+    name=$(basename "$file")
+    cp "$file" "$out/fuzz_formula_text/seeds/$name"
+    { cat "$file"; printf '\0'; head -c 2000 "$sample/F1.DAT" 2>/dev/null; } >"$out/fuzz_formula_text/seeds/$name-bars"
+done
+
 # Drawings files: every kind and option, comments, CR LF line ends and lines that are not read.
 seed fuzz_drawings_text "$top"/fuzz/seeds/*.drawings
 
 for target in fuzz_master_table fuzz_master_lookup fuzz_field_layout fuzz_series_reader fuzz_settings \
               fuzz_xmaster fuzz_emaster fuzz_run_length_deflate fuzz_study_text fuzz_scan_expression \
-              fuzz_backtest fuzz_drawings_text; do
+              fuzz_formula_text fuzz_backtest fuzz_drawings_text; do
     binary=$build/fuzz/$target
     [ -x "$binary" ] || { echo "missing $binary"; status=1; continue; }
     mkdir -p "$out/$target/corpus" "$out/$target/crashes"

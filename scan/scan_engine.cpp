@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <optional>
 
 #include "quotes/master_table.h"
@@ -46,7 +47,12 @@ bool ReadScanDirectory(const std::string& masterPath, ScanDirectory& directory,
 }
 
 SecurityScanner::SecurityScanner(const ScanQuery& query, const ScanSettings& settings)
-    : m_query(query), m_settings(settings), m_evaluator(query.program) {}
+    : m_query(query), m_settings(settings), m_evaluator(query.program) {
+    m_evaluator.SetMemoryBudget(m_settings.memoryBudget);
+    if (!m_settings.drawingsFolder.empty()) {
+        m_evaluator.SetLineSource(&m_lines);
+    }
+}
 
 SecurityScanner::Outcome SecurityScanner::Scan(const std::string& directory,
                                                const ScanSecurity& security, ScanMatch& match,
@@ -81,8 +87,16 @@ SecurityScanner::Outcome SecurityScanner::Scan(const std::string& directory,
         return Outcome::kNoMatch;
     }
     m_evaluated = bars;
+    if (!m_settings.drawingsFolder.empty()) {
+        m_lines.Choose(m_settings.drawingsFolder, security.symbol, m_settings.period, intraday);
+    }
     m_evaluator.Start(bars, fields);
-    if (!m_evaluator.Holds(m_query.condition)) {
+    const bool holds = m_evaluator.Holds(m_query.condition);
+    if (!m_evaluator.Problem().empty()) {
+        problem = "the condition cannot be evaluated: " + m_evaluator.Problem();
+        return Outcome::kFailed;
+    }
+    if (!holds) {
         return Outcome::kNoMatch;
     }
     const PriceBar& last = bars.back();
@@ -93,6 +107,10 @@ SecurityScanner::Outcome SecurityScanner::Scan(const std::string& directory,
     match.columns.clear();
     for (const ScanColumn& column : m_query.columns) {
         match.columns.push_back(m_evaluator.Value(column.root));
+    }
+    if (!m_evaluator.Problem().empty()) {
+        problem = "the columns cannot be evaluated: " + m_evaluator.Problem();
+        return Outcome::kFailed;
     }
     return Outcome::kMatch;
 }
@@ -109,8 +127,17 @@ ScanResult RunScan(const ScanDirectory& directory, const ScanQuery& query,
                             return [&, scanner = SecurityScanner(query, settings),
                                     match = ScanMatch()](int row, std::string& problem) mutable {
                                 const auto at = static_cast<std::size_t>(row);
-                                switch (scanner.Scan(directory.directory, directory.securities[at],
-                                                     match, problem)) {
+                                SecurityScanner::Outcome scanned = SecurityScanner::Outcome::kFailed;
+                                try {
+                                    scanned = scanner.Scan(directory.directory,
+                                                           directory.securities[at], match,
+                                                           problem);
+                                } catch (const std::bad_alloc&) {
+                                    // The security fails, the scan goes on: its storage is given
+                                    // back as it unwinds.
+                                    problem = "there is not enough memory to scan it";
+                                }
+                                switch (scanned) {
                                     case SecurityScanner::Outcome::kMatch:
                                         match.row = row;
                                         found[at] = match;

@@ -10,6 +10,7 @@
 #include "quotes/security_pass.h"
 #include "quotes/security_table.h"
 #include "quotes/series_reader.h"
+#include "scan/scan_drawings.h"
 #include "scan/scan_evaluator.h"
 #include "scan/scan_expression.h"
 
@@ -35,6 +36,12 @@ bool ReadScanDirectory(const std::string& masterPath, ScanDirectory& directory,
 struct ScanSettings {
     BarPeriod period = BarPeriod::kAsStored;
     DayNumber end = 0;  // 0: the newest bar
+    // Where line("NAME") reads each security's drawings (a folder of SYMBOL.txt files); empty:
+    // line() has no value.
+    std::string drawingsFolder;
+    // The most memory the evaluation of one security may take, on each thread: beyond it the
+    // security fails, saying so, and the scan goes on.
+    std::size_t memoryBudget = ScanEvaluator::kDefaultMemoryBudget;
 };
 
 // A security for which the condition holds, with the bar it was evaluated on.
@@ -72,7 +79,7 @@ public:
     // Reads the security `security` of `directory` and evaluates the query on its bar: kMatch with
     // `match` filled (but for its row) when the condition holds; kNoMatch when it does not or the
     // security has no bar (on or before the date); kFailed with the reason in `problem` when its
-    // data cannot be read.
+    // data cannot be read or the query cannot be evaluated over it (for lack of memory).
     Outcome Scan(const std::string& directory, const ScanSecurity& security, ScanMatch& match,
                  std::string& problem);
 
@@ -87,6 +94,7 @@ private:
     std::vector<PriceBar> m_bars;
     std::span<const PriceBar> m_evaluated;
     ScanEvaluator m_evaluator;
+    DrawingLineSource m_lines;
 };
 
 // Scans every security of `directory` in one pass (quotes/security_pass.h) on `threads` threads

@@ -3,232 +3,260 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
+#include <utility>
+
+#include "scan/scan_operations.h"
+#include "studies/study_table.h"
 
 namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
-// A result that is not a finite number (an overflow, a division by zero) has no value.
-double Finite(double value) {
-    return std::isfinite(value) ? value : kNoValue;
-}
-
-unsigned Bit(bool value) {
-    return value ? 1u : 0u;
-}
-
-// 1 when both values exist and `compare` holds, else 0.
-template <typename Compare>
-void CompareSeries(const std::vector<double>& a, const std::vector<double>& b,
-                   std::vector<double>& out, Compare compare) {
-    // Without short cuts (as 0 or 1 added up bitwise), so that the loop has no branch on the
-    // data and compiles to vector instructions where the compiler vectorises.
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const unsigned both = Bit(a[i] == a[i]) & Bit(b[i] == b[i]);  // neither is NaN
-        out[i] = static_cast<double>(both & Bit(compare(a[i], b[i])));
-    }
-}
-
-// The extreme of the last `period` values at each bar; no value while a missing one is in the
-// window. Over blocks of `period` bars from the first (van Herk, Gil and Werman): a window spans
-// the end of one block and the start of the next, so its extreme is that of a block's suffix and
-// the next block's prefix; two passes without a data-dependent branch, whatever the prices do.
-// `none` is the extreme's identity (-inf for the highest), standing in for missing values.
-template <typename Pick>
-void WindowExtreme(const std::vector<double>& x, int period, std::vector<double>& out, Pick pick,
-                   double none) {
-    const std::size_t count = x.size();
-    const auto length = static_cast<std::size_t>(period);
-    static thread_local std::vector<double> suffix;
-    suffix.resize(count);
-    for (std::size_t end = count; end > 0;) {
-        const std::size_t start = (end - 1) / length * length;
-        double extreme = none;
-        for (std::size_t i = end; i-- > start;) {
-            extreme = pick(extreme, std::isnan(x[i]) ? none : x[i]);
-            suffix[i] = extreme;
-        }
-        end = start;
-    }
-    double prefix = none;
-    std::size_t inBlock = 0;
-    std::size_t present = 0;  // values in a row up to this bar
-    for (std::size_t i = 0; i < count; ++i) {
-        if (inBlock == length) {
-            prefix = none;
-            inBlock = 0;
-        }
-        ++inBlock;
-        const double value = x[i];
-        const bool missing = std::isnan(value);
-        present = missing ? 0 : present + 1;
-        prefix = pick(prefix, missing ? none : value);
-        out[i] = present >= length ? pick(suffix[i + 1 - length], prefix) : kNoValue;
-    }
-}
-
-using Series = std::vector<double>;
-
-// + - * / and unary minus: no value where a result is not finite.
-void Arithmetic(ScanOp op, const Series& a, const Series& b, Series& out) {
-    switch (op) {
-        case ScanOp::kNegate:
-            std::transform(a.begin(), a.end(), out.begin(), [](double x) { return -x; });
-            break;
-        case ScanOp::kAdd:
-            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
-                           [](double x, double y) { return Finite(x + y); });
-            break;
-        case ScanOp::kSubtract:
-            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
-                           [](double x, double y) { return Finite(x - y); });
-            break;
-        case ScanOp::kMultiply:
-            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
-                           [](double x, double y) { return Finite(x * y); });
-            break;
-        default:
-            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
-                           [](double x, double y) { return y != 0.0 ? Finite(x / y) : kNoValue; });
-            break;
-    }
-}
-
-// Comparisons, logic and cross: 1 where the condition holds, else 0.
-void Condition(ScanOp op, const Series& a, const Series& b, Series& out) {
-    switch (op) {
-        case ScanOp::kLess:
-            CompareSeries(a, b, out, [](double x, double y) { return x < y; });
-            break;
-        case ScanOp::kLessEqual:
-            CompareSeries(a, b, out, [](double x, double y) { return x <= y; });
-            break;
-        case ScanOp::kGreater:
-            CompareSeries(a, b, out, [](double x, double y) { return x > y; });
-            break;
-        case ScanOp::kGreaterEqual:
-            CompareSeries(a, b, out, [](double x, double y) { return x >= y; });
-            break;
-        case ScanOp::kEqual:
-            CompareSeries(a, b, out, [](double x, double y) { return x == y; });
-            break;
-        case ScanOp::kNotEqual:
-            CompareSeries(a, b, out, [](double x, double y) { return x != y; });
-            break;
-        case ScanOp::kAnd:
-            std::transform(a.begin(), a.end(), b.begin(), out.begin(), [](double x, double y) {
-                return static_cast<double>(Bit(x == 1.0) & Bit(y == 1.0));
-            });
-            break;
-        case ScanOp::kOr:
-            std::transform(a.begin(), a.end(), b.begin(), out.begin(), [](double x, double y) {
-                return static_cast<double>(Bit(x == 1.0) | Bit(y == 1.0));
-            });
-            break;
-        case ScanOp::kNot:
-            std::transform(a.begin(), a.end(), out.begin(),
-                           [](double x) { return x == 1.0 ? 0.0 : 1.0; });
-            break;
-        default:
-            // Cross: above on this bar, at or below on the one before; both bars need both values.
-            if (!out.empty()) {
-                out[0] = 0.0;
-            }
-            for (std::size_t i = 1; i < out.size(); ++i) {
-                out[i] = static_cast<double>(Bit(a[i] > b[i]) & Bit(a[i - 1] <= b[i - 1]));
-            }
-            break;
-    }
-}
-
-// highest, lowest, ref and change over `period` bars.
-void LookBack(ScanOp op, const Series& a, int period, Series& out) {
-    const std::size_t count = out.size();
-    switch (op) {
-        case ScanOp::kHighest:
-            WindowExtreme(
-                a, period, out, [](double x, double y) { return std::max(x, y); },
-                -std::numeric_limits<double>::infinity());
-            break;
-        case ScanOp::kLowest:
-            WindowExtreme(
-                a, period, out, [](double x, double y) { return std::min(x, y); },
-                std::numeric_limits<double>::infinity());
-            break;
-        case ScanOp::kRef: {
-            // No value before the first bar, then the series moved along by `period` bars.
-            const std::size_t shift = std::min(count, static_cast<std::size_t>(period));
-            std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(shift), kNoValue);
-            std::copy(a.begin(), a.end() - static_cast<std::ptrdiff_t>(shift),
-                      out.begin() + static_cast<std::ptrdiff_t>(shift));
-            break;
-        }
-        default:
-            for (std::size_t i = 0; i < count; ++i) {
-                const auto back = static_cast<std::size_t>(period);
-                const double before = i >= back ? a[i - back] : kNoValue;
-                out[i] = before != 0.0 ? Finite(100.0 * (a[i] - before) / before) : kNoValue;
-            }
-            break;
-    }
+// "12 MB", for a message.
+std::string Megabytes(std::size_t bytes) {
+    return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB";
 }
 
 }  // namespace
 
+std::array<int, 3> ScanEvaluator::Operands(int node) const {
+    const ScanNode& n = m_program.nodes[static_cast<std::size_t>(node)];
+    return {n.a, n.b, n.c};
+}
+
 ScanEvaluator::ScanEvaluator(const ScanProgram& program)
     : m_program(program),
-      m_computed(program.nodes.size(), 0),
+      m_position(program.nodes.size(), 0),
+      m_consumers(program.nodes.size(), 0),
+      m_kept(program.nodes.size(), false),
+      m_from(program.nodes.size(), kNotComputed),
+      m_remaining(program.nodes.size(), 0),
+      m_counted(program.nodes.size(), false),
+      m_asked(program.nodes.size(), false),
       m_series(program.nodes.size()),
-      m_lines(program.nodes.size()) {}
+      m_lines(program.nodes.size()) {
+    const std::size_t count = program.nodes.size();
+    // The series a node's evaluation holds at most (Sethi and Ullman's numbering): its operands
+    // are computed one after the other, the hungriest first, each held while the next is made.
+    std::vector<int> need(count, 1);
+    auto byNeed = [&need](std::array<int, 3> operands) {
+        std::sort(operands.begin(), operands.end(), [&need](int x, int y) {
+            const int nx = x < 0 ? -1 : need[static_cast<std::size_t>(x)];
+            const int ny = y < 0 ? -1 : need[static_cast<std::size_t>(y)];
+            return nx > ny;
+        });
+        return operands;
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const ScanNode& node = program.nodes[i];
+        const int own = node.op == ScanOp::kStudy
+                            ? static_cast<int>(StudyRowOf(node.study.kind).outputs.size())
+                            : 1;
+        int most = own;
+        int held = 0;
+        for (const int operand : byNeed(Operands(static_cast<int>(i)))) {
+            if (operand >= 0) {
+                most = std::max(most, held + need[static_cast<std::size_t>(operand)]);
+                ++held;
+                ++m_consumers[static_cast<std::size_t>(operand)];
+            }
+        }
+        need[i] = std::max(most, held + own);
+    }
+    // Operands first, depth first from the nodes nothing reads (the expressions' tops, the last
+    // first), without recursion: a formula's nodes nest as deep as its calls.
+    std::vector<bool> placed(count, false);
+    std::vector<std::pair<int, int>> stack;  // a node and how many of its operands are done
+    for (std::size_t top = count; top-- > 0;) {
+        if (placed[top]) {
+            continue;
+        }
+        stack.push_back({static_cast<int>(top), 0});
+        placed[top] = true;
+        while (!stack.empty()) {
+            auto& [node, done] = stack.back();
+            const std::array<int, 3> operands = byNeed(Operands(node));
+            if (done < 3) {
+                const int operand = operands[static_cast<std::size_t>(done++)];
+                if (operand >= 0 && !placed[static_cast<std::size_t>(operand)]) {
+                    placed[static_cast<std::size_t>(operand)] = true;
+                    stack.push_back({operand, 0});
+                }
+                continue;
+            }
+            m_position[static_cast<std::size_t>(node)] = static_cast<int>(m_order.size());
+            m_order.push_back(node);
+            stack.pop_back();
+        }
+    }
+}
+
+void ScanEvaluator::Keep(std::span<const int> nodes) {
+    for (const int node : nodes) {
+        m_kept[static_cast<std::size_t>(node)] = true;
+    }
+}
 
 void ScanEvaluator::Start(std::span<const PriceBar> bars, const FieldPresence& fields) {
+    for (std::size_t node = 0; node < m_from.size(); ++node) {
+        if (m_from[node] != kNotComputed) {
+            Release(static_cast<int>(node));
+        }
+    }
     m_bars = bars;
     m_fields = fields;
     ++m_generation;
+    m_remaining = m_consumers;
+    std::fill(m_counted.begin(), m_counted.end(), false);
+    std::fill(m_asked.begin(), m_asked.end(), false);
+    m_held = 0;
+    m_peakHeld = 0;
+    m_problem.clear();
 }
 
 const std::vector<double>& ScanEvaluator::Series(int node) {
-    const auto index = static_cast<std::size_t>(node);
-    if (m_computed[index] != m_generation) {
-        // Operands come before the nodes that use them: mark what `node` needs, walking down,
-        // then compute it walking up.
-        std::vector<bool> needed(index + 1, false);
-        needed[index] = true;
-        for (std::size_t i = index + 1; i-- > 0;) {
-            if (!needed[i] || m_computed[i] == m_generation) {
-                continue;
-            }
-            const ScanNode& n = m_program.nodes[i];
-            if (n.a >= 0) {
-                needed[static_cast<std::size_t>(n.a)] = true;
-            }
-            if (n.b >= 0) {
-                needed[static_cast<std::size_t>(n.b)] = true;
-            }
-        }
-        for (std::size_t i = 0; i <= index; ++i) {
-            if (needed[i] && m_computed[i] != m_generation) {
-                Compute(static_cast<int>(i));
-                m_computed[i] = m_generation;
-            }
-        }
+    Evaluate(node, 0);
+    if (!m_problem.empty()) {
+        m_noValues.assign(m_bars.size(), kNoValue);
+        return m_noValues;
     }
-    return m_series[index];
+    return m_series[static_cast<std::size_t>(node)];
 }
 
 double ScanEvaluator::Value(int node, int bar) {
     if (bar < 0) {
         bar = BarCount() - 1;
     }
+    const bool condition = m_program.IsCondition(node);
     if (bar < 0 || bar >= BarCount()) {
-        return m_program.IsCondition(node) ? 0.0 : kNoValue;
+        return condition ? 0.0 : kNoValue;
     }
-    return Series(node)[static_cast<std::size_t>(bar)];
+    Evaluate(node, static_cast<std::size_t>(bar));
+    if (!m_problem.empty()) {
+        return condition ? 0.0 : kNoValue;
+    }
+    return m_series[static_cast<std::size_t>(node)][static_cast<std::size_t>(bar)];
 }
 
-void ScanEvaluator::FieldSeries(int role, std::vector<double>& out) const {
+void ScanEvaluator::Evaluate(int root, std::size_t from) {
+    const auto held = [this](int node, std::size_t bar) {
+        return m_from[static_cast<std::size_t>(node)] <= bar;
+    };
+    if (!m_problem.empty() || held(root, from)) {
+        m_asked[static_cast<std::size_t>(root)] = true;
+        return;
+    }
+    // Walking down from the root, the first bar each node must hold for it; those that hold it
+    // already are left as they are.
+    const std::size_t last = static_cast<std::size_t>(m_position[static_cast<std::size_t>(root)]);
+    std::vector<std::size_t> need(m_program.nodes.size(), kNotComputed);
+    need[static_cast<std::size_t>(root)] = from;
+    for (std::size_t k = last + 1; k-- > 0;) {
+        const int node = m_order[k];
+        std::size_t& bar = need[static_cast<std::size_t>(node)];
+        if (bar == kNotComputed || held(node, bar)) {
+            bar = kNotComputed;
+            continue;
+        }
+        const std::size_t reach =
+            scan_operations::Reach(m_program.nodes[static_cast<std::size_t>(node)], bar);
+        for (const int operand : Operands(node)) {
+            if (operand >= 0) {
+                std::size_t& operandBar = need[static_cast<std::size_t>(operand)];
+                operandBar = std::min(operandBar, reach);
+            }
+        }
+    }
+    // Walking up, each node is computed, and what no node still to be computed reads is dropped.
+    try {
+        for (std::size_t k = 0; k <= last; ++k) {
+            const int node = m_order[k];
+            const std::size_t bar = need[static_cast<std::size_t>(node)];
+            if (bar == kNotComputed) {
+                continue;
+            }
+            for (const int operand : Operands(node)) {
+                // An operand dropped since (a node read again over more bars) is made again.
+                const std::size_t reach =
+                    scan_operations::Reach(m_program.nodes[static_cast<std::size_t>(node)], bar);
+                if (operand >= 0 && !held(operand, reach)) {
+                    Evaluate(operand, reach);
+                }
+            }
+            if (!m_problem.empty()) {
+                return;
+            }
+            Compute(node, bar);
+            if (!m_problem.empty()) {
+                return;
+            }
+            if (m_counted[static_cast<std::size_t>(node)]) {
+                continue;
+            }
+            m_counted[static_cast<std::size_t>(node)] = true;
+            for (const int operand : Operands(node)) {
+                if (operand < 0) {
+                    continue;
+                }
+                const auto at = static_cast<std::size_t>(operand);
+                if (--m_remaining[at] <= 0 && !m_kept[at] && !m_asked[at] && operand != root) {
+                    Release(operand);
+                }
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        Fail("there is not enough memory to evaluate it over " + std::to_string(m_bars.size()) +
+             " bars");
+        return;
+    }
+    m_asked[static_cast<std::size_t>(root)] = true;
+}
+
+bool ScanEvaluator::Acquire(std::vector<double>& series) {
+    const std::size_t bytes = static_cast<std::size_t>(m_held + 1) * m_bars.size() * sizeof(double);
+    if (bytes > m_budget) {
+        Fail("it would take more than " + Megabytes(m_budget) + " of memory over " +
+             std::to_string(m_bars.size()) + " bars");
+        return false;
+    }
+    if (series.capacity() == 0 && !m_spare.empty()) {
+        series = std::move(m_spare.back());
+        m_spare.pop_back();
+    }
+    series.resize(m_bars.size());
+    m_peakHeld = std::max(m_peakHeld, ++m_held);
+    return true;
+}
+
+void ScanEvaluator::Release(int node) {
+    const auto at = static_cast<std::size_t>(node);
+    auto keep = [this](std::vector<double>& series) {
+        if (series.capacity() > 0) {
+            m_spare.push_back(std::move(series));
+            series = {};
+        }
+        --m_held;
+    };
+    if (m_program.nodes[at].op == ScanOp::kStudy) {
+        for (StudyLine& line : m_lines[at]) {
+            keep(line.values);
+        }
+    } else {
+        keep(m_series[at]);
+    }
+    m_from[at] = kNotComputed;
+}
+
+void ScanEvaluator::Fail(std::string problem) {
+    if (m_problem.empty()) {
+        m_problem = std::move(problem);
+    }
+}
+
+void ScanEvaluator::FieldSeries(int role, std::vector<double>& out, std::size_t from) const {
     if (!m_fields[static_cast<std::size_t>(role)]) {
-        std::fill(out.begin(), out.end(), kNoValue);
+        std::fill(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), kNoValue);
         return;
     }
     float PriceBar::*field = &PriceBar::openInterest;
@@ -251,7 +279,7 @@ void ScanEvaluator::FieldSeries(int role, std::vector<double>& out) const {
         default:
             break;
     }
-    for (std::size_t i = 0; i < m_bars.size(); ++i) {
+    for (std::size_t i = from; i < m_bars.size(); ++i) {
         const float value = m_bars[i].*field;
         // The reader gives -1 for a field a record lacks, as the studies read it.
         out[i] = value != -1.0f && std::isfinite(value) ? static_cast<double>(value) : kNoValue;
@@ -275,7 +303,7 @@ void ScanEvaluator::ComputeStudy(int node) {
     auto field = [&](int role) {
         return [this, role, count](std::vector<double>& values) {
             values.resize(count);
-            FieldSeries(role, values);
+            FieldSeries(role, values, 0);
         };
     };
     const auto blank = [count](std::vector<double>& values) { values.assign(count, kNoValue); };
@@ -303,30 +331,51 @@ void ScanEvaluator::ComputeStudy(int node) {
             make(other.column, other.holds, kBlank, blank);
         }
     }
-    ::ComputeStudy(n.study, m_input, m_lines[static_cast<std::size_t>(node)]);
+    std::vector<StudyLine>& lines = m_lines[static_cast<std::size_t>(node)];
+    lines.resize(StudyRowOf(n.study.kind).outputs.size());
+    for (StudyLine& line : lines) {
+        if (!Acquire(line.values)) {
+            return;
+        }
+    }
+    ::ComputeStudy(n.study, m_input, lines);
 }
 
-void ScanEvaluator::Compute(int node) {
-    const ScanNode& n = m_program.nodes[static_cast<std::size_t>(node)];
-    std::vector<double>& out = m_series[static_cast<std::size_t>(node)];
-    const std::size_t count = m_bars.size();
-    out.resize(count);
+void ScanEvaluator::Compute(int node, std::size_t from) {
+    const auto at = static_cast<std::size_t>(node);
+    const ScanNode& n = m_program.nodes[at];
+    const bool fresh = m_from[at] == kNotComputed;
+    if (n.op == ScanOp::kStudy) {
+        if (fresh) {
+            ComputeStudy(node);
+        }
+        m_from[at] = 0;
+        return;
+    }
+    std::vector<double>& out = m_series[at];
+    if (fresh && !Acquire(out)) {
+        return;
+    }
     static const std::vector<double> kNone;
-    const std::vector<double>& a = n.a >= 0 ? m_series[static_cast<std::size_t>(n.a)] : kNone;
-    const std::vector<double>& b = n.b >= 0 ? m_series[static_cast<std::size_t>(n.b)] : kNone;
+    const auto operand = [this](int index) -> const std::vector<double>& {
+        return index >= 0 ? m_series[static_cast<std::size_t>(index)] : kNone;
+    };
+    const std::vector<double>& a = operand(n.a);
+    const std::vector<double>& b = operand(n.b);
+    const std::vector<double>& c = operand(n.c);
     switch (n.op) {
         case ScanOp::kNumber:
-            std::fill(out.begin(), out.end(), n.number);
+            std::fill(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), n.number);
             break;
         case ScanOp::kField:
-            FieldSeries(n.field, out);
+            FieldSeries(n.field, out, from);
             break;
         case ScanOp::kNegate:
         case ScanOp::kAdd:
         case ScanOp::kSubtract:
         case ScanOp::kMultiply:
         case ScanOp::kDivide:
-            Arithmetic(n.op, a, b, out);
+            scan_operations::Arithmetic(n.op, a, b, out, from);
             break;
         case ScanOp::kLess:
         case ScanOp::kLessEqual:
@@ -338,26 +387,53 @@ void ScanEvaluator::Compute(int node) {
         case ScanOp::kOr:
         case ScanOp::kNot:
         case ScanOp::kCross:
-            Condition(n.op, a, b, out);
+            scan_operations::Condition(n.op, a, b, out, from);
             break;
         case ScanOp::kHighest:
         case ScanOp::kLowest:
         case ScanOp::kRef:
         case ScanOp::kChange:
-            LookBack(n.op, a, n.period, out);
+            scan_operations::LookBack(n.op, a, n.period, out, from);
             break;
-        case ScanOp::kStudy:
-            ComputeStudy(node);
+        case ScanOp::kIf:
+        case ScanOp::kAbs:
+        case ScanOp::kMin:
+        case ScanOp::kMax:
+        case ScanOp::kLog:
+        case ScanOp::kSqrt:
+            scan_operations::Math(n.op, a, b, c, out, from);
             break;
+        case ScanOp::kSum:
+        case ScanOp::kStdev:
+            scan_operations::Window(n.op, a, n.period, out);
+            from = 0;
+            break;
+        case ScanOp::kBarsSince:
+        case ScanOp::kValueWhen:
+            scan_operations::Since(n.op, a, b, out);
+            from = 0;
+            break;
+        case ScanOp::kDrawnLine: {
+            std::string error;
+            if (m_lineSource == nullptr || !m_lineSource->LineSeries(n.text, m_bars, out, error)) {
+                out.assign(m_bars.size(), kNoValue);
+            }
+            from = 0;
+            break;
+        }
         case ScanOp::kLine: {
             const std::vector<StudyLine>& lines = m_lines[static_cast<std::size_t>(n.a)];
             const auto line = static_cast<std::size_t>(n.line);
-            if (line < lines.size() && lines[line].values.size() == count) {
+            if (line < lines.size() && lines[line].values.size() == out.size()) {
                 std::copy(lines[line].values.begin(), lines[line].values.end(), out.begin());
             } else {
                 std::fill(out.begin(), out.end(), kNoValue);
             }
+            from = 0;
             break;
         }
+        case ScanOp::kStudy:
+            break;
     }
+    m_from[at] = std::min(fresh ? kNotComputed : m_from[at], from);
 }

@@ -41,6 +41,9 @@ bool ParseScanExpression(std::string_view text, bool condition, ScanProgram& pro
     if (top && !parser.AtEnd()) {
         top = parser.Unexpected();
     }
+    if (!parser.Error().message.empty()) {
+        top.reset();  // a fault told on the way (a program grown too large) spoils the whole
+    }
     if (top && condition && !parsed.IsCondition(top->node)) {
         top = parser.Fail(top->position,
                           "a scan's condition must be true or false: compare the value, as in "
@@ -74,6 +77,11 @@ std::string DescribeScanError(std::string_view text, const ScanError& error) {
 
 bool ParseScanQuery(std::string_view condition, const std::vector<std::string>& columns,
                     ScanQuery& query, std::string& error) {
+    if (columns.size() > static_cast<std::size_t>(kMaxScanColumns)) {
+        error = "a scan takes at most " + std::to_string(kMaxScanColumns) + " columns, not " +
+                std::to_string(columns.size());
+        return false;
+    }
     ScanQuery parsed;
     ScanError problem;
     parsed.conditionText = std::string(condition);

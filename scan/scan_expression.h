@@ -14,12 +14,17 @@
 //   arithmetic         + - * / and unary minus
 //   comparisons        < <= > >= = (or ==) <> (or !=)
 //   logic              and or not
-//   functions          highest(x,n) lowest(x,n) ref(x,n) change(x,n) cross(a,b), and a line of
-//                      each study of the table of studies (studies/study_table.h) under its
-//                      column's name with the study's parameters: bb_upper(n,k) macd_hist(f,s,g)
-//                      stoch_k(k,s,d) obv(); those the table marks take a series first in place
-//                      of the close: sma(x,n) ema(x,n) rsi(x,n). A study's parameters left out
-//                      take its defaults (sma(x) is sma(x,10), rsi() rsi(14))
+//   functions          highest(x,n) lowest(x,n) ref(x,n) change(x,n) cross(a,b) sum(x,n)
+//                      stdev(x,n) if(c,a,b) abs(x) min(a,b) max(a,b) log(x) sqrt(x)
+//                      barssince(c) valuewhen(c,x) line("NAME"), and a line of each study of the
+//                      table of studies (studies/study_table.h) under its column's name with the
+//                      study's parameters: bb_upper(n,k) macd_hist(f,s,g) stoch_k(k,s,d) obv();
+//                      those the table marks take a series first in place of the close:
+//                      sma(x,n) ema(x,n) rsi(x,n). A study's parameters left out take its
+//                      defaults (sma(x) is sma(x,10), rsi() rsi(14)). A study's keyword gives
+//                      its first line and a point another: bbands(20,2).lower, stoch.d
+//   formulas           the user's formulas by name (scan/scan_formula.h): my_osc(10) its first
+//                      line, my_osc(10).d a line by its label, my_osc.d at its defaults
 //
 // Names are read without regard to case. An expression is either a number (a column's value) or
 // a condition (comparisons, cross, and/or/not); a scan's condition must be a condition. Every
@@ -51,17 +56,30 @@ enum class ScanOp {
     kChange,  // percent change of a over `period` bars
     kStudy,   // the lines of `study` with a as the close (-1: the close itself); not a value
     kLine,    // line `line` of the study node a
+    kIf,      // b where the condition a holds, else c
+    kAbs,
+    kMin,  // the smaller of a and b
+    kMax,
+    kLog,        // natural logarithm of a: no value at or below 0
+    kSqrt,       // no value below 0
+    kSum,        // sum of a over the last `period` bars
+    kStdev,      // population standard deviation of a over the last `period` bars
+    kBarsSince,  // bars since the condition a last held (0 on that bar)
+    kValueWhen,  // b on the last bar the condition a held
+    kDrawnLine,  // the drawing named `text` as a series (line("SU"))
 };
 
 struct ScanNode {
     ScanOp op = ScanOp::kNumber;
     int a = -1;  // operands: earlier nodes of the program
     int b = -1;
+    int c = -1;
     double number = 0.0;
     int field = 0;
     int period = 0;
     int line = 0;
     StudyChoice study;
+    std::string text;  // a drawing's name
 };
 
 // The nodes of one or more expressions; an expression is the index of its top node. Operands
@@ -106,9 +124,13 @@ struct ScanQuery {
     std::vector<ScanColumn> columns;
 };
 
+// The most columns a scan takes beside its fixed ones.
+inline constexpr int kMaxScanColumns = 50;
+
 // Reads a condition and columns given as "label = expression" (the label is everything before
 // the first '='; blanks around it are dropped). False with a message for the user in `error`
 // (DescribeScanError's, prefixed with what was being read) for a bad condition or column, an
-// empty or repeated label, or a label that names a fixed column (symbol, name, date, close).
+// empty or repeated label, a label that names a fixed column (symbol, name, date, close), or more
+// than kMaxScanColumns columns.
 bool ParseScanQuery(std::string_view condition, const std::vector<std::string>& columns,
                     ScanQuery& query, std::string& error);

@@ -11,8 +11,13 @@
 enum class ScanShape {
     kSeriesStudy,  // a study of the close that takes a series in its place: sma(x, n), (n), (x), ()
     kStudy,        // a study's line with up to all of its parameters: bb_upper(n, k), obv()
-    kLookBack,     // highest, lowest, ref, change: (x, n)
+    kLookBack,     // highest, lowest, ref, change, sum, stdev: (x, n)
     kCross,        // cross: (a, b)
+    kIf,           // if(condition, a, b)
+    kOneNumber,    // abs, log, sqrt: (x)
+    kTwoNumbers,   // min, max: (a, b)
+    kSince,        // barssince(condition), valuewhen(condition, x)
+    kDrawnLine,    // line("NAME")
 };
 
 struct ScanFunction {
@@ -20,11 +25,15 @@ struct ScanFunction {
     ScanShape shape = ScanShape::kStudy;
     StudyKind kind = StudyKind::kSma;  // of a study
     int line = 0;                      // of the study's lines
-    ScanOp op = ScanOp::kLine;         // of a look-back or cross
+    ScanOp op = ScanOp::kLine;         // of the others
+    // The study's keyword (bbands, stoch, macd): a call may pick another of its lines after a
+    // point, bbands(20, 2).lower, macd.signal.
+    bool keyword = false;
 };
 
-// Every function: a line of each study of the table of studies under its column's name (sma,
-// bb_upper, macd_signal), then highest, lowest, ref, change and cross.
+// Every function: a line of each built-in study of the table of studies under its column's name
+// (sma, bb_upper, macd_signal), each study under its keyword where no line has that name (bbands,
+// stoch), then highest, lowest, ref, change, cross and the others.
 const std::vector<ScanFunction>& ScanFunctions();
 
 // The function named `name` (in lower case), or none.

@@ -71,7 +71,12 @@ void ScanLexer::Next() {
             ++end;
         }
         m_token = ScanToken::kName;
-    } else if (std::string_view("+-*/(),").find(c) != std::string_view::npos) {
+    } else if (c == '"') {
+        // A string runs to the next double quote on the same text; there is no escape.
+        const std::size_t close = m_text.find('"', at + 1);
+        end = close == std::string_view::npos ? m_text.size() : close + 1;
+        m_token = close == std::string_view::npos ? ScanToken::kBad : ScanToken::kString;
+    } else if (std::string_view("+-*/(),.").find(c) != std::string_view::npos) {
         m_token = ScanToken::kSymbol;
     } else if (c == '<' || c == '>' || c == '=' || c == '!') {
         if (following == '=' || (c == '<' && following == '>')) {
@@ -87,6 +92,15 @@ void ScanLexer::Next() {
 std::string_view ScanLexer::Spelling() const {
     return m_text.substr(static_cast<std::size_t>(m_start),
                          static_cast<std::size_t>(m_end - m_start));
+}
+
+std::string_view ScanLexer::StringText() const {
+    const std::string_view spelling = Spelling();
+    return spelling.size() >= 2 ? spelling.substr(1, spelling.size() - 2) : std::string_view();
+}
+
+bool ScanLexer::UnclosedString() const {
+    return m_token == ScanToken::kBad && Spelling().front() == '"';
 }
 
 bool ScanLexer::IsSymbol(std::string_view symbol) const {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 // The scan language's tokens, one at a time, over the text of an expression.
-enum class ScanToken { kEnd, kNumber, kName, kSymbol, kBad };
+enum class ScanToken { kEnd, kNumber, kName, kString, kSymbol, kBad };
 
 class ScanLexer {
 public:
@@ -19,6 +19,10 @@ public:
     int Start() const { return m_start; }
     // The token as written.
     std::string_view Spelling() const;
+    // A string's text, without its double quotes: "SU" is SU.
+    std::string_view StringText() const;
+    // Whether the bad token is a string without its closing quote.
+    bool UnclosedString() const;
     // The token is the symbol `symbol` ("(", "<=") or the word `word` in any case ("and").
     bool IsSymbol(std::string_view symbol) const;
     bool IsWord(std::string_view word) const;

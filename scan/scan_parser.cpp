@@ -26,8 +26,8 @@ constexpr FieldName kFields[] = {
 
 }  // namespace
 
-ScanParser::ScanParser(std::string_view text, ScanProgram& program)
-    : m_lexer(text), m_program(program) {}
+ScanParser::ScanParser(std::string_view text, ScanProgram& program, const ScanNames* names)
+    : m_lexer(text), m_program(program), m_names(names) {}
 
 std::nullopt_t ScanParser::Fail(int position, std::string message) {
     if (m_error.message.empty()) {
@@ -42,6 +42,9 @@ std::nullopt_t ScanParser::Unexpected() {
         return Fail(start, "unexpected end of the expression");
     }
     const std::string spelling(m_lexer.Spelling());
+    if (m_lexer.UnclosedString()) {
+        return Fail(start, "the text in quotes is not closed: end it with \"");
+    }
     if (m_lexer.Token() == ScanToken::kBad) {
         return Fail(start, "unexpected character '" + spelling + "'");
     }
@@ -51,14 +54,24 @@ std::nullopt_t ScanParser::Unexpected() {
 int ScanParser::Add(ScanNode node) {
     char number[32];
     std::snprintf(number, sizeof number, "%.17g", node.number);
-    const std::string key = std::to_string(static_cast<int>(node.op)) + ':' +
-                            std::to_string(node.a) + ':' + std::to_string(node.b) + ':' + number +
-                            ':' + std::to_string(node.field) + ':' + std::to_string(node.period) +
-                            ':' + std::to_string(node.line) + ':' +
-                            (node.op == ScanOp::kStudy ? StudyText(node.study) : std::string());
+    // The text last, whole: it may hold any character.
+    const std::string key =
+        std::to_string(static_cast<int>(node.op)) + ':' + std::to_string(node.a) + ':' +
+        std::to_string(node.b) + ':' + std::to_string(node.c) + ':' + number + ':' +
+        std::to_string(node.field) + ':' + std::to_string(node.period) + ':' +
+        std::to_string(node.line) + ':' +
+        (node.op == ScanOp::kStudy ? StudyText(node.study) : std::string()) + ':' + node.text;
     const auto found = m_program.byKey.find(key);
     if (found != m_program.byKey.end()) {
         return found->second;
+    }
+    if (static_cast<int>(m_program.nodes.size()) >= kMaxProgramNodes) {
+        // Formulas that call formulas can multiply: the fault is told, the node stands in.
+        Fail(m_lexer.Start(),
+             "the expression is too large: with its formulas it comes to more "
+             "than " +
+                 std::to_string(kMaxProgramNodes) + " operations");
+        return 0;
     }
     m_program.nodes.push_back(std::move(node));
     const int index = static_cast<int>(m_program.nodes.size()) - 1;
@@ -244,6 +257,9 @@ std::optional<ScanOperand> ScanParser::Primary() {
     if (m_lexer.Token() == ScanToken::kName) {
         return Name();
     }
+    if (m_lexer.Token() == ScanToken::kString) {
+        return Fail(m_lexer.Start(), "text in quotes goes only in line(\"NAME\")");
+    }
     return Unexpected();
 }
 
@@ -298,14 +314,60 @@ std::optional<ScanOperand> ScanParser::Name() {
             return ScanOperand{Add(node), position};
         }
     }
+    if (m_names != nullptr) {
+        // A formula's parameters and the lines before.
+        for (const auto& [bound, node] : m_names->bound) {
+            if (bound == name) {
+                m_lexer.Next();
+                if (m_lexer.IsSymbol("(")) {
+                    return Fail(m_lexer.Start(),
+                                "'" + name + "' is a parameter or a line: it takes no arguments");
+                }
+                return ScanOperand{node, position};
+            }
+        }
+    }
     if (const ScanFunction* function = FindScanFunction(name)) {
         m_lexer.Next();
         return Call(*function, position);
     }
+    const std::shared_ptr<const FormulaDefinition> formula =
+        m_names != nullptr && m_names->formulas ? m_names->formulas(name) : TableFormula(name);
+    if (formula) {
+        m_lexer.Next();
+        return FormulaCall(*formula, position);
+    }
     return Fail(position, "unknown name '" + std::string(m_lexer.Spelling()) + "'");
 }
 
-std::optional<std::vector<ScanOperand>> ScanParser::Arguments(const ScanFunction& function) {
+int ScanParser::PickedLine(const std::string& name, const std::vector<std::string>& labels,
+                           int line) {
+    if (!m_lexer.IsSymbol(".")) {
+        return line;
+    }
+    m_lexer.Next();
+    const int position = m_lexer.Start();
+    std::string list;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == labels.size() ? " and " : ", ") + labels[i];
+    }
+    if (m_lexer.Token() != ScanToken::kName) {
+        Fail(position, "expected the name of one of " + name + "'s lines after '.': " + list);
+        return -1;
+    }
+    const std::string wanted = LowerName(m_lexer.Spelling());
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (LowerName(labels[i]) == wanted) {
+            m_lexer.Next();
+            return static_cast<int>(i);
+        }
+    }
+    Fail(position,
+         name + " has no line '" + std::string(m_lexer.Spelling()) + "': its lines are " + list);
+    return -1;
+}
+
+std::optional<std::vector<ScanOperand>> ScanParser::Arguments(const std::string& name) {
     std::vector<ScanOperand> arguments;
     if (!m_lexer.IsSymbol("(")) {
         return arguments;
@@ -331,8 +393,7 @@ std::optional<std::vector<ScanOperand>> ScanParser::Arguments(const ScanFunction
         }
         if (!m_lexer.IsSymbol(",")) {
             return m_lexer.Token() == ScanToken::kEnd
-                       ? Fail(m_lexer.Start(),
-                              "expected ')' to close " + function.name + "'s arguments")
+                       ? Fail(m_lexer.Start(), "expected ')' to close " + name + "'s arguments")
                        : Fail(m_lexer.Start(), "expected ',' or ')'");
         }
         m_lexer.Next();

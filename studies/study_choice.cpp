@@ -38,6 +38,18 @@ std::string Parenthesised(const StudyChoice& study) {
     return list.empty() ? list : "(" + list + ")";
 }
 
+// A formula's parameters in parentheses when one differs from its default: "(20)", else "".
+std::string DifferingParameters(const StudyChoice& study) {
+    const StudyChoice defaults = DefaultStudy(study.kind);
+    const std::size_t count = StudyRowOf(study.kind).parameters.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (study.parameters[i] != defaults.parameters[i]) {
+            return Parenthesised(study);
+        }
+    }
+    return {};
+}
+
 // The text as a message may show it: bytes outside printable ASCII become '?'.
 std::string Shown(std::string_view text) {
     std::string shown(text);
@@ -54,29 +66,41 @@ bool IsDigits(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A minus sign, where the parameter may be below zero (a formula's): taken off `text`.
+double Sign(std::string_view& text, bool negativeAllowed) {
+    if (negativeAllowed && !text.empty() && text.front() == '-') {
+        text.remove_prefix(1);
+        return -1.0;
+    }
+    return 1.0;
+}
+
 // A whole number: digits (more than nine are out of every range anyway).
-bool ReadWhole(std::string_view text, double& value) {
+bool ReadWhole(std::string_view text, double& value, bool negativeAllowed) {
+    const double sign = Sign(text, negativeAllowed);
     if (!IsDigits(text)) {
         return false;
     }
     if (text.size() > 9) {
-        value = 1e9;
+        value = sign * 1e9;
         return true;
     }
     int whole = 0;
     std::from_chars(text.data(), text.data() + text.size(), whole);
-    value = whole;
+    value = sign * whole;
     return true;
 }
 
 // Digits, and a decimal point with digits after it if any: "2", "2.5".
-bool ReadDecimal(std::string_view text, double& value) {
+bool ReadDecimal(std::string_view text, double& value, bool negativeAllowed) {
+    const double sign = Sign(text, negativeAllowed);
     const auto point = text.find('.');
     if (!IsDigits(text.substr(0, point)) ||
         (point != std::string_view::npos && !IsDigits(text.substr(point + 1)))) {
         return false;
     }
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    value *= sign;
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
@@ -91,7 +115,27 @@ bool InRange(const StudyParameter& parameter, double value) {
            (!parameter.whole || value == std::floor(value));
 }
 
-// "sma, ema, ... and roc".
+// "sma, ema, ... and roc", and the formulas' names after them.
+std::string KeywordList() {
+    std::vector<std::string> keywords;
+    for (const StudyRow& row : StudyRows()) {
+        keywords.push_back(row.keyword);
+    }
+    for (const StudyKind kind : FormulaKinds()) {
+        keywords.push_back(StudyRowOf(kind).keyword);
+    }
+    std::string list;
+    for (std::size_t i = 0; i < keywords.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == keywords.size() ? " and " : ", ") + keywords[i];
+    }
+    return list;
+}
+
+std::span<const double> UsedParameters(const StudyChoice& study) {
+    return std::span<const double>(study.parameters)
+        .first(StudyRowOf(study.kind).parameters.size());
+}
+
 std::vector<std::string_view> CommaFields(std::string_view text) {
     std::vector<std::string_view> fields;
     for (;;) {
@@ -108,16 +152,17 @@ std::vector<std::string_view> CommaFields(std::string_view text) {
 // value of the parameter.
 std::string ReadParameter(std::string_view text, std::size_t index, StudyChoice& study) {
     const StudyParameter& parameter = StudyRowOf(study.kind).parameters[index];
+    const bool negative = parameter.lowest < 0.0;
     double value = 0.0;
     if (parameter.whole) {
-        if (!ReadWhole(text, value) || !InRange(parameter, value)) {
+        if (!ReadWhole(text, value, negative) || !InRange(parameter, value)) {
             return "each period must be a whole number from " + NumberText(parameter.lowest) +
                    " to " + NumberText(parameter.highest);
         }
         study.parameters[index] = value;
         return {};
     }
-    if (!ReadDecimal(text, value) || !InRange(parameter, value)) {
+    if (!ReadDecimal(text, value, negative) || !InRange(parameter, value)) {
         return parameter.description + " must be a number from " + NumberText(parameter.lowest) +
                " to " + NumberText(parameter.highest);
     }
@@ -160,8 +205,31 @@ bool StudyChoiceIsValid(const StudyChoice& study) {
             return false;
         }
     }
-    return !row.rule || study.parameters[static_cast<std::size_t>(row.rule->lower)] <
-                            study.parameters[static_cast<std::size_t>(row.rule->upper)];
+    if (row.rule && !(study.parameters[static_cast<std::size_t>(row.rule->lower)] <
+                      study.parameters[static_cast<std::size_t>(row.rule->upper)])) {
+        return false;
+    }
+    return !row.check || row.check(UsedParameters(study)).empty();
+}
+
+std::string StudyChoiceProblem(const StudyChoice& study) {
+    if (StudyChoiceIsValid(study)) {
+        return {};
+    }
+    if (!IsStudyKind(study.kind)) {
+        return "no such study";
+    }
+    const StudyRow& row = StudyRowOf(study.kind);
+    for (std::size_t i = 0; i < row.parameters.size(); ++i) {
+        if (!InRange(row.parameters[i], study.parameters[i])) {
+            return "the " + row.parameters[i].name + " is out of its range";
+        }
+    }
+    if (row.rule && !(study.parameters[static_cast<std::size_t>(row.rule->lower)] <
+                      study.parameters[static_cast<std::size_t>(row.rule->upper)])) {
+        return row.rule->message;
+    }
+    return row.check(UsedParameters(study));
 }
 
 bool StudyReads(StudyKind kind, FieldRole field) {
@@ -182,9 +250,18 @@ bool StudyIsOverPrice(StudyKind kind) {
 }
 
 std::vector<std::string> StudyLineNames(const StudyChoice& study) {
-    const std::string parameters = Parenthesised(study);
+    const StudyRow& row = StudyRowOf(study.kind);
     std::vector<std::string> names;
-    for (const StudyOutput& output : StudyRowOf(study.kind).outputs) {
+    if (row.formula) {
+        // my_osc, my_osc.d, my_osc(20).d: as a scan calls the line.
+        const std::string called = row.keyword + DifferingParameters(study);
+        for (const StudyOutput& output : row.outputs) {
+            names.push_back(row.outputs.size() == 1 ? called : called + "." + output.column);
+        }
+        return names;
+    }
+    const std::string parameters = Parenthesised(study);
+    for (const StudyOutput& output : row.outputs) {
         names.push_back(output.column + parameters);
     }
     return names;
@@ -204,8 +281,7 @@ bool ParseStudyText(std::string_view text, StudyChoice& study, std::string& erro
     const auto colon = text.find(':');
     const std::optional<StudyKind> kind = FindStudyKind(text.substr(0, colon));
     if (!kind) {
-        error = named + "a study is one of " +
-                WordsOf(std::span<const StudyRow>(StudyRows()), &StudyRow::keyword, " and ") +
+        error = named + "a study is one of " + KeywordList() +
                 ", with its parameters after a colon (rsi:14)";
         return false;
     }
@@ -230,7 +306,7 @@ bool ParseStudyText(std::string_view text, StudyChoice& study, std::string& erro
         }
     }
     if (!StudyChoiceIsValid(parsed)) {
-        error = named + row.rule->message;
+        error = named + StudyChoiceProblem(parsed);
         return false;
     }
     study = parsed;

@@ -9,7 +9,7 @@
 
 // A study is a row of the table of studies (studies/study_table.h); its kind is the row's index.
 // These name the built-in rows, which come first, in the table's order. Rows made at run time
-// follow them: their kinds are the indices after kRoc.
+// (formulas) follow them: their kinds are the indices after kRoc.
 enum class StudyKind : int {
     kSma,
     kEma,
@@ -29,15 +29,16 @@ enum class StudyKind : int {
 // How many studies are built in.
 inline constexpr int kStudyKindCount = static_cast<int>(StudyKind::kRoc) + 1;
 
-// The most parameters and output lines a study has.
-inline constexpr int kMaxStudyParameters = 4;
-inline constexpr int kMaxStudyLines = 3;
+// The most parameters and output lines a study has (the built-in ones have at most 3 of each; a
+// formula may have more).
+inline constexpr int kMaxStudyParameters = 6;
+inline constexpr int kMaxStudyLines = 8;
 
 // One study instance: its kind and its parameters' values, in its row's order (MACD: fast, slow,
 // signal; Bollinger Bands: n, k). Values past the row's last parameter are 0.
 struct StudyChoice {
     StudyKind kind = StudyKind::kSma;
-    std::array<double, kMaxStudyParameters> parameters{10, 0, 0, 0};
+    std::array<double, kMaxStudyParameters> parameters{10};
     // A decimal parameter as it was written ("2", "2.5", "2.0"): the line names give it as
     // written. Empty for whole numbers.
     std::array<std::string, kMaxStudyParameters> written{};
@@ -57,8 +58,10 @@ int StudyPeriod(const StudyChoice& study, int index);
 void SetStudyParameter(StudyChoice& study, int index, double value);
 
 // Whether the kind is a row of the table and every parameter is in its range (and the row's
-// rule holds: a MACD's fast period is below its slow one).
+// rule holds: a MACD's fast period is below its slow one; a formula can be computed with them).
 bool StudyChoiceIsValid(const StudyChoice& study);
+// Why the study is not valid, for the user; empty when it is.
+std::string StudyChoiceProblem(const StudyChoice& study);
 
 // The fields the study reads, as its row gives them: every built-in study reads the close, some
 // the high and the low or the volume as well. A security whose records lack one of them cannot
@@ -71,7 +74,10 @@ bool StudyIsOverPrice(StudyKind kind);
 
 // The names of the study's lines, in the order the computation gives them, as the command line's
 // dump heads its columns: "sma(10)", "bb_upper(20,2)", "bb_middle(20,2)", "bb_lower(20,2)",
-// "macd(12,26,9)", "macd_signal(12,26,9)", "macd_hist(12,26,9)", "obv".
+// "macd(12,26,9)", "macd_signal(12,26,9)", "macd_hist(12,26,9)", "obv". A formula's lines are
+// named as a scan calls them: its name for a single line ("my_osc"), else with the line's label
+// ("my_osc.d"), with the parameters after the name where one differs from its default
+// ("my_osc(20).d").
 std::vector<std::string> StudyLineNames(const StudyChoice& study);
 // The study's title for a pane or a legend: "SMA(10)", "BB(20,2)", "RSI(14)", "MACD(12,26,9)",
 // "Stoch(14,3,3)", "ATR(14)", "OBV".

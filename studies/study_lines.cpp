@@ -100,11 +100,15 @@ void MakeStudyInput(std::span<const PriceBar> bars, const FieldPresence& fields,
     read(input.low, fields[kLowField], &PriceBar::low);
     read(input.close, fields[kCloseField], &PriceBar::close);
     read(input.volume, fields[kVolumeField], &PriceBar::volume);
+    input.bars = bars;
+    input.fields = fields;
 }
 
 int StudyWarmUp(const StudyChoice& study) {
     const StudyRow& row = StudyRowOf(study.kind);
-    return row.warmUp(std::span<const double>(study.parameters).first(row.parameters.size()));
+    return row.warmUp
+               ? row.warmUp(std::span<const double>(study.parameters).first(row.parameters.size()))
+               : 0;
 }
 
 std::vector<StudyLine> ComputeStudy(const StudyChoice& study, const StudyInput& input) {
@@ -138,12 +142,29 @@ void ComputeStudy(const StudyChoice& study, const StudyInput& input,
     const StudyRow& row = StudyRowOf(study.kind);
     const std::span<const double> parameters =
         std::span<const double>(study.parameters).first(row.parameters.size());
+    std::array<double*, kMaxStudyLines> out{};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        out[i] = lines[i].values.data();
+    }
+    if (row.barsKernel) {
+        // A formula: over every bar at once, a missing value being its operations' affair. It
+        // reads the bars themselves, which a maker of columns alone does not give.
+        if (input.bars.size() != static_cast<std::size_t>(count)) {
+            blank(0, count);
+        } else {
+            const StudyBars bars{input.bars, &input.fields, input.lineSource};
+            row.barsKernel(bars, parameters, std::span<double* const>(out).first(lines.size()));
+        }
+        for (StudyLine& line : lines) {
+            FindFirstValue(line);
+        }
+        return;
+    }
     const int warmUp = row.warmUp(parameters);
     std::vector<const StudyColumn*> columns;
     for (const FieldRole field : row.fields) {
         columns.push_back(&Column(input, field));
     }
-    std::array<double*, kMaxStudyLines> out{};
     ForEachRun(
         columns, count,
         [&](int begin, int length) {

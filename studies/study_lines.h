@@ -22,12 +22,19 @@ struct StudyColumn {
     bool complete = true;  // no row is NaN
 };
 
-// The columns of a span of bars, made by MakeStudyInput.
+class NamedLineSource;
+
+// The columns of a span of bars, made by MakeStudyInput, and the bars themselves for the studies
+// written as formulas, which read every field.
 struct StudyInput {
     StudyColumn high;
     StudyColumn low;
     StudyColumn close;
     StudyColumn volume;
+    std::span<const PriceBar> bars;
+    FieldPresence fields{};
+    // Where a formula's line("NAME") reads: set by whoever knows the security's drawings.
+    const NamedLineSource* lineSource = nullptr;
 
     int Count() const { return static_cast<int>(close.values.size()); }
 };

@@ -1,5 +1,11 @@
 #include "studies/study_table.h"
 
+#include <deque>
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+
+#include "quotes/ascii_case.h"
 #include "studies/study_kernels.h"
 
 // The rows name only the members that differ from their defaults; GCC 12 takes a member left to
@@ -218,6 +224,20 @@ std::vector<StudyRow> BuiltInRows() {
     return rows;
 }
 
+// The rows made at run time, kinds from kStudyKindCount on: a row once added stays where it is
+// (a deque does not move its elements), so a reference to it holds while others are added.
+struct FormulaRows {
+    std::shared_mutex mutex;
+    std::deque<StudyRow> rows;
+    std::vector<StudyKind> current;           // set last, in their order
+    std::map<std::string, StudyKind> byName;  // the current ones by lower-case keyword
+};
+
+FormulaRows& Formulas() {
+    static FormulaRows formulas;
+    return formulas;
+}
+
 }  // namespace
 
 const std::vector<StudyRow>& StudyRows() {
@@ -227,11 +247,27 @@ const std::vector<StudyRow>& StudyRows() {
 
 bool IsStudyKind(StudyKind kind) {
     const int index = static_cast<int>(kind);
-    return index >= 0 && index < static_cast<int>(StudyRows().size());
+    if (index >= 0 && index < static_cast<int>(StudyRows().size())) {
+        return true;
+    }
+    FormulaRows& formulas = Formulas();
+    const std::shared_lock lock(formulas.mutex);
+    return index >= 0 && index < kStudyKindCount + static_cast<int>(formulas.rows.size());
 }
 
 const StudyRow& StudyRowOf(StudyKind kind) {
-    return StudyRows()[static_cast<std::size_t>(kind)];
+    const auto index = static_cast<std::size_t>(kind);
+    const std::vector<StudyRow>& builtIn = StudyRows();
+    if (index < builtIn.size()) {
+        return builtIn[index];
+    }
+    FormulaRows& formulas = Formulas();
+    const std::shared_lock lock(formulas.mutex);
+    return formulas.rows[index - builtIn.size()];
+}
+
+bool IsFormulaKind(StudyKind kind) {
+    return static_cast<int>(kind) >= kStudyKindCount && IsStudyKind(kind);
 }
 
 const char* StudyFieldName(FieldRole field) {
@@ -243,8 +279,34 @@ const char* StudyFieldName(FieldRole field) {
 std::optional<StudyKind> FindStudyKind(std::string_view keyword) {
     const std::span<const StudyRow> rows = StudyRows();
     const StudyRow* row = FindWord(rows, keyword, &StudyRow::keyword);
-    if (row == nullptr) {
+    if (row != nullptr) {
+        return static_cast<StudyKind>(row - rows.data());
+    }
+    FormulaRows& formulas = Formulas();
+    const std::shared_lock lock(formulas.mutex);
+    const auto found = formulas.byName.find(AsciiLowered(keyword));
+    if (found == formulas.byName.end()) {
         return std::nullopt;
     }
-    return static_cast<StudyKind>(row - rows.data());
+    return found->second;
+}
+
+std::vector<StudyKind> SetFormulaRows(std::vector<StudyRow> rows) {
+    FormulaRows& formulas = Formulas();
+    const std::unique_lock lock(formulas.mutex);
+    formulas.current.clear();
+    formulas.byName.clear();
+    for (StudyRow& row : rows) {
+        const auto kind = static_cast<StudyKind>(kStudyKindCount + formulas.rows.size());
+        formulas.byName[AsciiLowered(row.keyword)] = kind;
+        formulas.rows.push_back(std::move(row));
+        formulas.current.push_back(kind);
+    }
+    return formulas.current;
+}
+
+std::vector<StudyKind> FormulaKinds() {
+    FormulaRows& formulas = Formulas();
+    const std::shared_lock lock(formulas.mutex);
+    return formulas.current;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,7 +10,9 @@
 
 #include "quotes/format.h"
 #include "quotes/word_table.h"
+#include "quotes/price_series.h"
 #include "studies/study_choice.h"
+#include "studies/study_lines.h"
 
 // The table of studies: one row per study says everything the program knows of it (its keyword
 // and titles, the fields it reads, its parameters with their defaults and ranges, its output
@@ -19,7 +22,13 @@
 // come from it: adding a study is one row and one kernel.
 //
 // Rows are values: the built-in ones come first, in StudyKind's order; a row made at run time (a
-// study written as a formula) is one more value with a kernel of its own.
+// study written as a formula) is one more value with a kernel of its own, whose kind is the next
+// free index. A run-time row stays for the rest of the run, so that a kind held anywhere (a study
+// on the chart, a scan running on another thread) reaches the row it was made for; a formula
+// changed gets a new row, and the names lead to the rows set last (SetFormulaRows).
+
+struct FormulaDefinition;
+class NamedLineSource;
 
 // One run of consecutive bars that hold every field a study reads, as a series of its own: index
 // 0 is the run's first bar. A column the study does not read may hold anything.
@@ -38,6 +47,21 @@ using StudyKernel = std::function<void(const StudyRun& run, std::span<const doub
                                        std::span<double* const> lines)>;
 // The bar of a run where the study's first value is (9 for sma:10, 0 for obv).
 using StudyWarmUpRule = std::function<int(std::span<const double> parameters)>;
+
+// What a study written as a formula computes over: every bar with every field the records hold, a
+// missing value being a value like another (the formula's operations say what it gives), and the
+// lines the user drew, when the caller knows them.
+struct StudyBars {
+    std::span<const PriceBar> bars;
+    const FieldPresence* fields = nullptr;
+    const NamedLineSource* lineSource = nullptr;
+};
+// Computes a formula over all the bars: line i into lines[i][0, bars.size()), NaN where it has no
+// value.
+using StudyBarsKernel = std::function<void(
+    const StudyBars& bars, std::span<const double> parameters, std::span<double* const> lines)>;
+// Why a formula cannot be computed with these parameters (a period that comes out 0), or empty.
+using StudyParameterCheck = std::function<std::string(std::span<const double> parameters)>;
 
 struct StudyParameter {
     std::string letter;  // "N": the usage text's and the help's placeholder
@@ -97,15 +121,29 @@ struct StudyRow {
     bool takesSeries = false;
     StudyKernel kernel;
     StudyWarmUpRule warmUp;
+    // A study written as a formula: its text as read, the computation over the bars in place of
+    // `kernel` and `warmUp`, and the check of its parameters beyond their ranges. Its lines are
+    // named after the formula and their labels (StudyLineNames).
+    std::shared_ptr<const FormulaDefinition> formula;
+    StudyBarsKernel barsKernel;
+    StudyParameterCheck check;
 };
 
-// Every row, the built-in ones first.
+// The built-in rows, in StudyKind's order.
 const std::vector<StudyRow>& StudyRows();
-// The row of `kind`. REQUIRES: IsStudyKind(kind).
+// The row of `kind`, built in or made at run time. REQUIRES: IsStudyKind(kind).
 const StudyRow& StudyRowOf(StudyKind kind);
 bool IsStudyKind(StudyKind kind);
-// The kind whose keyword is `keyword` in any case.
+// The built-in or current formula's kind whose keyword is `keyword` in any case.
 std::optional<StudyKind> FindStudyKind(std::string_view keyword);
+
+// Makes `rows` (studies written as formulas, with keywords unlike the built-in ones and each
+// other's) the formulas of the table in place of those set before, and returns their kinds in
+// the same order. Thread-safe: a row may be looked at by another thread meanwhile.
+std::vector<StudyKind> SetFormulaRows(std::vector<StudyRow> rows);
+// The kinds of the formulas set last, in their order.
+std::vector<StudyKind> FormulaKinds();
+bool IsFormulaKind(StudyKind kind);
 
 // "high", "low", "close", "volume": a field as the documents and messages name it.
 const char* StudyFieldName(FieldRole field);

@@ -16,6 +16,7 @@
 #include "chart/pane_drawing.h"
 #include "export/series_csv.h"
 #include "platform/recording_device_context.h"
+#include "scan/formula_study.h"
 #include "tests/support/calendar_bars.h"
 #include "tests/support/chart_fixture.h"
 #include "tests/support/csv.h"
@@ -230,6 +231,43 @@ TEST(ChartStudiesTest, PanesLieBetweenThePriceAndTheVolumeAndKeepTheirDrawingIns
     // The EMA over the price: yellow segments within the price pane.
     for (const auto& call : dc.LinesOfColor(PaletteColor(6)))
         EXPECT_GE(std::min(call.from.y, call.to.y), panes[0].bottom) << call.from.x;
+}
+
+// A formula's values beyond the fixed scale of its pane stop at the pane's edges: a histogram of
+// thousands on a scale of 0 to 100 never draws over the price or the volume.
+TEST(ChartStudiesTest, AFormulaBeyondItsFixedScaleStaysInItsPane) {
+    auto formula = std::make_shared<FormulaDefinition>();
+    FormulaTextError error;
+    ASSERT_TRUE(
+        ParseFormulaText("wild",
+                         "pane scale 0 100\n"
+                         "line w = (close - ref(close, 1)) * 1000 histogram colour=magenta\n"
+                         "line v = close * 1000 colour=blue\n",
+                         *formula, error));
+    const std::vector<StudyKind> kinds = InstallFormulas({formula});
+    ChartFixture chart(WavyBars(300));
+    chart.bars().SetShowMA2(0);
+    chart.bars().SetStudies({DefaultChartStudy(kinds.at(0))});
+    ChartNavigator navigator(chart.bars());
+    const Size size{800, 600};
+    const ChartPicture picture = navigator.Picture(size, false);
+    const ChartScene scene(picture, size, size);
+    ASSERT_EQ(scene.Panes().size(), 3u);
+    const ChartPane& pane = scene.Panes()[1];
+    RecordingDeviceContext dc;
+    chart.bars().DrawChart(dc, {0, 0, size.cx, size.cy}, scene);
+    for (const int color : {5, 1}) {
+        const std::vector<RecordingDeviceContext::Call> drawn =
+            dc.LinesOfColor(PaletteColor(color));
+        EXPECT_GT(drawn.size(), 100u) << color;
+        for (const auto& call : drawn) {
+            for (int y : {call.from.y, call.to.y}) {
+                EXPECT_GE(y, pane.bottom - 1) << color;
+                EXPECT_LE(y, pane.bottom + pane.height + 1) << color;
+            }
+        }
+    }
+    InstallFormulas({});
 }
 
 // The read-out and the CSV carry every line: a study's further lines follow its title, values

@@ -46,7 +46,9 @@ const TempDir& ConfigDirectory() {
 }
 
 ProcessResult RunGrafton(const std::string& arguments) {
-    const std::string command = "XDG_CONFIG_HOME='" + ConfigDirectory().path() + "' " +
+    // The data folder too: the user's saved formulas are never read.
+    const std::string command = "XDG_CONFIG_HOME='" + ConfigDirectory().path() +
+                                "' XDG_DATA_HOME='" + ConfigDirectory().path() + "' " +
                                 std::string(GRAFTON_BINARY) + " " + arguments + " 2>&1";
     const ShellRun run = RunShell(command);
     return ProcessResult{run.status, run.out};

@@ -117,6 +117,25 @@ TEST_F(ScanDirectoryTest, EvaluatesOnTheLastBarOnOrBeforeTheDateAtThePeriod) {
     EXPECT_EQ(result.matches[0].columns[0], 36.0);
 }
 
+// A security whose evaluation would take more memory than it may fails by itself, saying why; the
+// scan goes on and the others are scanned.
+TEST_F(ScanDirectoryTest, ASecurityBeyondTheMemoryBudgetFailsAloneSayingWhy) {
+    const ScanQuery query = Query("close > sma(close, 5)", {"gain = change(close, 10)"});
+    ScanSettings settings;
+    settings.memoryBudget = 30 * sizeof(double);  // one series of the 30 bars
+    ScanResult result = RunScan(m_directory, query, settings);
+    ASSERT_EQ(result.failures.size(), 5u);
+    EXPECT_EQ(result.failures[0].problem,
+              "the condition cannot be evaluated: it would take more than 1 MB of memory over 30 "
+              "bars");
+    EXPECT_NE(result.failures[3].problem.find("F4.DAT"), std::string::npos);
+    EXPECT_EQ(result.scanned, 5);
+    settings.memoryBudget = 8 * 30 * sizeof(double);
+    result = RunScan(m_directory, query, settings);
+    EXPECT_EQ(Symbols(result.matches), (std::vector<std::string>{"UP", "XUP"}));
+    EXPECT_EQ(result.failures.size(), 1u);
+}
+
 TEST_F(ScanDirectoryTest, ACancelledScanStopsAndSaysSo) {
     ScanControl control;
     control.cancel = true;

@@ -111,6 +111,31 @@ TEST(ScanEvaluator, EachFunctionHasItsValuesFromTheEndOfItsWarmUp) {
         {"minus_di(2)", {n, n, 0, 200.0 / 7, 200.0 / 19, 40.0 / 7}},
         // DX 100, 100/7, 1500/23, 3100/39: the first ADX the mean of two, then Wilder's average.
         {"adx(2)", {n, n, n, 400.0 / 7, 9850.0 / 161, (9850.0 / 161 + 3100.0 / 39) / 2}},
+        // The functions formulas need.
+        {"if(close > ref(close, 1), 1, -1)", {-1, 1, 1, -1, 1, 1}},
+        {"if(close > 11, close, ref(close, 2))", {n, n, 12, 11, 13, 14}},
+        {"abs(close - 12)", {2, 1, 0, 1, 1, 2}},
+        {"min(close, 11.5)", {10, 11, 11.5, 11, 11.5, 11.5}},
+        {"max(close, ref(close, 1))", {n, 11, 12, 12, 13, 14}},
+        {"log(close - 11)", {n, n, 0, n, std::log(2.0), std::log(3.0)}},
+        {"sqrt(close - 11)", {n, 0, 1, 0, std::sqrt(2.0), std::sqrt(3.0)}},
+        {"sum(close, 3)", {n, n, 33, 34, 36, 38}},
+        {"sum(close, 1)", {10, 11, 12, 11, 13, 14}},
+        // Population deviations: half the distance of two closes.
+        {"stdev(close, 2)", {n, 0.5, 0.5, 0.5, 1, 0.5}},
+        {"stdev(close, 1)", {0, 0, 0, 0, 0, 0}},
+        // The close falls only on bar 3.
+        {"barssince(close < ref(close, 1))", {n, n, n, 0, 1, 2}},
+        {"barssince(close > 11)", {n, n, 0, 1, 0, 0}},
+        {"valuewhen(close < ref(close, 1), high)", {n, n, n, 12, 12, 12}},
+        {"valuewhen(close >= 12, close)", {n, n, 12, 12, 13, 14}},
+        // A study by its keyword, and its other lines after a point.
+        {"bbands(2, 1).middle", {n, 10.5, 11.5, 11.5, 12, 13.5}},
+        {"bbands(2, 1) - bbands(2, 1).lower", {n, 1, 1, 1, 2, 1}},
+        // The close's place in the range of two bars' highs and lows (a point either side of it).
+        {"stoch(2, 1, 1).k", {n, 200.0 / 3, 200.0 / 3, 100.0 / 3, 75, 200.0 / 3}},
+        // No drawings are known here.
+        {"line(\"SU\")", {n, n, n, n, n, n}},
     };
     for (const auto& c : cases) {
         ExpectSeries(c.text, Evaluate(c.text, bars), c.expected);
@@ -142,6 +167,20 @@ TEST(ScanEvaluator, AMissingFieldOrValueHasNoValueAndMakesComparisonsFalse) {
         {"atr(2)", {n, n, n, n, n, 2}},
         {"mfi(2)", {n, n, n, n, n, n}},
         {"willr(2)", {n, -100.0 / 3, n, n, -100.0 / 3, -100.0 / 3}},
+        // The sums start again after the missing close, as the averages do.
+        {"sum(close, 2)", {n, 21, n, n, 27, 29}},
+        {"sum(close, 2) / 2", {n, 10.5, n, n, 13.5, 14.5}},
+        {"stdev(close, 2)", {n, 0.5, n, n, 0.5, 0.5}},
+        {"sum(volume, 1)", {n, n, n, n, n, n}},
+        {"if(close > 11, volume, close)", {10, 11, n, n, n, n}},
+        {"abs(volume)", {n, n, n, n, n, n}},
+        {"min(close, 12)", {10, 11, n, 12, 12, 12}},
+        {"log(close)",
+         {std::log(10.0), std::log(11.0), n, std::log(13.0), std::log(14.0), std::log(15.0)}},
+        // A condition is false where its value is missing: it has not held there.
+        {"barssince(close > 11)", {n, n, n, 0, 0, 0}},
+        {"barssince(volume > 0)", {n, n, n, n, n, n}},
+        {"valuewhen(close > 10, ref(close, 1))", {n, 10, 10, n, 13, 14}},
     };
     for (const auto& c : cases) {
         ExpectSeries(c.text, Evaluate(c.text, bars, noVolume), c.expected);
@@ -240,3 +279,107 @@ TEST(ScanEvaluator, StudiesOverDifferentColumnsInOneProgramEachReadTheirOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A wandering series of `count` bars with a missing close now and then, and no volume on some.
+std::vector<PriceBar> Wandering(int count) {
+    std::vector<float> closes;
+    for (int i = 0; i < count; ++i) {
+        closes.push_back(50.0f + static_cast<float>((i * 7919) % 23) - 11.0f +
+                         static_cast<float>(i % 50) * 0.25f);
+    }
+    std::vector<PriceBar> bars = Bars(closes);
+    for (int i = 37; i < count; i += 113) {
+        bars[static_cast<std::size_t>(i)].close = -1.0f;
+        bars[static_cast<std::size_t>(i + 5) % bars.size()].volume = -1.0f;
+    }
+    return bars;
+}
+
+bool Same(double a, double b) {
+    return (std::isnan(a) && std::isnan(b)) || a == b;
+}
+
+}  // namespace
+
+// A value asked for at one bar is computed over the bars it reaches back to only: it must be the
+// value the whole series has there, to the last bit.
+TEST(ScanEvaluator, AValueAtOneBarIsThatBarOfTheWholeSeries) {
+    const std::vector<PriceBar> bars = Wandering(400);
+    const char* const texts[] = {
+        "close > ref(close, 3) and high - low > 1",
+        "cross(close, sma(close, 5))",
+        "highest(high, 20) - lowest(low, 20)",
+        "change(close, 10) + ref(rsi(14), 2)",
+        "if(close > open, sum(close, 5), stdev(close, 5))",
+        "barssince(close > ref(close, 1)) + valuewhen(cross(close, ema(close, 10)), close)",
+        "abs(close - ref(close, 7)) / max(1, highest(close, 7) - lowest(close, 7))",
+        "min(log(close), sqrt(volume)) * if(close < 40, 2, 1)",
+        "ref(highest(ref(close, 2), 4), 3) - lowest(ref(low, 1), 30)",
+        "cross(sum(close, 3), ref(sum(close, 3), 1)) or bbands(10, 2).lower > close",
+    };
+    for (const char* text : texts) {
+        ScanProgram program;
+        int root = -1;
+        ScanError error;
+        ASSERT_TRUE(ParseScanExpression(text, false, program, root, error)) << text;
+        ScanEvaluator whole(program);
+        whole.Start(bars, kAllFields);
+        const std::vector<double> series = whole.Series(root);
+        for (const int bar : {399, 398, 200, 20, 0}) {
+            ScanEvaluator one(program);
+            one.Start(bars, kAllFields);
+            EXPECT_TRUE(Same(one.Value(root, bar), series[static_cast<std::size_t>(bar)]))
+                << text << " bar " << bar << ": " << one.Value(root, bar) << " against "
+                << series[static_cast<std::size_t>(bar)];
+        }
+    }
+}
+
+// The memory an evaluation takes is a few series, not one per node: the expressions below have
+// hundreds of nodes, left-nested, right-nested and in a tree.
+TEST(ScanEvaluator, HoldsAFewSeriesWhateverTheExpressionsSize) {
+    std::string left = "close";
+    std::string right = "close";
+    for (int n = 2; right.size() < 900; ++n) {
+        const std::string average = "sma(close, " + std::to_string(n) + ")";
+        left += " + " + average;
+        right = average + " + (" + right + ")";
+    }
+    std::vector<float> closes(3000);
+    for (std::size_t i = 0; i < closes.size(); ++i) {
+        closes[i] = 10.0f + static_cast<float>(i % 17);
+    }
+    const std::vector<PriceBar> bars = Bars(closes);
+    for (const std::string& text : {left, right}) {
+        ScanProgram program;
+        int root = -1;
+        ScanError error;
+        ASSERT_TRUE(ParseScanExpression(text, false, program, root, error))
+            << DescribeScanError(text, error);
+        ASSERT_GT(program.nodes.size(), 100u);
+        ScanEvaluator evaluator(program);
+        evaluator.Start(bars, kAllFields);
+        EXPECT_FALSE(std::isnan(evaluator.Value(root))) << text;
+        EXPECT_LE(evaluator.PeakSeriesHeld(), 6) << text;
+    }
+}
+
+TEST(ScanEvaluator, AnEvaluationBeyondItsMemoryBudgetGivesNoValueAndSaysWhy) {
+    ScanProgram program;
+    int root = -1;
+    ScanError error;
+    ASSERT_TRUE(ParseScanExpression("close > sma(close, 3) + 1", true, program, root, error));
+    const std::vector<PriceBar> bars = Wandering(1000);
+    ScanEvaluator evaluator(program);
+    evaluator.SetMemoryBudget(2 * bars.size() * sizeof(double));
+    evaluator.Start(bars, kAllFields);
+    EXPECT_FALSE(evaluator.Holds(root));
+    EXPECT_EQ(evaluator.Problem(), "it would take more than 1 MB of memory over 1000 bars");
+    // Enough memory, and it is well again.
+    evaluator.SetMemoryBudget(ScanEvaluator::kDefaultMemoryBudget);
+    evaluator.Start(bars, kAllFields);
+    evaluator.Value(root);
+    EXPECT_EQ(evaluator.Problem(), "");
+}

@@ -69,6 +69,28 @@ std::string Written(const ScanProgram& program, int index) {
             return StudyText(n.study) + (n.a >= 0 ? " of " + w(n.a) : std::string());
         case ScanOp::kLine:
             return "[" + std::to_string(n.line) + "] " + w(n.a);
+        case ScanOp::kIf:
+            return "if(" + w(n.a) + ", " + w(n.b) + ", " + w(n.c) + ")";
+        case ScanOp::kAbs:
+            return "abs(" + w(n.a) + ")";
+        case ScanOp::kMin:
+            return "min(" + w(n.a) + ", " + w(n.b) + ")";
+        case ScanOp::kMax:
+            return "max(" + w(n.a) + ", " + w(n.b) + ")";
+        case ScanOp::kLog:
+            return "log(" + w(n.a) + ")";
+        case ScanOp::kSqrt:
+            return "sqrt(" + w(n.a) + ")";
+        case ScanOp::kSum:
+            return "sum(" + w(n.a) + ", " + std::to_string(n.period) + ")";
+        case ScanOp::kStdev:
+            return "stdev(" + w(n.a) + ", " + std::to_string(n.period) + ")";
+        case ScanOp::kBarsSince:
+            return "barssince(" + w(n.a) + ")";
+        case ScanOp::kValueWhen:
+            return "valuewhen(" + w(n.a) + ", " + w(n.b) + ")";
+        case ScanOp::kDrawnLine:
+            return "line(\"" + n.text + "\")";
     }
     return "?";
 }
@@ -150,6 +172,24 @@ TEST(ScanExpression, ReadsEveryFunctionWithItsDefaults) {
         {"change(close, 5)", "change(close, 5)"},
         {"cross(close, sma(close, 50))", "cross(close, [0] sma:50 of close)"},
         {"sma(rsi(14) * 2, 3)", "[0] sma:3 of ([0] rsi:14 * 2)"},
+        {"if(close > open, high, low)", "if((close > open), high, low)"},
+        {"abs(close - open)", "abs((close - open))"},
+        {"min(high, 5) + max(low, open)", "(min(high, 5) + max(low, open))"},
+        {"log(close) - sqrt(volume)", "(log(close) - sqrt(volume))"},
+        {"sum(close, 3) / stdev(close, 20)", "(sum(close, 3) / stdev(close, 20))"},
+        {"barssince(cross(close, sma))", "barssince(cross(close, [0] sma:10))"},
+        {"valuewhen(close > open, high)", "valuewhen((close > open), high)"},
+        {"cross(close, line(\"SU\"))", "cross(close, line(\"SU\"))"},
+        {"line(\"a b\") > 0", "(line(\"a b\") > 0)"},
+        // A study by its keyword: its first line, or another after a point.
+        {"bbands", "[0] bbands:20,2"},
+        {"bbands(20, 2).lower", "[2] bbands:20,2"},
+        {"BBANDS.Middle", "[1] bbands:20,2"},
+        {"stoch(5).d", "[1] stoch:5,3,3"},
+        {"macd.signal", "[1] macd:12,26,9"},
+        {"macd(6).hist", "[2] macd:6,26,9"},
+        {"adx(7).plus_di", "[0] adx:7"},
+        {"sma(close, 5).sma", "[0] sma:5 of close"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Read(c.text), c.written) << c.text;
@@ -206,6 +246,27 @@ TEST(ScanExpression, RefusesBadTextAtThePlaceOfTheError) {
          "error 0: a scan's condition must be true or false: compare the value, as in close > 10"},
         {"1e400 > close", false, "error 0: the number 1e400 is too large"},
         {"2e > close", false, "error 1: unexpected 'e'"},
+        {"if(close, 1, 2)", false,
+         "error 3: expected a condition here (a comparison such as close > 10), not a number"},
+        {"if(close > 1, 2)", false, "error 2: if takes three arguments: (condition, a, b)"},
+        {"abs()", false, "error 3: abs takes one argument: (x)"},
+        {"min(close > 1, 2)", false, "error 4: expected a number here, not a condition"},
+        {"sum(close, 0)", false, "error 11: sum's period is a whole number from 1 to 65535"},
+        {"stdev(close)", false, "error 5: stdev takes two arguments: (x, n)"},
+        {"barssince(close)", false,
+         "error 10: expected a condition here (a comparison such as close > 10), not a number"},
+        {"valuewhen(close > 1)", false, "error 9: valuewhen takes two arguments: (condition, x)"},
+        {"line(SU)", false, "error 5: line takes the name of a drawing in quotes: line(\"SU\")"},
+        {"line", false, "error 4: line takes the name of a drawing in quotes: line(\"SU\")"},
+        {"line(\"SU)", false, "error 5: the text in quotes is not closed: end it with \""},
+        {"line(\"\")", false, "error 5: the drawing's name is empty"},
+        {"line(\"SU\", 2)", false, "error 9: expected ')' after the drawing's name"},
+        {"\"SU\" > 1", false, "error 0: text in quotes goes only in line(\"NAME\")"},
+        {"bbands.upper2", false,
+         "error 7: bbands has no line 'upper2': its lines are upper, middle and lower"},
+        {"adx.", false,
+         "error 4: expected the name of one of adx's lines after '.': plus_di, minus_di and adx"},
+        {"bb_upper.lower", false, "error 8: unexpected '.'"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Read(c.text, c.condition), c.expected) << c.text;
@@ -253,10 +314,10 @@ TEST(ScanExpression, TheErrorQuotesTheTextWithACaretUnderThePlace) {
               "  close > sma(close 50)\n"
               "                    ^");
     // The caret counts characters of UTF-8 text; a tab is shown as a blank.
-    const std::string accented = "\"\xC3\xA9\"\t> 1";
+    const std::string accented = "line(\"\xC3\xA9\")\t> 1 )";
     ASSERT_FALSE(ParseScanExpression(accented, true, program, root, error));
     EXPECT_EQ(DescribeScanError(accented, error),
-              "unexpected character '\"' at column 1\n  \"\xC3\xA9\" > 1\n  ^");
+              "unexpected ')' at column 15\n  line(\"\xC3\xA9\") > 1 )\n                ^");
 }
 
 TEST(ScanExpression, EqualSubExpressionsAreOneNodeAndAFailedReadLeavesTheProgramAlone) {
@@ -280,6 +341,19 @@ TEST(ScanExpression, EqualSubExpressionsAreOneNodeAndAFailedReadLeavesTheProgram
     // bb_lower's study is the one node its three lines share.
     ASSERT_TRUE(ParseScanExpression("bb_upper - bb_middle", false, query.program, root, problem));
     EXPECT_EQ(query.program.nodes.size(), before + 3);
+}
+
+TEST(ScanExpression, AQueryTakesAtMostFiftyColumns) {
+    std::vector<std::string> columns;
+    for (int i = 0; i < kMaxScanColumns; ++i) {
+        columns.push_back("c" + std::to_string(i) + " = close * " + std::to_string(i));
+    }
+    ScanQuery query;
+    std::string error;
+    EXPECT_TRUE(ParseScanQuery("close > 0", columns, query, error)) << error;
+    columns.push_back("one more = open");
+    EXPECT_FALSE(ParseScanQuery("close > 0", columns, query, error));
+    EXPECT_EQ(error, "a scan takes at most 50 columns, not 51");
 }
 
 TEST(ScanExpression, QueriesRefuseBadColumnsNamingThem) {

@@ -26,7 +26,9 @@ inline GraftonRun Grafton(const std::string& arguments) {
     static const TempDir* config = new TempDir;
     static const TempDir* errors = new TempDir;
     const std::string errFile = errors->File("stderr");
-    const std::string command = "XDG_CONFIG_HOME='" + config->path() + "' " +
+    // The data folder too: the user's saved formulas are never read.
+    const std::string command = "XDG_CONFIG_HOME='" + config->path() + "' XDG_DATA_HOME='" +
+                                config->path() + "' " +
                                 std::string(GRAFTON_BINARY) + " " + arguments + " 2>'" + errFile +
                                 "'";
     const ShellRun shell = RunShell(command);
