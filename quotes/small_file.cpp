@@ -73,6 +73,9 @@ SmallFileStatus LookAt(const Descriptor& fd, int openError, off_t& size, std::st
 }
 
 std::string SizeText(std::size_t bytes) {
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0) {
+        return std::to_string(bytes / (1024 * 1024)) + " MiB";
+    }
     if (bytes >= 1024 && bytes % 1024 == 0) {
         return std::to_string(bytes / 1024) + " KiB";
     }
