@@ -28,10 +28,13 @@ void AddNumber(CsvLineWriter& line, bool present, float value) {
                                          : std::string_view());
 }
 
+// An average that overflowed the single precision the chart keeps it in has no value.
 void AddAverage(CsvLineWriter& line, const CsvAverage& average, int bar) {
     const auto index = static_cast<std::size_t>(bar);
-    AddNumber(line, bar >= average.firstValue && index < average.values.size(),
-              index < average.values.size() ? average.values[index] : 0.0f);
+    const float value = index < average.values.size() ? average.values[index] : 0.0f;
+    AddNumber(line,
+              bar >= average.firstValue && index < average.values.size() && std::isfinite(value),
+              value);
 }
 
 void AddStudy(CsvLineWriter& line, const CsvStudyColumn& column, int bar) {
