@@ -107,6 +107,10 @@ void CGraftonApp::CreateWindows() {
                                                 *m_notifier, m_frame.get());
     m_watchLists = std::make_unique<WatchLists>(m_dataFolder);
     m_symbolList = new SymbolListDock(*m_frame, *m_document, *m_view, *m_watchLists);
+    m_view->SetRowOrder([list = QPointer<SymbolListDock>(m_symbolList)](
+                            int tableRow, int steps) -> std::optional<int> {
+        return list ? list->RowInOrder(tableRow, steps) : std::nullopt;
+    });
     m_frame->PlaceOnScreen();
     m_frame->SetRecentFiles(m_recentFiles.Paths());
     ConnectCommands();
@@ -231,8 +235,8 @@ void CGraftonApp::ConnectCommands() {
     on(ID_SELECT_PREVIOUS, [this] { m_view->OnSelectPrevious(); });
     on(ID_SELECT_FIRST, [this] { m_view->OnSelectFirst(); });
     on(ID_SELECT_LAST, [this] { m_view->OnSelectLast(); });
-    on(ID_SELECT_BACK_TEN, [this] { m_view->MoveBy(-10); });
-    on(ID_SELECT_FORWARD_TEN, [this] { m_view->MoveBy(+10); });
+    on(ID_SELECT_BACK_TEN, [this] { m_view->Step(-10); });
+    on(ID_SELECT_FORWARD_TEN, [this] { m_view->Step(+10); });
     on(ID_HELP_INDEX, [this] { OnHelpIndex(); });
     on(ID_HELP, [this] { OnHelpIndex(); });
     on(ID_CONTEXT_HELP, [] { QWhatsThis::enterWhatsThisMode(); });

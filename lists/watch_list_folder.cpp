@@ -93,11 +93,9 @@ WatchListFolder ReadWatchListFolder(const QString& folder,
         return read;
     }
     // Every entry, links and special files included: the reader tells what each one is.
-    const QStringList names =
-        QDir(folder).entryList({QStringLiteral("*") + kSuffix},
-                               QDir::Files | QDir::System | QDir::Hidden | QDir::Dirs |
-                                   QDir::NoDotAndDotDot,
-                               QDir::Name);
+    const QStringList names = QDir(folder).entryList(
+        {QStringLiteral("*") + kSuffix},
+        QDir::Files | QDir::System | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     // The lists taken so far by name ignoring case, as NameProblem compares names.
     std::map<QString, QString> taken;
     for (const QString& fileName : names) {
@@ -106,7 +104,8 @@ WatchListFolder ReadWatchListFolder(const QString& folder,
         const auto other = taken.find(name.toCaseFolded());
         if (other != taken.end()) {
             read.skipped.push_back(
-                {fileName, QStringLiteral("the list \"%1\" is %2 already").arg(name, other->second)});
+                {fileName,
+                 QStringLiteral("the list \"%1\" is %2 already").arg(name, other->second)});
             continue;
         }
         SmallFile file = ReadSmallFile(QFile::encodeName(path).toStdString(), kMaxListFileSize);

@@ -141,6 +141,11 @@ bool SettingsStore::ParseInt(const QString& text, int& value) {
 
 QString SettingsStore::GetString(const QString& section, const QString& name,
                                  const QString& defaultValue) const {
+    return GetString(section, name, defaultValue, kMaxValueLength);
+}
+
+QString SettingsStore::GetString(const QString& section, const QString& name,
+                                 const QString& defaultValue, int maxLength) const {
     if (!m_settings) {
         return defaultValue;
     }
@@ -149,7 +154,7 @@ QString SettingsStore::GetString(const QString& section, const QString& name,
         return defaultValue;
     }
     const QString text = ValueText(value);
-    return text.size() > kMaxValueLength ? defaultValue : text;
+    return text.size() > maxLength ? defaultValue : text;
 }
 
 int SettingsStore::GetInt(const QString& section, const QString& name, int defaultValue) const {

@@ -33,6 +33,10 @@ public:
     int GetInt(const QString& section, const QString& name, int defaultValue) const;
     QString GetString(const QString& section, const QString& name,
                       const QString& defaultValue) const;
+    // A value the program itself writes longer than the store's old limit (a scan's condition, a
+    // folder's path): read up to `maxLength` characters, the default beyond.
+    QString GetString(const QString& section, const QString& name, const QString& defaultValue,
+                      int maxLength) const;
     bool SetInt(const QString& section, const QString& name, int value);
     bool SetString(const QString& section, const QString& name, const QString& value);
 

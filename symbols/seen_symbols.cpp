@@ -9,7 +9,7 @@ namespace {
 // The library's hash with its bits spread over the whole word (Fibonacci hashing): the slot comes
 // from the middle bits, the check from the upper half.
 std::uint64_t HashOf(std::string_view symbol) {
-    return std::hash<std::string_view>{}(symbol) * 0x9E3779B97F4A7C15ull;
+    return std::hash<std::string_view>{}(symbol)*0x9E3779B97F4A7C15ull;
 }
 
 std::size_t SlotOf(std::uint64_t hash, std::size_t mask) {

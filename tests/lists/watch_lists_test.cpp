@@ -63,10 +63,10 @@ TEST_F(WatchListFolderTest, FilesThatAreNoListsAreSkippedWithTheReasonAndNeverRe
     Open(lists);
     EXPECT_LT(read.elapsed(), 5000);
     EXPECT_EQ(lists.Names(), QStringList{"Good"});
-    EXPECT_EQ(lists.Skipped(), (QStringList{"Folder.txt: it is not a regular file",
-                                            "Huge.txt: it is larger than 4 MiB",
-                                            "Pipe.txt: it is not a regular file",
-                                            "Zero.txt: it is not a regular file"}));
+    EXPECT_EQ(
+        lists.Skipped(),
+        (QStringList{"Folder.txt: it is not a regular file", "Huge.txt: it is larger than 4 MiB",
+                     "Pipe.txt: it is not a regular file", "Zero.txt: it is not a regular file"}));
 
     // New, Rename and Import look at the folder: a skipped file's name is refused with the
     // reason, in any letter case, and no file is replaced.
