@@ -378,6 +378,10 @@ void CGraftonApp::OnToolsScan() {
                          [this](int row) { m_document->ShowRow(row); });
         ConnectMakeWatchList(*m_scanDialog, *m_watchLists, *m_symbolList);
     }
+    // A scan opened looks at the bars the chart shows.
+    if (!m_scanDialog->isVisible()) {
+        m_scanDialog->FollowChartPeriod(m_view->Period());
+    }
     m_scanDialog->show();
     m_scanDialog->raise();
     m_scanDialog->activateWindow();
