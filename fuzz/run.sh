@@ -72,12 +72,25 @@ for expression in 'close > sma(close,50) and rsi(14) < 70' 'cross(close, ema(clo
     { printf '%s\n' "$expression"; head -c 2000 "$sample/F1.DAT" 2>/dev/null; } >"$out/fuzz_scan_expression/seeds/e$i-bars"
 done
 
+# Backtest rules, with the sample's bytes as bars in each of the settings.
+mkdir -p "$out/fuzz_backtest/seeds"
+i=0
+for rule in 'cross(sma(close, 10), sma(close, 30));;cross(sma(close, 30), sma(close, 10))' \
+            'close > ref(highest(high, 5), 1);close < lowest(low, 5)' \
+            ';;rsi(3) > 70;rsi(3) < 30' 'close > open;;close < open;change(close, 2) > 1'; do
+    i=$((i + 1))
+    for flags in 0 3 5; do
+        { printf '%s\n' "$rule"; byte "$flags"; head -c 2000 "$sample/F1.DAT" 2>/dev/null; } \
+            >"$out/fuzz_backtest/seeds/r$i-$flags"
+    done
+done
+
 # Drawings files: every kind and option, comments, CR LF line ends and lines that are not read.
 seed fuzz_drawings_text "$top"/fuzz/seeds/*.drawings
 
 for target in fuzz_master_table fuzz_master_lookup fuzz_field_layout fuzz_series_reader fuzz_settings \
               fuzz_xmaster fuzz_emaster fuzz_run_length_deflate fuzz_study_text fuzz_scan_expression \
-              fuzz_drawings_text; do
+              fuzz_backtest fuzz_drawings_text; do
     binary=$build/fuzz/$target
     [ -x "$binary" ] || { echo "missing $binary"; status=1; continue; }
     mkdir -p "$out/$target/corpus" "$out/$target/crashes"

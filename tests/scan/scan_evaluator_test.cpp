@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -159,6 +160,65 @@ TEST(ScanEvaluator, TheLastBarIsTheDefaultAndEveryStartComputesAgain) {
     EXPECT_FALSE(evaluator.Holds(root));
     evaluator.Start({}, kAllFields);
     EXPECT_FALSE(evaluator.Holds(root));
+}
+
+TEST(ScanEvaluator, HighestAndLowestAgreeWithALookOverEveryWindow) {
+    // A long wandering series with runs of missing closes, against every window looked over.
+    std::vector<float> closes;
+    for (int i = 0; i < 700; ++i) {
+        const bool gap = (i % 97 >= 40 && i % 97 < 43) || i == 300;
+        closes.push_back(gap ? -1.0f : static_cast<float>((i * 7919) % 113) - 50.0f);
+    }
+    const std::vector<PriceBar> bars = Bars(closes);
+    for (const int period : {1, 2, 3, 7, 20, 41, 64, 300, 700, 701}) {
+        for (const bool highest : {true, false}) {
+            std::vector<double> expected(closes.size(), kNone);
+            const auto length = static_cast<std::size_t>(period);
+            for (std::size_t i = length - 1; i < closes.size(); ++i) {
+                double extreme = closes[i + 1 - length];
+                bool missing = false;
+                for (std::size_t j = i + 1 - length; j <= i; ++j) {
+                    missing = missing || closes[j] == -1.0f;
+                    extreme = highest ? std::max<double>(extreme, closes[j])
+                                      : std::min<double>(extreme, closes[j]);
+                }
+                expected[i] = missing ? kNone : extreme;
+            }
+            const std::string text = std::string(highest ? "highest" : "lowest") + "(close, " +
+                                     std::to_string(period) + ")";
+            ExpectSeries(text, Evaluate(text, bars), expected);
+        }
+    }
+}
+
+TEST(ScanEvaluator, StudiesOverDifferentColumnsInOneProgramEachReadTheirOwn) {
+    // The studies share their input columns while they can: each must still see its own.
+    std::vector<PriceBar> bars = Bars({10, 12, 11, 14, 13, 15, 18, 16, 17, 19});
+    bars[6].high = 30.0f;
+    const char* const parts[] = {"sma(close, 3)", "sma(high, 3)",      "rsi(2)",
+                                 "atr(2)",        "sma(close * 2, 3)", "obv()",
+                                 "ema(close, 3)", "sma(low, 2)"};
+    std::string together;
+    for (const char* part : parts) {
+        together += together.empty() ? "" : " + ";
+        together += part;
+    }
+    std::vector<double> sum(bars.size(), 0.0);
+    for (const char* part : parts) {
+        const std::vector<double> alone = Evaluate(part, bars);
+        for (std::size_t i = 0; i < sum.size(); ++i) {
+            sum[i] += alone[i];
+        }
+    }
+    const std::vector<double> got = Evaluate(together, bars);
+    ASSERT_EQ(got.size(), sum.size());
+    for (std::size_t i = 0; i < sum.size(); ++i) {
+        if (std::isnan(sum[i])) {
+            EXPECT_TRUE(std::isnan(got[i])) << "bar " << i;
+        } else {
+            EXPECT_NEAR(got[i], sum[i], 1e-9) << "bar " << i;
+        }
+    }
 }
 
 }  // namespace
