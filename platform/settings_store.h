@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <memory>
 
 class QSettings;
@@ -58,6 +59,8 @@ public:
 
     // The longest value a read accepts.
     static constexpr int kMaxValueLength = 259;
+    // The largest settings file (or old INI file) read: far beyond what the program writes.
+    static constexpr std::size_t kMaxSettingsFileSize = 16 * 1024 * 1024;
 
 private:
     // The settings file of a key path, "Software\<company>\<product>" being

@@ -130,9 +130,14 @@ SmallFile ReadSmallFile(const std::string& path, std::size_t cap) {
     return file;
 }
 
-SmallFileStatus CheckSmallFile(const std::string& path, std::string& reason) {
+SmallFileStatus CheckSmallFile(const std::string& path, std::size_t cap, std::string& reason) {
     int openError = 0;
     const Descriptor fd(OpenWithoutWaiting(path, openError));
     off_t size = 0;
-    return LookAt(fd, openError, size, reason);
+    const SmallFileStatus status = LookAt(fd, openError, size, reason);
+    if (status == SmallFileStatus::kRead && static_cast<std::size_t>(size) > cap) {
+        reason = "it is larger than " + SizeText(cap);
+        return SmallFileStatus::kTooLarge;
+    }
+    return status;
 }

@@ -29,7 +29,7 @@ struct SmallFile {
 // Reads the file at `path` if it is a regular file of at most `cap` bytes.
 SmallFile ReadSmallFile(const std::string& path, std::size_t cap);
 
-// Whether `path` names a regular file (or a link to one), looked at on a descriptor opened
-// without waiting, as ReadSmallFile does; nothing is read. For a file another library then reads
-// itself (the settings file). kRead stands for "a regular file".
-SmallFileStatus CheckSmallFile(const std::string& path, std::string& reason);
+// Whether `path` names a regular file (or a link to one) of at most `cap` bytes, looked at on a
+// descriptor opened without waiting, as ReadSmallFile does; nothing is read. For a file another
+// library then reads itself (the settings file). kRead stands for "a regular file within its cap".
+SmallFileStatus CheckSmallFile(const std::string& path, std::size_t cap, std::string& reason);

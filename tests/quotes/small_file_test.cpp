@@ -53,8 +53,8 @@ TEST(SmallFileTest, OnlyARegularFileUpToItsCapIsRead) {
         EXPECT_EQ(file.content.size(), c.bytes);
         EXPECT_EQ(file.reason, c.reason);
         std::string reason;
-        EXPECT_EQ(CheckSmallFile(dir.File(c.name), reason),
-                  c.status == SmallFileStatus::kTooLarge ? SmallFileStatus::kRead : c.status);
+        EXPECT_EQ(CheckSmallFile(dir.File(c.name), kCap, reason), c.status);
+        EXPECT_EQ(reason, c.reason);
     }
     EXPECT_EQ(ReadSmallFile(dir.File("full.txt"), 4096).content, std::string(kCap, 'x'));
     EXPECT_EQ(ReadSmallFile(dir.File("over.txt"), 1024).status, SmallFileStatus::kRead);
