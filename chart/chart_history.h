@@ -38,6 +38,8 @@ public:
     const std::vector<ComputedStudy>& Studies() const { return m_studies; }
     // Whether the bars carry times (intraday records as stored).
     bool Intraday() const;
+    // The file's records as read, with what the reading noticed (dates no day number holds).
+    const SecurityHistory& File() const { return m_file; }
     // The newest bar dated on or before `date`; -1 when every bar is later.
     int LastBarOnOrBefore(DayNumber date) const;
     // The newest bar at or before `date` and `time`; -1 when every bar is later.

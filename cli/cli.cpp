@@ -7,6 +7,7 @@
 #include "chart/bars.h"
 #include "chart/chart_navigator.h"
 #include "chart/symbol_choice.h"
+#include "cli/dump_notes.h"
 #include "cli/stderr_notifier.h"
 #include "export/series_csv.h"
 #include "platform/settings_keys.h"
@@ -79,6 +80,10 @@ int RunDump(const QString& symbol, const QString& masterPath, const HistoryReque
     if (!DumpCurrentSecurity(bars, navigator, request, csv, problem)) {
         std::fprintf(stderr, "grafton: %s\n", problem.c_str());
         return 1;
+    }
+    const std::string shown = Windows1252ToUtf8(bars.GetSymbol(bars.GetCurrentIndex()));
+    for (const std::string& note : DumpNotes(*navigator.History(), shown)) {
+        std::fprintf(stderr, "grafton: %s\n", note.c_str());
     }
     std::fwrite(csv.data(), 1, csv.size(), stdout);
     return 0;

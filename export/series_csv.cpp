@@ -76,7 +76,8 @@ std::string SeriesCsv(const ShownBars& bars, CsvAverage ma1, CsvAverage ma2, int
     end = std::min(end, bars.Count());
     for (int bar = std::max(from, 0); bar < end; ++bar) {
         const PriceBar& row = bars.rows[static_cast<std::size_t>(bar)];
-        line.Field(IsoDate(row.date));
+        // A record without a date (or with one no day number holds) has an empty date.
+        line.Field(row.date != 0 ? IsoDate(row.date) : std::string());
         line.Field(ClockTime(bars.SecondsOf(bar), true));
         AddNumber(line, bars.Has(kOpenField), row.open);
         AddNumber(line, bars.Has(kHighField), row.high);

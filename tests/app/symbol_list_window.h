@@ -83,4 +83,3 @@ protected:
     RecordingNotifier m_notifier;
     std::unique_ptr<CGraftonApp> m_app;
 };
-

@@ -285,6 +285,33 @@ TEST_F(CommandLineTest, DumpKeepsTheSecondsOfIntradayTimes) {
     }
 }
 
+// Dates before 1961 would wrap onto days of 2079 and later: the dump says so once and leaves their
+// date empty rather than print a wrong year.
+TEST_F(CommandLineTest, DumpSaysOnceWhenDatesLieWhereItsDatesCannotTellThemApart) {
+    TempDir dir;
+    SecuritySpec security = SimpleSecurity("OLD", "OLD TIMES", 4);
+    security.bars[0].year = 1900;
+    security.bars[0].month = security.bars[0].day = 1;
+    security.bars[1].year = 1960;
+    security.bars[1].month = 12;
+    security.bars[1].day = 30;
+    QuoteDirectoryWriter writer;
+    writer.AddSecurity(security);
+    writer.Write(dir.path());
+    const ProcessResult run = RunGrafton("--dump OLD " + dir.File("MASTER"));
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 6u) << run.out;
+    EXPECT_EQ(lines[0],
+              "grafton: OLD: 2 records are dated before 1961 or after 2099 (the first "
+              "1900-01-01), which Grafton's dates cannot tell apart from others: their date is "
+              "left empty");
+    EXPECT_EQ(lines[2].substr(0, 10), ",00:00:00,");
+    EXPECT_EQ(lines[3].substr(0, 10), ",00:00:00,");
+    EXPECT_EQ(lines[4].substr(0, 4), "2001");
+    EXPECT_EQ(run.out.find("2079"), std::string::npos);
+}
+
 TEST_F(CommandLineTest, StoredViewOptionsApplyAndNoSettingsFileIsCreated) {
     const std::string folder = ConfigDirectory().File("Brindlewood Software");
     ASSERT_EQ(RunGrafton("--dump ACME " + Master()).status, 0);
