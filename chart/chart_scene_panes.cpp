@@ -10,11 +10,11 @@
 namespace {
 
 // The lowest and highest value of the pane's lines over the bars in view, its guides included
-// (MACD's zero); 0 to 100 for an oscillator. A flat or empty range is widened so that the lines
+// (MACD's zero); an oscillator's fixed scale. A flat or empty range is widened so that the lines
 // lie in the middle.
 std::pair<double, double> PaneRange(const StudyPane& pane, int first, int last) {
-    if (pane.percentScale) {
-        return {0.0, 100.0};
+    if (pane.fixedScale) {
+        return {pane.scaleLow, pane.scaleHigh};
     }
     double low = std::numeric_limits<double>::infinity();
     double high = -low;

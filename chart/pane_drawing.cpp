@@ -174,7 +174,7 @@ std::vector<PaneLabel> StudyPaneLabels(const ChartScene& scene) {
         const double low = pane.map.Minimum();
         const double high = low + static_cast<double>(pane.map.Range());
         const bool roomForTwo = pane.height >= kTwoLabelHeight;
-        if (study.percentScale) {
+        if (study.fixedScale && !study.guides.empty()) {
             // The upper level alone where the two would run into each other.
             for (std::size_t i = roomForTwo ? 0 : study.guides.size() - 1; i < study.guides.size();
                  ++i) {

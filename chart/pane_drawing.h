@@ -38,8 +38,8 @@ struct PaneLabel {
     std::string text;
     bool hangs = false;
 };
-// The labels of every study pane of `scene`: its guides for an oscillator of 0 to 100, else the
-// highest and the lowest value of its scale; in a pane too low for two, the upper one alone.
+// The labels of every study pane of `scene`: the levels of an oscillator on a fixed scale, else
+// the highest and the lowest value of its scale; in a pane too low for two, the upper one alone.
 std::vector<PaneLabel> StudyPaneLabels(const ChartScene& scene);
 
 // The colour of a study's line of palette index `palette` in the colour set in use: the axes'

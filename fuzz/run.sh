@@ -55,7 +55,8 @@ mkdir -p "$out/fuzz_run_length_deflate/seeds"
 
 # Study text, alone and with bars after it (the bytes of a sample data file, read as floats).
 mkdir -p "$out/fuzz_study_text/seeds"
-for study in sma:10 ema bbands:20,2.5 rsi:14 macd:12,26,9 stoch:5,3,3 atr:1 obv; do
+for study in sma:10 ema bbands:20,2.5 rsi:14 macd:12,26,9 stoch:5,3,3 atr:1 obv willr:14 cci:20 \
+             adx:2 mfi:14 roc:1; do
     printf '%s' "$study" >"$out/fuzz_study_text/seeds/$study"
     { printf '%s\n' "$study"; head -c 640 "$sample/F1.DAT" 2>/dev/null; } >"$out/fuzz_study_text/seeds/$study-bars"
 done
@@ -66,7 +67,8 @@ i=0
 for expression in 'close > sma(close,50) and rsi(14) < 70' 'cross(close, ema(close, 20))' \
                   'highest(high, 260) = high' 'change(close, 5) * -1 + ref(volume, 2) / 3' \
                   'not (bb_lower(20, 2.5) <= low or macd_hist() > 0)' 'stoch_k(5,3,3) >= stoch_d' \
-                  'atr() / lowest(low, 3) <> obv'; do
+                  'atr() / lowest(low, 3) <> obv' 'willr(5) < -80 and cci(20) > 100' \
+                  'cross(plus_di(7), minus_di(7)) or adx > 25' 'mfi(3) * roc(volume, 2) >= roc'; do
     i=$((i + 1))
     printf '%s' "$expression" >"$out/fuzz_scan_expression/seeds/e$i"
     { printf '%s\n' "$expression"; head -c 2000 "$sample/F1.DAT" 2>/dev/null; } >"$out/fuzz_scan_expression/seeds/e$i-bars"

@@ -67,6 +67,112 @@ void WindowExtreme(const std::vector<double>& x, int period, std::vector<double>
     }
 }
 
+using Series = std::vector<double>;
+
+// + - * / and unary minus: no value where a result is not finite.
+void Arithmetic(ScanOp op, const Series& a, const Series& b, Series& out) {
+    switch (op) {
+        case ScanOp::kNegate:
+            std::transform(a.begin(), a.end(), out.begin(), [](double x) { return -x; });
+            break;
+        case ScanOp::kAdd:
+            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
+                           [](double x, double y) { return Finite(x + y); });
+            break;
+        case ScanOp::kSubtract:
+            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
+                           [](double x, double y) { return Finite(x - y); });
+            break;
+        case ScanOp::kMultiply:
+            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
+                           [](double x, double y) { return Finite(x * y); });
+            break;
+        default:
+            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
+                           [](double x, double y) { return y != 0.0 ? Finite(x / y) : kNoValue; });
+            break;
+    }
+}
+
+// Comparisons, logic and cross: 1 where the condition holds, else 0.
+void Condition(ScanOp op, const Series& a, const Series& b, Series& out) {
+    switch (op) {
+        case ScanOp::kLess:
+            CompareSeries(a, b, out, [](double x, double y) { return x < y; });
+            break;
+        case ScanOp::kLessEqual:
+            CompareSeries(a, b, out, [](double x, double y) { return x <= y; });
+            break;
+        case ScanOp::kGreater:
+            CompareSeries(a, b, out, [](double x, double y) { return x > y; });
+            break;
+        case ScanOp::kGreaterEqual:
+            CompareSeries(a, b, out, [](double x, double y) { return x >= y; });
+            break;
+        case ScanOp::kEqual:
+            CompareSeries(a, b, out, [](double x, double y) { return x == y; });
+            break;
+        case ScanOp::kNotEqual:
+            CompareSeries(a, b, out, [](double x, double y) { return x != y; });
+            break;
+        case ScanOp::kAnd:
+            std::transform(a.begin(), a.end(), b.begin(), out.begin(), [](double x, double y) {
+                return static_cast<double>(Bit(x == 1.0) & Bit(y == 1.0));
+            });
+            break;
+        case ScanOp::kOr:
+            std::transform(a.begin(), a.end(), b.begin(), out.begin(), [](double x, double y) {
+                return static_cast<double>(Bit(x == 1.0) | Bit(y == 1.0));
+            });
+            break;
+        case ScanOp::kNot:
+            std::transform(a.begin(), a.end(), out.begin(),
+                           [](double x) { return x == 1.0 ? 0.0 : 1.0; });
+            break;
+        default:
+            // Cross: above on this bar, at or below on the one before; both bars need both values.
+            if (!out.empty()) {
+                out[0] = 0.0;
+            }
+            for (std::size_t i = 1; i < out.size(); ++i) {
+                out[i] = static_cast<double>(Bit(a[i] > b[i]) & Bit(a[i - 1] <= b[i - 1]));
+            }
+            break;
+    }
+}
+
+// highest, lowest, ref and change over `period` bars.
+void LookBack(ScanOp op, const Series& a, int period, Series& out) {
+    const std::size_t count = out.size();
+    switch (op) {
+        case ScanOp::kHighest:
+            WindowExtreme(
+                a, period, out, [](double x, double y) { return std::max(x, y); },
+                -std::numeric_limits<double>::infinity());
+            break;
+        case ScanOp::kLowest:
+            WindowExtreme(
+                a, period, out, [](double x, double y) { return std::min(x, y); },
+                std::numeric_limits<double>::infinity());
+            break;
+        case ScanOp::kRef: {
+            // No value before the first bar, then the series moved along by `period` bars.
+            const std::size_t shift = std::min(count, static_cast<std::size_t>(period));
+            std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(shift), kNoValue);
+            std::copy(a.begin(), a.end() - static_cast<std::ptrdiff_t>(shift),
+                      out.begin() + static_cast<std::ptrdiff_t>(shift));
+            break;
+        }
+        default:
+            for (std::size_t i = 0; i < count; ++i) {
+                const auto back = static_cast<std::size_t>(period);
+                const double before = i >= back ? a[i - back] : kNoValue;
+                out[i] = before != 0.0 ? Finite(100.0 * (a[i] - before) / before) : kNoValue;
+            }
+            break;
+    }
+}
+
 }  // namespace
 
 ScanEvaluator::ScanEvaluator(const ScanProgram& program)
@@ -182,17 +288,20 @@ void ScanEvaluator::ComputeStudy(int node) {
     } else {
         make(m_input.close, m_holds[0], kBlank - 1 - kCloseField, field(kCloseField));
     }
-    if (StudyNeedsHighLow(n.study.kind)) {
-        make(m_input.high, m_holds[1], kHighField, field(kHighField));
-        make(m_input.low, m_holds[2], kLowField, field(kLowField));
-    } else {
-        make(m_input.high, m_holds[1], kBlank, blank);
-        make(m_input.low, m_holds[2], kBlank, blank);
-    }
-    if (StudyNeedsVolume(n.study.kind)) {
-        make(m_input.volume, m_holds[3], kVolumeField, field(kVolumeField));
-    } else {
-        make(m_input.volume, m_holds[3], kBlank, blank);
+    // The other columns the study reads; those it does not are left without values.
+    const struct {
+        StudyColumn& column;
+        InputHolds& holds;
+        FieldRole role;
+    } others[] = {{m_input.high, m_holds[1], kHighField},
+                  {m_input.low, m_holds[2], kLowField},
+                  {m_input.volume, m_holds[3], kVolumeField}};
+    for (const auto& other : others) {
+        if (StudyReads(n.study.kind, other.role)) {
+            make(other.column, other.holds, other.role, field(other.role));
+        } else {
+            make(other.column, other.holds, kBlank, blank);
+        }
     }
     ::ComputeStudy(n.study, m_input, m_lines[static_cast<std::size_t>(node)]);
 }
@@ -213,89 +322,29 @@ void ScanEvaluator::Compute(int node) {
             FieldSeries(n.field, out);
             break;
         case ScanOp::kNegate:
-            std::transform(a.begin(), a.end(), out.begin(), [](double x) { return -x; });
-            break;
         case ScanOp::kAdd:
-            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
-                           [](double x, double y) { return Finite(x + y); });
-            break;
         case ScanOp::kSubtract:
-            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
-                           [](double x, double y) { return Finite(x - y); });
-            break;
         case ScanOp::kMultiply:
-            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
-                           [](double x, double y) { return Finite(x * y); });
-            break;
         case ScanOp::kDivide:
-            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
-                           [](double x, double y) { return y != 0.0 ? Finite(x / y) : kNoValue; });
+            Arithmetic(n.op, a, b, out);
             break;
         case ScanOp::kLess:
-            CompareSeries(a, b, out, [](double x, double y) { return x < y; });
-            break;
         case ScanOp::kLessEqual:
-            CompareSeries(a, b, out, [](double x, double y) { return x <= y; });
-            break;
         case ScanOp::kGreater:
-            CompareSeries(a, b, out, [](double x, double y) { return x > y; });
-            break;
         case ScanOp::kGreaterEqual:
-            CompareSeries(a, b, out, [](double x, double y) { return x >= y; });
-            break;
         case ScanOp::kEqual:
-            CompareSeries(a, b, out, [](double x, double y) { return x == y; });
-            break;
         case ScanOp::kNotEqual:
-            CompareSeries(a, b, out, [](double x, double y) { return x != y; });
-            break;
         case ScanOp::kAnd:
-            std::transform(a.begin(), a.end(), b.begin(), out.begin(), [](double x, double y) {
-                return static_cast<double>(Bit(x == 1.0) & Bit(y == 1.0));
-            });
-            break;
         case ScanOp::kOr:
-            std::transform(a.begin(), a.end(), b.begin(), out.begin(), [](double x, double y) {
-                return static_cast<double>(Bit(x == 1.0) | Bit(y == 1.0));
-            });
-            break;
         case ScanOp::kNot:
-            std::transform(a.begin(), a.end(), out.begin(),
-                           [](double x) { return x == 1.0 ? 0.0 : 1.0; });
-            break;
         case ScanOp::kCross:
-            // Above on this bar, at or below on the one before; both bars need both values.
-            if (count > 0) {
-                out[0] = 0.0;
-            }
-            for (std::size_t i = 1; i < count; ++i) {
-                out[i] = static_cast<double>(Bit(a[i] > b[i]) & Bit(a[i - 1] <= b[i - 1]));
-            }
+            Condition(n.op, a, b, out);
             break;
         case ScanOp::kHighest:
-            WindowExtreme(
-                a, n.period, out, [](double x, double y) { return std::max(x, y); },
-                -std::numeric_limits<double>::infinity());
-            break;
         case ScanOp::kLowest:
-            WindowExtreme(
-                a, n.period, out, [](double x, double y) { return std::min(x, y); },
-                std::numeric_limits<double>::infinity());
-            break;
-        case ScanOp::kRef: {
-            // No value before the first bar, then the series moved along by `period` bars.
-            const std::size_t shift = std::min(count, static_cast<std::size_t>(n.period));
-            std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(shift), kNoValue);
-            std::copy(a.begin(), a.end() - static_cast<std::ptrdiff_t>(shift),
-                      out.begin() + static_cast<std::ptrdiff_t>(shift));
-            break;
-        }
+        case ScanOp::kRef:
         case ScanOp::kChange:
-            for (std::size_t i = 0; i < count; ++i) {
-                const double before =
-                    i >= static_cast<std::size_t>(n.period) ? a[i - n.period] : kNoValue;
-                out[i] = before != 0.0 ? Finite(100.0 * (a[i] - before) / before) : kNoValue;
-            }
+            LookBack(n.op, a, n.period, out);
             break;
         case ScanOp::kStudy:
             ComputeStudy(node);

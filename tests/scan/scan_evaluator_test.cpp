@@ -95,6 +95,22 @@ TEST(ScanEvaluator, EachFunctionHasItsValuesFromTheEndOfItsWarmUp) {
         {"sma(rsi(2), 2)", {n, n, n, 75, (50 + 250.0 / 3) / 2, (250.0 / 3 + 90) / 2}},
         {"close / (close - close)", {n, n, n, n, n, n}},
         {"oi", {7, 7, 7, 7, 7, 7}},
+        // The close's place below the highest high of two bars, in their range.
+        {"willr(2)", {n, -100.0 / 3, -100.0 / 3, -200.0 / 3, -25, -100.0 / 3}},
+        // The typical price is the close here: half a point from its mean of two, which is half a
+        // point from each.
+        {"cci(2)", {n, 200.0 / 3, 200.0 / 3, -200.0 / 3, 200.0 / 3, 200.0 / 3}},
+        {"roc(1)", {n, 10, 100.0 / 11, -100.0 / 12, 200.0 / 11, 100.0 / 13}},
+        {"roc(volume, 2)", {n, n, 200, 100, 200.0 / 3, 50}},
+        // Money of the rising bars over all money of two bars: 11 * 200 and 12 * 300 up, 11 * 400
+        // down, 13 * 500 and 14 * 600 up.
+        {"mfi(2)", {n, n, 100, 45, 6500.0 / 109, 100}},
+        // +DM 1, 1, 0, 2, 1 and -DM 0, 0, 1, 0, 0 from bar 1, true ranges 2, 2, 2, 3, 2; Wilder's
+        // sums of two bars seeded with bar 1's.
+        {"plus_di(2)", {n, n, 50, 150.0 / 7, 50, 50}},
+        {"minus_di(2)", {n, n, 0, 200.0 / 7, 200.0 / 19, 40.0 / 7}},
+        // DX 100, 100/7, 1500/23, 3100/39: the first ADX the mean of two, then Wilder's average.
+        {"adx(2)", {n, n, n, 400.0 / 7, 9850.0 / 161, (9850.0 / 161 + 3100.0 / 39) / 2}},
     };
     for (const auto& c : cases) {
         ExpectSeries(c.text, Evaluate(c.text, bars), c.expected);
@@ -124,6 +140,8 @@ TEST(ScanEvaluator, AMissingFieldOrValueHasNoValueAndMakesComparisonsFalse) {
         {"ref(close, 1)", {n, 10, 11, n, 13, 14}},
         {"change(close, 3)", {n, n, n, 30, 300.0 / 11, n}},
         {"atr(2)", {n, n, n, n, n, 2}},
+        {"mfi(2)", {n, n, n, n, n, n}},
+        {"willr(2)", {n, -100.0 / 3, n, n, -100.0 / 3, -100.0 / 3}},
     };
     for (const auto& c : cases) {
         ExpectSeries(c.text, Evaluate(c.text, bars, noVolume), c.expected);
