@@ -101,7 +101,8 @@ struct Options {
         QStringLiteral("study"),
         QStringLiteral("With --dump or --render, repeatable: a study computed over the whole "
                        "history at the period: %1 (parameters left out take their defaults). "
-                       "--dump adds a column per line of it.")
+                       "--dump adds a column per line of it, empty (and said why) for a study the "
+                       "security's records cannot give.")
             .arg(QString::fromStdString(StudyUsageList())),
         QStringLiteral("STUDY")};
     QCommandLineOption scan{

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 
 #include "chart/bars.h"
 #include "quotes/csv_writer.h"
@@ -96,10 +97,21 @@ std::string SeriesCsv(const ShownBars& bars, CsvAverage ma1, CsvAverage ma2, int
 }
 
 std::string HistoryCsv(const ChartHistory& history, const ViewOptions& options, int from, int end) {
+    // Every study of the set has its columns, empty for a study the security's records cannot
+    // give (OBV without volume): a script finds the same columns in every file.
+    std::deque<std::string> leftOutNames;
     std::vector<CsvStudyColumn> studies;
-    for (const ComputedStudy& study : history.Studies()) {
-        for (const StudyLine& line : study.lines) {
-            studies.push_back({line.name, line.values});
+    const ChartStudies& set = history.StudySet();
+    const std::vector<const ComputedStudy*> computed = ComputedStudiesOfSet(set, history.Studies());
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        if (computed[i] != nullptr) {
+            for (const StudyLine& line : computed[i]->lines) {
+                studies.push_back({line.name, line.values});
+            }
+            continue;
+        }
+        for (std::string& name : StudyLineNames(set[i].choice)) {
+            studies.push_back({leftOutNames.emplace_back(std::move(name)), {}});
         }
     }
     return SeriesCsv(history.Show(history.BarCount() - 1, options),

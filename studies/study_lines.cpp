@@ -144,8 +144,10 @@ void ComputeStudy(const StudyChoice& study, const StudyInput& input,
         columns.push_back(&Column(input, field));
     }
     std::array<double*, kMaxStudyLines> out{};
+    // A study that carries its state across bars without a field takes every bar as one run.
+    const std::vector<const StudyColumn*> none;
     ForEachRun(
-        columns, count,
+        row.acrossGaps ? none : columns, count,
         [&](int begin, int length) {
             // A column the study does not read may be empty.
             const auto from = [begin](const StudyColumn& column) {

@@ -665,6 +665,37 @@ TEST_F(CommandLineTest, DumpAddsAColumnPerStudyLine) {
     }
 }
 
+// A study the records cannot give keeps its column, empty, and standard error says why once: a
+// script finds the same columns in every file.
+TEST_F(CommandLineTest, DumpKeepsTheColumnOfAStudyTheRecordsCannotGive) {
+    TempDir dir;
+    SecuritySpec security = SimpleSecurity("NOVOL", "NO VOLUME", 30);
+    security.recordLength = 20;
+    security.twentyWithOpen = true;  // DATE OPEN HIGH LOW CLOSE
+    QuoteDirectoryWriter writer;
+    writer.AddSecurity(security);
+    writer.Write(dir.path());
+    const ProcessResult run =
+        RunGrafton("--dump NOVOL --study obv --study sma:5 --study mfi " + dir.File("MASTER"));
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2u + 1u + 30u) << run.out;
+    EXPECT_EQ(lines[0],
+              "grafton: NOVOL: obv reads the volume, which the security's records do not hold: "
+              "its column is empty");
+    EXPECT_EQ(lines[1],
+              "grafton: NOVOL: mfi:14 reads the volume, which the security's records do not "
+              "hold: its column is empty");
+    EXPECT_EQ(lines[2], "date,time,open,high,low,close,volume,openint,ma1,ma2,obv,sma(5),mfi(14)");
+    for (std::size_t row = 3; row < lines.size(); ++row) {
+        const std::vector<std::string> cells = CsvCells(lines[row]);
+        ASSERT_EQ(cells.size(), 13u) << row;
+        EXPECT_EQ(cells[10], "") << row;
+        EXPECT_EQ(cells[11].empty(), row < 3 + 4) << row;
+        EXPECT_EQ(cells[12], "") << row;
+    }
+}
+
 TEST_F(CommandLineTest, ABadStudyIsRefusedByName) {
     TempDir out;
     const struct {
