@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "studies/study_kernels.h"
@@ -112,7 +111,6 @@ void MfiKernel(const StudyRun& run, std::span<const double> parameters,
 // volume has no value and leaves the total as it was; the next bar's direction is told from the
 // last close there was.
 void ObvKernel(const StudyRun& run, std::span<const double>, std::span<double* const> lines) {
-    constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
     const double* close = run.close;
     const double* volume = run.volume;
     double* out = lines[0];
