@@ -24,6 +24,7 @@
 #include "platform/safe_file.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
+#include "quotes/period_bars.h"
 #include "scan/scan_table.h"
 
 namespace {
@@ -53,11 +54,6 @@ constexpr int kKeptConditionLength = kMaxScanExpressionLength;
 constexpr int kKeptColumnLength = 2 * kMaxScanExpressionLength;
 constexpr int kMaxKeptColumns = 1000;  // more read from a file edited by hand are left out
 constexpr int kFixedColumns = 4;       // symbol, name, date, close
-// In the order of BarPeriod, as View > Period numbers them.
-const char* const kPeriodNames[] = {"As stored",  "Daily",     "Weekly",    "Monthly",
-                                    "Quarterly",  "Yearly",    "5 minutes", "15 minutes",
-                                    "30 minutes", "60 minutes"};
-static_assert(std::size(kPeriodNames) == static_cast<std::size_t>(kLastPeriod) + 1);
 
 // A table cell that sorts by the number it shows (no value below every number), or by its text.
 class ValueItem : public QTableWidgetItem {
@@ -94,6 +90,24 @@ CScanDialog::CScanDialog(SettingsStore& settings, std::function<QString()> maste
     setObjectName(QStringLiteral("ScanDialog"));
     setSizeGripEnabled(true);
 
+    QLayout* question = CreateQuestion();
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("scanMessage"));
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_message->setWordWrap(false);
+    QLayout* buttons = CreateButtons();
+    CreateTable();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(question);
+    layout->addWidget(m_message);
+    layout->addLayout(buttons);
+    layout->addWidget(m_table, 1);
+    resize(760, 560);
+    LoadSettings();
+}
+
+// What is asked: the condition, the columns, the period and the last date.
+QLayout* CScanDialog::CreateQuestion() {
     m_examples = new QComboBox(this);
     m_examples->addItem(QStringLiteral("Ready examples..."));
     for (const ScanExample& example : kExamples) {
@@ -111,8 +125,10 @@ CScanDialog::CScanDialog(SettingsStore& settings, std::function<QString()> maste
     m_columns->setTabChangesFocus(true);
     m_columns->setFixedHeight(m_columns->fontMetrics().lineSpacing() * 4 + 12);
     m_period = new QComboBox(this);
-    for (const char* name : kPeriodNames) {
-        m_period->addItem(QLatin1String(name));
+    // Every period, intraday minutes included, in the order of their values as View > Period
+    // numbers them: an item's index is its period, and the chart's period is found by it.
+    for (const ChoiceWords<BarPeriod>& period : PeriodWords()) {
+        m_period->addItem(QLatin1String(period.title));
     }
     m_useDate = new QCheckBox(QStringLiteral("On or &before"), this);
     m_date = new QDateEdit(QDate::currentDate(), this);
@@ -121,31 +137,6 @@ CScanDialog::CScanDialog(SettingsStore& settings, std::function<QString()> maste
     m_date->setDateRange(QDate(1961, 1, 1), QDate(2099, 12, 31));
     m_date->setEnabled(false);
     connect(m_useDate, &QCheckBox::toggled, m_date, &QWidget::setEnabled);
-
-    m_message = new QLabel(this);
-    m_message->setObjectName(QStringLiteral("scanMessage"));
-    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_message->setWordWrap(false);
-    m_progress = new QProgressBar(this);
-    m_progress->setVisible(false);
-
-    m_scan = new QPushButton(QStringLiteral("&Scan"), this);
-    m_scan->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("&Cancel Scan"), this);
-    m_cancel->setEnabled(false);
-    m_save = new QPushButton(QStringLiteral("Save as &CSV..."), this);
-    m_save->setEnabled(false);
-    m_makeList = new QPushButton(QStringLiteral("Make &Watch List..."), this);
-    m_makeList->setEnabled(false);
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
-
-    m_table = new QTableWidget(this);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->verticalHeader()->setVisible(false);
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setMinimumHeight(240);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Examples:"), m_examples);
@@ -160,6 +151,25 @@ CScanDialog::CScanDialog(SettingsStore& settings, std::function<QString()> maste
     auto* periodLabel = new QLabel(QStringLiteral("&Period:"), this);
     periodLabel->setBuddy(m_period);
     form->addRow(periodLabel, when);
+    connect(m_examples, qOverload<int>(&QComboBox::activated), this, &CScanDialog::UseExample);
+    return form;
+}
+
+// Scan, Cancel with the progress between them, Save, Make Watch List and Close.
+QLayout* CScanDialog::CreateButtons() {
+    m_progress = new QProgressBar(this);
+    m_progress->setVisible(false);
+
+    m_scan = new QPushButton(QStringLiteral("&Scan"), this);
+    m_scan->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("&Cancel Scan"), this);
+    m_cancel->setEnabled(false);
+    m_save = new QPushButton(QStringLiteral("Save as &CSV..."), this);
+    m_save->setEnabled(false);
+    m_makeList = new QPushButton(QStringLiteral("Make &Watch List..."), this);
+    m_makeList->setEnabled(false);
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_scan);
     buttons->addWidget(m_cancel);
@@ -168,22 +178,27 @@ CScanDialog::CScanDialog(SettingsStore& settings, std::function<QString()> maste
     buttons->addWidget(m_save);
     buttons->addWidget(m_makeList);
     buttons->addWidget(close);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(m_message);
-    layout->addLayout(buttons);
-    layout->addWidget(m_table, 1);
-    resize(760, 560);
-
     m_progressTimer = new QTimer(this);
     m_progressTimer->setInterval(100);
     connect(m_progressTimer, &QTimer::timeout, this, &CScanDialog::ShowProgress);
-    connect(m_examples, qOverload<int>(&QComboBox::activated), this, &CScanDialog::UseExample);
     connect(m_scan, &QPushButton::clicked, this, &CScanDialog::StartScan);
     connect(m_cancel, &QPushButton::clicked, this, &CScanDialog::CancelScan);
     connect(m_save, &QPushButton::clicked, this, &CScanDialog::SaveCsv);
     connect(m_makeList, &QPushButton::clicked, this, &CScanDialog::WatchListWanted);
     connect(close, &QPushButton::clicked, this, &CScanDialog::reject);
+    return buttons;
+}
+
+// The matches, one a row: choosing one charts its security.
+void CScanDialog::CreateTable() {
+    m_table = new QTableWidget(this);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->setVisible(false);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setMinimumHeight(240);
+
     // A row the user selects is charted; the current row the table takes by itself when it gets
     // the focus is not selected, and charts nothing.
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
@@ -194,7 +209,6 @@ CScanDialog::CScanDialog(SettingsStore& settings, std::function<QString()> maste
             emit SecurityChosen(m_result.matches[static_cast<std::size_t>(match)].row);
         }
     });
-    LoadSettings();
 }
 
 CScanDialog::~CScanDialog() {

@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QLayout;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -69,6 +70,9 @@ protected:
     void reject() override;
 
 private:
+    QLayout* CreateQuestion();
+    QLayout* CreateButtons();
+    void CreateTable();
     void UseExample(int index);
     // Says `text` under the form; `textError`: an error in the condition or a column, with a caret.
     void ShowMessage(const QString& text, bool textError = false);
