@@ -110,6 +110,10 @@ void CGraftonApp::CreateWindows() {
                                                 *m_notifier, m_frame.get());
     m_watchLists = std::make_unique<WatchLists>(m_dataFolder);
     m_symbolList = new SymbolListDock(*m_frame, *m_document, *m_view, *m_watchLists);
+    m_view->SetRowOrder([list = QPointer<SymbolListDock>(m_symbolList)](
+                            int tableRow, int steps) -> std::optional<int> {
+        return list ? list->RowInOrder(tableRow, steps) : std::nullopt;
+    });
     m_frame->PlaceOnScreen();
     m_frame->SetRecentFiles(m_recentFiles.Paths());
     ConnectCommands();
@@ -229,8 +233,8 @@ void CGraftonApp::ConnectCommands() {
     on(ID_SELECT_PREVIOUS, [this] { m_view->OnSelectPrevious(); });
     on(ID_SELECT_FIRST, [this] { m_view->OnSelectFirst(); });
     on(ID_SELECT_LAST, [this] { m_view->OnSelectLast(); });
-    on(ID_SELECT_BACK_TEN, [this] { m_view->MoveBy(-10); });
-    on(ID_SELECT_FORWARD_TEN, [this] { m_view->MoveBy(+10); });
+    on(ID_SELECT_BACK_TEN, [this] { m_view->Step(-10); });
+    on(ID_SELECT_FORWARD_TEN, [this] { m_view->Step(+10); });
     on(ID_HELP_INDEX, [this] { OnHelpIndex(); });
     on(ID_HELP, [this] { OnHelpIndex(); });
     on(ID_CONTEXT_HELP, [] { QWhatsThis::enterWhatsThisMode(); });
@@ -371,6 +375,10 @@ void CGraftonApp::OnToolsScan() {
         QObject::connect(m_scanDialog, &CScanDialog::SecurityChosen, m_frame.get(),
                          [this](int row) { m_document->ShowRow(row); });
         ConnectMakeWatchList(*m_scanDialog, *m_watchLists, *m_symbolList);
+    }
+    // A scan opened looks at the bars the chart shows.
+    if (!m_scanDialog->isVisible()) {
+        m_scanDialog->FollowChartPeriod(m_view->Period());
     }
     m_scanDialog->show();
     m_scanDialog->raise();

@@ -349,13 +349,15 @@ void CMainFrame::OnChartDrawn() {
 void CMainFrame::UpdateCommandUI() {
     const CBars& bars = m_document.Bars();
     const bool loaded = bars.IsSeriesLoaded() != 0;
-    Action(ID_SELECT_NEXT)->setEnabled(bars.HasNextSymbol() == 1);
-    Action(ID_SELECT_PREVIOUS)->setEnabled(bars.HasPreviousSymbol() == 1);
-    for (int id : {ID_SELECT_LAST, ID_SELECT_FORWARD_TEN}) {
-        Action(id)->setEnabled(bars.HasNextSymbol() == 1);
+    // The view steps through the list on screen when one orders the securities.
+    const auto* view = qobject_cast<const CGraftonView*>(centralWidget());
+    const bool next = view != nullptr ? view->CanStep(+1) : bars.HasNextSymbol() == 1;
+    const bool previous = view != nullptr ? view->CanStep(-1) : bars.HasPreviousSymbol() == 1;
+    for (int id : {ID_SELECT_NEXT, ID_SELECT_LAST, ID_SELECT_FORWARD_TEN}) {
+        Action(id)->setEnabled(next);
     }
-    for (int id : {ID_SELECT_FIRST, ID_SELECT_BACK_TEN}) {
-        Action(id)->setEnabled(bars.HasPreviousSymbol() == 1);
+    for (int id : {ID_SELECT_PREVIOUS, ID_SELECT_FIRST, ID_SELECT_BACK_TEN}) {
+        Action(id)->setEnabled(previous);
     }
     Action(ID_SELECT_GOTO)->setEnabled(loaded);
     Action(ID_VIEW_OPTIONS)->setEnabled(loaded);
@@ -364,7 +366,6 @@ void CMainFrame::UpdateCommandUI() {
         Action(id)->setEnabled(loaded);
     }
     // One slide show at a time: a second one would step the same table against the first.
-    const auto* view = qobject_cast<const CGraftonView*>(centralWidget());
     Action(ID_VIEW_SLIDESHOW)->setEnabled(loaded && (view == nullptr || !view->SlideShowActive()));
     Action(ID_FILE_SAVE)->setEnabled(false);
     Action(ID_TOOLS_SCAN)->setEnabled(bars.GetSymbolCount() > 0);

@@ -1,11 +1,11 @@
 #include "app/scan_watch_list.h"
 
-#include <QInputDialog>
 #include <QMessageBox>
 #include <string>
 #include <vector>
 
 #include "app/symbol_list_dock.h"
+#include "app/watch_list_name_dialog.h"
 #include "dialogs/scan_dialog.h"
 #include "lists/watch_lists.h"
 #include "quotes/text_encoding.h"
@@ -19,8 +19,7 @@ bool MakeWatchListFromScan(const CScanDialog& scan, WatchLists& lists, SymbolLis
     if (!lists.Create(name, symbols, error)) {
         return false;
     }
-    symbolList.show();
-    symbolList.ShowList(name);
+    symbolList.ShowNewList(name);
     return true;
 }
 
@@ -28,10 +27,9 @@ void ConnectMakeWatchList(CScanDialog& scan, WatchLists& lists, SymbolListDock& 
     QObject::connect(
         &scan, &CScanDialog::WatchListWanted, &symbolList, [&scan, &lists, &symbolList] {
             bool ok = false;
-            const QString name = QInputDialog::getText(
-                &scan, QStringLiteral("Make Watch List"),
-                QStringLiteral("Name of the new watch list:"), QLineEdit::Normal,
-                lists.FreeName(QStringLiteral("Scan")), &ok);
+            const QString name = AskWatchListName(&scan, QStringLiteral("Make Watch List"),
+                                                  QStringLiteral("Name of the new watch list:"),
+                                                  lists.FreeName(QStringLiteral("Scan")), &ok);
             QString error;
             if (ok && !MakeWatchListFromScan(scan, lists, symbolList, name.trimmed(), &error)) {
                 QMessageBox::warning(&scan, QStringLiteral("Make Watch List"), error);

@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr const char* kAllSecurities = "All securities";
-
 // What each column is made wide enough for at first: a long symbol, a short name, a date, a
 // price, a change and a record count (and its heading).
 constexpr const char* kColumnSamples[SymbolListModel::kColumnCount] = {
@@ -230,6 +228,7 @@ void SymbolListDock::ConnectTable() {
     });
     connect(m_listChoice, &QComboBox::currentIndexChanged, this, [this](int index) {
         ShowList(index > 0 ? m_listChoice->itemData(index).toString() : QString());
+        StoreListChoice();
     });
 }
 
@@ -273,6 +272,7 @@ void SymbolListDock::ConnectShowing() {
             TakeTable(false);
             Follow();
         }
+        m_frame.RequestIdleUpdate();  // Next and Previous follow the list while it is shown
     });
     connect(&m_model, &QAbstractItemModel::modelReset, this, [this] {
         Follow();
@@ -335,6 +335,7 @@ void SymbolListDock::RestoreSettings() {
     m_table->header()->setSortIndicator(column, order);
     const bool shown = settings.GetInt(section, Latin1(SettingsKeys::kSymbolListShown), 0) == 1;
     setVisible(shown);
+    RestoreListChoice();
 }
 
 void SymbolListDock::StoreSettings() {
@@ -391,6 +392,8 @@ void SymbolListDock::TakeTable(bool force) {
 }
 
 void SymbolListDock::Follow() {
+    // Whatever moved the rows (the filter, a sort, another list) moves Next and Previous too.
+    m_frame.RequestIdleUpdate();
     if (isHidden()) {
         return;
     }
@@ -476,40 +479,6 @@ void SymbolListDock::FocusFilter() {
     m_filter->selectAll();
 }
 
-QString SymbolListDock::CurrentList() const {
-    const int index = m_listChoice->currentIndex();
-    return index > 0 ? m_listChoice->itemData(index).toString() : QString();
-}
-
-void SymbolListDock::ShowList(const QString& name) {
-    const QString shown = m_lists.Contains(name) ? name : QString();
-    {
-        const QSignalBlocker block(m_listChoice);
-        m_listChoice->setCurrentIndex(shown.isEmpty() ? 0 : m_listChoice->findData(shown));
-    }
-    const QScopedValueRollback guard(m_following, true);
-    if (shown.isEmpty()) {
-        m_model.ShowList(nullptr);
-    } else {
-        const std::vector<std::string> symbols = m_lists.Symbols(shown);
-        m_model.ShowList(&symbols);
-    }
-}
-
-void SymbolListDock::OnListsChanged() {
-    const QString current = CurrentList();
-    {
-        const QSignalBlocker block(m_listChoice);
-        m_listChoice->clear();
-        m_listChoice->addItem(Latin1(kAllSecurities));
-        for (const QString& name : m_lists.Names()) {
-            m_listChoice->addItem(name, name);
-        }
-    }
-    ShowList(current);
-    UpdateActions();
-}
-
 std::optional<std::vector<int>> SymbolListDock::SlideShowRows() const {
     if (isHidden() || CurrentList().isEmpty()) {
         return std::nullopt;
@@ -521,6 +490,36 @@ std::optional<std::vector<int>> SymbolListDock::SlideShowRows() const {
         }
     }
     return rows;
+}
+
+bool SymbolListDock::OrdersRows() const {
+    return !isHidden() && (!CurrentList().isEmpty() || m_proxy.sortColumn() >= 0 ||
+                           !m_proxy.FilterText().isEmpty());
+}
+
+std::optional<int> SymbolListDock::RowInOrder(int tableRow, int steps) const {
+    if (!OrdersRows() || steps == 0) {
+        return std::nullopt;
+    }
+    // From the row of the security on show; from before the first row or after the last when it
+    // is not among those shown. Rows of symbols not in the directory, and the same security met
+    // again further on (a list may name it in two letter cases), are stepped over.
+    const int count = m_proxy.rowCount();
+    const int direction = steps > 0 ? 1 : -1;
+    int at = m_proxy.ProxyRow(m_model.RowOfTableRow(tableRow));
+    if (at < 0) {
+        at = direction > 0 ? -1 : count;
+    }
+    int target = -1;
+    long remaining = std::abs(static_cast<long>(steps));
+    for (int row = at + direction; row >= 0 && row < count && remaining > 0; row += direction) {
+        const int candidate = m_model.TableRow(m_proxy.SourceRow(row));
+        if (candidate >= 0 && candidate != tableRow) {
+            target = candidate;
+            --remaining;
+        }
+    }
+    return target;
 }
 
 std::string SymbolListDock::SelectedSymbol() const {
@@ -544,132 +543,4 @@ void SymbolListDock::UpdateActions() {
     m_frame.Action(ID_WATCH_LIST_EXPORT)->setEnabled(list || bars.GetSymbolCount() > 0);
     m_frame.Action(ID_WATCH_LIST_ADD)->setEnabled(list && onShow);
     m_frame.Action(ID_WATCH_LIST_REMOVE)->setEnabled(list && !SelectedSymbol().empty());
-}
-
-void SymbolListDock::ShowError(const QString& title, const QString& error) {
-    m_document.GetNotifier().ShowDetailedMessage(title.toStdString(), MessageIcon::kError,
-                                                 error.toStdString());
-}
-
-void SymbolListDock::OnNewList() {
-    bool ok = false;
-    const QString name = QInputDialog::getText(
-        this, QStringLiteral("New Watch List"), QStringLiteral("Name of the list:"),
-        QLineEdit::Normal, m_lists.FreeName(QStringLiteral("Watch List")), &ok);
-    if (!ok) {
-        return;
-    }
-    QString error;
-    if (!m_lists.Create(name, {}, &error)) {
-        ShowError(QStringLiteral("The watch list could not be made."), error);
-        return;
-    }
-    ShowList(name);
-}
-
-void SymbolListDock::OnRenameList() {
-    const QString list = CurrentList();
-    if (list.isEmpty()) {
-        return;
-    }
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, QStringLiteral("Rename Watch List"),
-                                               QStringLiteral("New name of the list:"),
-                                               QLineEdit::Normal, list, &ok);
-    if (!ok) {
-        return;
-    }
-    QString error;
-    if (!m_lists.Rename(list, name, &error)) {
-        ShowError(QStringLiteral("The watch list could not be renamed."), error);
-        return;
-    }
-    ShowList(name);
-}
-
-void SymbolListDock::OnDeleteList() {
-    const QString list = CurrentList();
-    if (list.isEmpty()) {
-        return;
-    }
-    if (QMessageBox::question(this, QStringLiteral("Delete Watch List"),
-                              QStringLiteral("Delete the watch list \"%1\"?").arg(list)) !=
-        QMessageBox::Yes) {
-        return;
-    }
-    QString error;
-    if (!m_lists.Remove(list, &error)) {
-        ShowError(QStringLiteral("The watch list could not be deleted."), error);
-    }
-}
-
-void SymbolListDock::OnAddSecurityOnShow() {
-    const QString list = CurrentList();
-    const CBars& bars = m_document.Bars();
-    const char* symbol = bars.GetSymbol(bars.GetCurrentIndex());
-    if (list.isEmpty() || symbol == nullptr) {
-        return;
-    }
-    ShowByCommand();
-    QString error;
-    if (!m_lists.AddSymbol(list, symbol, &error)) {
-        ShowError(QStringLiteral("The security could not be added to the watch list."), error);
-    }
-}
-
-void SymbolListDock::OnRemoveSelected() {
-    const QString list = CurrentList();
-    const std::string symbol = SelectedSymbol();
-    if (list.isEmpty() || symbol.empty()) {
-        return;
-    }
-    QString error;
-    if (!m_lists.RemoveSymbol(list, symbol, &error)) {
-        ShowError(QStringLiteral("The security could not be taken out of the watch list."), error);
-    }
-}
-
-void SymbolListDock::OnImport() {
-    QFileDialog dialog(this, QStringLiteral("Import Watch List"), QDir::homePath());
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilters(
-        {QStringLiteral("Watch lists (*.txt *.csv)"), QStringLiteral("All files (*)")});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return;
-    }
-    QString name;
-    QString error;
-    if (!m_lists.Import(dialog.selectedFiles().front(), &name, &error)) {
-        ShowError(QStringLiteral("The watch list could not be imported."), error);
-        return;
-    }
-    ShowList(name);
-}
-
-void SymbolListDock::OnExport() {
-    const QString list = CurrentList();
-    std::vector<std::string> symbols;
-    if (list.isEmpty()) {
-        const CBars& bars = m_document.Bars();
-        for (int row = 0; row < bars.GetSymbolCount(); ++row) {
-            symbols.emplace_back(bars.GetSymbol(row));
-        }
-    } else {
-        symbols = m_lists.Symbols(list);
-    }
-    const QString base = list.isEmpty() ? QStringLiteral("symbols") : list;
-    QFileDialog dialog(this, QStringLiteral("Export Watch List"),
-                       QDir::homePath() + QLatin1Char('/') + base + QStringLiteral(".txt"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    dialog.setNameFilters({QStringLiteral("Watch lists (*.txt)"), QStringLiteral("All files (*)")});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return;
-    }
-    QString error;
-    if (!WatchLists::Export(symbols, dialog.selectedFiles().front(), &error)) {
-        ShowError(QStringLiteral("The watch list could not be exported."), error);
-    }
 }

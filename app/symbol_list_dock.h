@@ -62,6 +62,14 @@ public:
     QString CurrentList() const;
     // Shows watch list `name`, or all securities for an empty name.
     void ShowList(const QString& name);
+    // Shows the list just made (New, Import, the scan's Make Watch List): the symbol list is shown
+    // and kept shown, its filter cleared, and the list is the one on show after a restart too.
+    void ShowNewList(const QString& name);
+    // Next, Previous and the other stepping commands, while the list is shown with a watch list,
+    // sorted or filtered: the table row `steps` rows on from the security of `tableRow` among
+    // the rows as shown (the last one there when fewer follow, -1 when none does); nothing while
+    // the list is hidden or shows all securities in table order.
+    std::optional<int> RowInOrder(int tableRow, int steps) const;
     // The table rows a slide show plays: the watch list on show, in its order, without the
     // symbols not in the directory; none while all securities are on show (or the list is hidden).
     std::optional<std::vector<int>> SlideShowRows() const;
@@ -101,6 +109,12 @@ private:
     void OnTableReread();
     void OnUserChose(const QModelIndex& index);
     void OnListsChanged();
+    // The watch list on show, for the next start.
+    void StoreListChoice();
+    void RestoreListChoice();
+    // Says once which files of the lists' folder were not read as lists, and why.
+    void TellSkippedLists();
+    bool OrdersRows() const;
     // The rows stand for the engine's table, and their values are being read; nothing while the
     // list is hidden.
     void TakeTable(bool force);
@@ -124,4 +138,11 @@ private:
     bool m_restoring = false;
     int m_preferredWidth = 0;  // the columns' widths, the frame and the scroll bar
     bool m_sized = false;
+    // The list on show when the window last closed, shown once its directory's lists are read.
+    struct RestoredList {
+        QString directory;
+        QString name;
+    };
+    std::optional<RestoredList> m_restoredList;
+    QStringList m_toldSkipped;  // the directories whose skipped list files were told
 };

@@ -80,7 +80,7 @@ std::string DescribeBar(const ChartPicture& picture, int index) {
             if (!std::isnan(value)) {
                 AppendStudyValue(text, line.label, line.readout, PriceReadout(value));
             }
-        } else if (index >= line.firstValue) {
+        } else if (index >= line.firstValue && std::isfinite(value)) {
             Append(text, line.label, PriceReadout(value));
         }
     }

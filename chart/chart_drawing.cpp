@@ -235,7 +235,8 @@ void ChartDrawing::DrawOverlay(const Pen& pen, const OverlayLine& line, int bar,
         return;
     }
     const auto at = [&line](int i) { return line.values[static_cast<std::size_t>(i)]; };
-    if (line.studyLine && (std::isnan(at(bar)) || std::isnan(at(bar - 1)))) {
+    // A bar without a value (NaN), or whose average overflowed, has no segment.
+    if (!std::isfinite(at(bar)) || !std::isfinite(at(bar - 1))) {
         return;
     }
     m_dc.SelectObject(&pen);

@@ -95,6 +95,11 @@ FieldPresence ChartHistory::Fields() const {
     return fields;
 }
 
+const ChartStudies& ChartHistory::StudySet() const {
+    static const ChartStudies kNone;
+    return m_studiesFor ? *m_studiesFor : kNone;
+}
+
 void ChartHistory::MakeStudies(const ChartStudies& studies) {
     if (m_studiesFor == studies) {
         return;

@@ -36,8 +36,14 @@ public:
     // The engine's studies over all the bars, those the security's fields allow, in the
     // engine's order; made again only when the bars or the study set change.
     const std::vector<ComputedStudy>& Studies() const { return m_studies; }
+    // The study set the studies were made for, those the security cannot have included.
+    const ChartStudies& StudySet() const;
+    // Which fields the security's records hold.
+    FieldPresence Fields() const;
     // Whether the bars carry times (intraday records as stored).
     bool Intraday() const;
+    // The file's records as read, with what the reading noticed (dates no day number holds).
+    const SecurityHistory& File() const { return m_file; }
     // The newest bar dated on or before `date`; -1 when every bar is later.
     int LastBarOnOrBefore(DayNumber date) const;
     // The newest bar at or before `date` and `time`; -1 when every bar is later.
@@ -54,7 +60,6 @@ private:
     void MakeBars();
     void MakeAverages(int ma1Length, int ma2Length);
     void MakeStudies(const ChartStudies& studies);
-    FieldPresence Fields() const;
     // The studies' lines through bar count - 1: over the price and in panes.
     void ShowStudies(ShownBars& shown, int count) const;
 

@@ -77,3 +77,15 @@ void ComputeChartStudies(const ChartStudies& studies, std::span<const PriceBar> 
     }
     computed.resize(count);
 }
+
+std::vector<const ComputedStudy*> ComputedStudiesOfSet(const ChartStudies& set,
+                                                       const std::vector<ComputedStudy>& computed) {
+    std::vector<const ComputedStudy*> matched;
+    matched.reserve(set.size());
+    std::size_t next = 0;
+    for (const ChartStudy& study : set) {
+        const bool there = next < computed.size() && computed[next].study == study;
+        matched.push_back(there ? &computed[next++] : nullptr);
+    }
+    return matched;
+}

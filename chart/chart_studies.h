@@ -51,3 +51,8 @@ struct ComputedStudy {
 void ComputeChartStudies(const ChartStudies& studies, std::span<const PriceBar> bars,
                          const FieldPresence& fields, StudyInput& input,
                          std::vector<ComputedStudy>& computed);
+
+// Each study of `set`, in its order, with the computed study that stands for it, or null for one
+// the security cannot have (ComputeChartStudies leaves those out and keeps the others' order).
+std::vector<const ComputedStudy*> ComputedStudiesOfSet(const ChartStudies& set,
+                                                       const std::vector<ComputedStudy>& computed);

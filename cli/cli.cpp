@@ -6,6 +6,7 @@
 
 #include "chart/bars.h"
 #include "chart/chart_navigator.h"
+#include "cli/dump_notes.h"
 #include "cli/stderr_notifier.h"
 #include "export/series_csv.h"
 #include "platform/settings_keys.h"
@@ -99,16 +100,22 @@ int RunDump(const QString& symbol, const QString& masterPath, const HistoryReque
     ChartNavigator navigator(bars);
     std::string csv;
     std::string problem;
-    if (!DumpCurrentSecurity(bars, navigator, request, csv, problem)) {
+    const ChartHistory* history = DumpCurrentSecurity(bars, navigator, request, csv, problem);
+    if (history == nullptr) {
         std::fprintf(stderr, "grafton: %s\n", problem.c_str());
         return 1;
+    }
+    const std::string shown = Windows1252ToUtf8(bars.GetSymbol(bars.GetCurrentIndex()));
+    for (const std::string& note : DumpNotes(*history, shown)) {
+        std::fprintf(stderr, "grafton: %s\n", note.c_str());
     }
     std::fwrite(csv.data(), 1, csv.size(), stdout);
     return 0;
 }
 
-bool DumpCurrentSecurity(CBars& bars, ChartNavigator& navigator, const HistoryRequest& request,
-                         std::string& csv, std::string& problem) {
+const ChartHistory* DumpCurrentSecurity(CBars& bars, ChartNavigator& navigator,
+                                        const HistoryRequest& request, std::string& csv,
+                                        std::string& problem) {
     // Every bar of the whole file at the period, through the end date: a conversion never cuts
     // data, so without --period the file is printed as stored, not the engine's own 800 days.
     HistoryRequest whole = request;
@@ -116,11 +123,11 @@ bool DumpCurrentSecurity(CBars& bars, ChartNavigator& navigator, const HistoryRe
     const ChartHistory* history = nullptr;
     if (!ApplyHistoryRequest(bars, navigator, whole, Size{}, problem) ||
         (history = navigator.History(&problem)) == nullptr) {
-        return false;
+        return nullptr;
     }
     // Through the last bar on or before the end date, or the newest.
     const int end =
         request.end != 0 ? history->LastBarOnOrBefore(request.end) + 1 : history->BarCount();
     csv = HistoryCsv(*history, bars.GetViewOptions(), 0, end);
-    return true;
+    return history;
 }

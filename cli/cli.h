@@ -9,6 +9,7 @@
 // its failures to standard error with the file name and the reason.
 
 class CBars;
+class ChartHistory;
 class ChartNavigator;
 
 // Opens the quote directory of `masterPath` in `bars`: false, after saying why on standard error
@@ -33,6 +34,8 @@ int RunDump(const QString& symbol, const QString& masterPath,
 
 // What --dump prints for the current security of `bars`: every bar of its whole file at the
 // request's period (as stored without one) through its end date, read through `navigator` (on
-// `bars`). False with the reason in `problem` when the history cannot be had.
-bool DumpCurrentSecurity(CBars& bars, ChartNavigator& navigator, const HistoryRequest& request,
-                         std::string& csv, std::string& problem);
+// `bars`). Returns the history printed (for DumpNotes), or null with the reason in `problem` when
+// it cannot be had.
+const ChartHistory* DumpCurrentSecurity(CBars& bars, ChartNavigator& navigator,
+                                        const HistoryRequest& request, std::string& csv,
+                                        std::string& problem);

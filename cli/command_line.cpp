@@ -153,7 +153,8 @@ struct Options {
         QStringLiteral("study"),
         QStringLiteral("With --dump or --render, repeatable: a study computed over the whole "
                        "history at the period: %1 (parameters left out take their defaults), or "
-                       "a saved formula, NAME[:args]. --dump adds a column per line of it.")
+                       "a saved formula, NAME[:args]. --dump adds a column per line of it, empty "
+                       "(and said why) for a study the security's records cannot give.")
             .arg(QString::fromStdString(StudyUsageList())),
         QStringLiteral("STUDY")};
     QCommandLineOption formula{

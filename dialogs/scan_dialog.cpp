@@ -48,7 +48,12 @@ constexpr ScanExample kExamples[] = {
 };
 
 constexpr int kKeptConditions = 10;
-constexpr int kFixedColumns = 4;  // symbol, name, date, close
+// What the settings keep of a condition and of a column: what the language reads, and a label as
+// long beside a column's expression.
+constexpr int kKeptConditionLength = kMaxScanExpressionLength;
+constexpr int kKeptColumnLength = 2 * kMaxScanExpressionLength;
+constexpr int kMaxKeptColumns = 1000;  // more read from a file edited by hand are left out
+constexpr int kFixedColumns = 4;       // symbol, name, date, close
 
 // A table cell that sorts by the number it shows (no value below every number), or by its text.
 class ValueItem : public QTableWidgetItem {
@@ -120,12 +125,10 @@ QLayout* CScanDialog::CreateQuestion() {
     m_columns->setTabChangesFocus(true);
     m_columns->setFixedHeight(m_columns->fontMetrics().lineSpacing() * 4 + 12);
     m_period = new QComboBox(this);
-    // The periods made from the whole file, in the order of their values: an item's index is its
-    // period.
+    // Every period, intraday minutes included, in the order of their values as View > Period
+    // numbers them: an item's index is its period, and the chart's period is found by it.
     for (const ChoiceWords<BarPeriod>& period : PeriodWords()) {
-        if (PeriodMinutes(period.value) == 0) {
-            m_period->addItem(QLatin1String(period.title));
-        }
+        m_period->addItem(QLatin1String(period.title));
     }
     m_useDate = new QCheckBox(QStringLiteral("On or &before"), this);
     m_date = new QDateEdit(QDate::currentDate(), this);
@@ -196,8 +199,11 @@ void CScanDialog::CreateTable() {
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setMinimumHeight(240);
 
-    connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row) {
-        const QTableWidgetItem* item = row >= 0 ? m_table->item(row, 0) : nullptr;
+    // A row the user selects is charted; the current row the table takes by itself when it gets
+    // the focus is not selected, and charts nothing.
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList rows = m_table->selectionModel()->selectedRows();
+        const QTableWidgetItem* item = rows.isEmpty() ? nullptr : m_table->item(rows[0].row(), 0);
         if (item != nullptr) {
             const int match = item->data(Qt::UserRole).toInt();
             emit SecurityChosen(m_result.matches[static_cast<std::size_t>(match)].row);
@@ -218,6 +224,7 @@ void CScanDialog::UseExample(int index) {
         return;
     }
     const ScanExample& example = kExamples[index - 1];
+    ShowMessage(QString());  // what was said of the text before does not hold for the example
     m_condition->setEditText(QLatin1String(example.condition));
     m_columns->setPlainText(QLatin1String(example.columns));
     m_sortColumn = example.sortColumn;
@@ -236,24 +243,19 @@ void CScanDialog::StartScan() {
         }
     }
     if (condition.isEmpty()) {
-        m_message->setStyleSheet(QString());
-        m_message->setText(QStringLiteral(
+        ShowMessage(QStringLiteral(
             "Write a condition, such as close > sma(close, 50), or pick a ready example."));
         return;
     }
     std::string error;
     ScanQuery query;
     if (!ParseScanQuery(condition.toStdString(), columns, query, error)) {
-        // Monospaced, so that the caret stands under the place it points at.
-        m_message->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        m_message->setStyleSheet(QStringLiteral("color: #b00000"));
-        m_message->setText(QString::fromStdString(error));
+        ShowMessage(QString::fromStdString(error), true);
         return;
     }
     const QString master = m_masterPath ? m_masterPath() : QString();
     if (master.isEmpty()) {
-        m_message->setStyleSheet(QString());
-        m_message->setText(QStringLiteral("Open a quote directory first."));
+        ShowMessage(QStringLiteral("Open a quote directory first."));
         return;
     }
     m_query = std::move(query);
@@ -264,9 +266,7 @@ void CScanDialog::StartScan() {
                      m_scanSettings.end);
     }
     StoreSettings();
-    m_message->setFont(font());
-    m_message->setStyleSheet(QString());
-    m_message->setText(QStringLiteral("Scanning..."));
+    ShowMessage(QStringLiteral("Scanning..."));
     m_table->setSortingEnabled(false);
     m_table->clear();
     m_table->setRowCount(0);
@@ -286,6 +286,21 @@ void CScanDialog::StartScan() {
     connect(m_thread, &QThread::finished, this, &CScanDialog::OnScanDone);
     SetRunning(true);
     m_thread->start();
+}
+
+void CScanDialog::ShowMessage(const QString& text, bool textError) {
+    // An error in the text is monospaced, so that the caret stands under the place it points at.
+    m_message->setFont(textError ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : font());
+    m_message->setStyleSheet(textError ? QStringLiteral("color: #b00000") : QString());
+    m_message->setToolTip(QString());
+    m_message->setText(text);
+}
+
+void CScanDialog::FollowChartPeriod(BarPeriod period) {
+    const int index = static_cast<int>(period);
+    if (index >= 0 && index < m_period->count()) {
+        m_period->setCurrentIndex(index);
+    }
 }
 
 void CScanDialog::CancelScan() {
@@ -377,8 +392,8 @@ void CScanDialog::FillTable() {
         m_table->setItem(row, 0, symbol);
         m_table->setItem(row, 1,
                          new QTableWidgetItem(QString::fromStdString(ScanNameText(security))));
-        m_table->setItem(row, 2,
-                         new ValueItem(QString::fromStdString(IsoDate(match.date)), match.date));
+        m_table->setItem(
+            row, 2, new ValueItem(QString::fromStdString(ScanDateText(match)), ScanDateKey(match)));
         m_table->setItem(
             row, 3, new ValueItem(QString::fromStdString(ScanValueText(match.close)), match.close));
         for (std::size_t c = 0; c < match.columns.size(); ++c) {
@@ -396,6 +411,9 @@ void CScanDialog::FillTable() {
     m_sortColumn = -1;
     m_table->resizeColumnsToContents();
     if (m_table->rowCount() > 0) {
+        // No current row: the table would take its first one with the focus, and Down would then
+        // pass over it. Down picks the first row.
+        m_table->setCurrentIndex(QModelIndex());
         m_table->setFocus();
     }
 }
@@ -440,15 +458,31 @@ void CScanDialog::SaveCsv() {
 void CScanDialog::LoadSettings() {
     const QString section = QLatin1String(SettingsKeys::kScanDialog);
     for (int i = 1; i <= kKeptConditions; ++i) {
-        const QString condition = m_settings.GetString(
-            section, QString::fromLatin1(SettingsKeys::kScanCondition).arg(i), QString());
+        const QString condition =
+            m_settings.GetString(section, QString::fromLatin1(SettingsKeys::kScanCondition).arg(i),
+                                 QString(), kKeptConditionLength);
         if (!condition.isEmpty()) {
             m_condition->addItem(condition);
         }
     }
     m_condition->setCurrentIndex(m_condition->count() > 0 ? 0 : -1);
-    m_columns->setPlainText(
-        m_settings.GetString(section, QLatin1String(SettingsKeys::kScanColumns), QString()));
+    // The columns one by one; from a file of an earlier version, all in one value.
+    const int count = m_settings.GetInt(section, QLatin1String(SettingsKeys::kScanColumnCount), -1);
+    if (count >= 0) {
+        QStringList columns;
+        for (int i = 1; i <= std::min(count, kMaxKeptColumns); ++i) {
+            const QString column =
+                m_settings.GetString(section, QString::fromLatin1(SettingsKeys::kScanColumn).arg(i),
+                                     QString(), kKeptColumnLength);
+            if (!column.isEmpty()) {
+                columns << column;
+            }
+        }
+        m_columns->setPlainText(columns.join(QLatin1Char('\n')));
+    } else {
+        m_columns->setPlainText(
+            m_settings.GetString(section, QLatin1String(SettingsKeys::kScanColumns), QString()));
+    }
     const int period = m_settings.GetInt(section, QLatin1String(SettingsKeys::kScanPeriod), 0);
     m_period->setCurrentIndex(period >= 0 && period < m_period->count() ? period : 0);
     const QDate date = QDate::fromString(
@@ -477,8 +511,21 @@ void CScanDialog::StoreSettings() {
     m_condition->clear();
     m_condition->addItems(kept);
     m_condition->setCurrentIndex(0);
+    QStringList columns;
+    for (const QString& line : m_columns->toPlainText().split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty()) {
+            columns << line;
+        }
+    }
+    m_settings.SetInt(section, QLatin1String(SettingsKeys::kScanColumnCount),
+                      static_cast<int>(columns.size()));
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        m_settings.SetString(section, QString::fromLatin1(SettingsKeys::kScanColumn).arg(i + 1),
+                             columns[i]);
+    }
+    // As earlier versions read them.
     m_settings.SetString(section, QLatin1String(SettingsKeys::kScanColumns),
-                         m_columns->toPlainText());
+                         columns.join(QLatin1Char('\n')));
     m_settings.SetInt(section, QLatin1String(SettingsKeys::kScanPeriod), m_period->currentIndex());
     m_settings.SetString(
         section, QLatin1String(SettingsKeys::kScanDate),

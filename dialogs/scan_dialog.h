@@ -38,6 +38,8 @@ public:
     // The symbols of the result, in the order the table shows them (for a watch list); none
     // while a scan runs.
     QStringList ResultSymbols() const;
+    // The period of the chart, which the scan takes when the dialog is opened.
+    void FollowChartPeriod(BarPeriod period);
 
     // The parts, for tests.
     QComboBox* Condition() const { return m_condition; }
@@ -72,6 +74,8 @@ private:
     QLayout* CreateButtons();
     void CreateTable();
     void UseExample(int index);
+    // Says `text` under the form; `textError`: an error in the condition or a column, with a caret.
+    void ShowMessage(const QString& text, bool textError = false);
     void OnScanDone();
     void FillTable();
     void ShowProgress();

@@ -1,6 +1,5 @@
 #include "drawings/drawing_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,57 +9,9 @@
 #include <filesystem>
 
 #include "quotes/file_name_text.h"
+#include "quotes/small_file.h"
 
 namespace {
-
-enum class ReadResult { kRead, kAbsent, kFailed };
-
-// Reads a regular file of at most kMaxDrawingFileBytes + 1 bytes (one more tells a larger file);
-// `reason` says why it could not be read. Opening does not wait on a FIFO.
-ReadResult ReadSmallFile(const std::string& path, std::string& content, std::string& reason) {
-    content.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            return ReadResult::kAbsent;
-        }
-        reason = std::strerror(errno);
-        return ReadResult::kFailed;
-    }
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        reason = "it is not a regular file";
-        return ReadResult::kFailed;
-    }
-    const std::size_t limit = kMaxDrawingFileBytes + 1;
-    content.resize(std::min(limit, static_cast<std::size_t>(std::max<off_t>(info.st_size, 0))));
-    std::size_t filled = 0;
-    while (true) {
-        if (filled == content.size()) {
-            if (content.size() == limit) {
-                break;
-            }
-            content.resize(std::min(limit, content.size() + 4096));
-        }
-        const ssize_t got = ::read(fd, content.data() + filled, content.size() - filled);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            reason = std::strerror(errno);
-            ::close(fd);
-            return ReadResult::kFailed;
-        }
-        if (got == 0) {
-            break;
-        }
-        filled += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    content.resize(filled);
-    return ReadResult::kRead;
-}
 
 std::size_t LineCount(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
@@ -80,16 +31,21 @@ std::string DrawingFilePath(const std::string& folder, std::string_view symbol) 
 DrawingFile ReadDrawingFile(const std::string& path) {
     DrawingFile file;
     file.path = path;
-    std::string content, reason;
-    switch (ReadSmallFile(path, content, reason)) {
-        case ReadResult::kAbsent:
+    SmallFile read = ReadSmallFile(path, kMaxDrawingFileBytes);
+    std::string reason = read.reason;
+    switch (read.status) {
+        case SmallFileStatus::kAbsent:
             return file;
-        case ReadResult::kFailed:
+        case SmallFileStatus::kTooLarge:
+            reason = DrawingsSizeProblem();
             break;
-        case ReadResult::kRead:
-            if (ReadDrawingsText(content, file.set, reason)) {
+        case SmallFileStatus::kNotRegular:
+        case SmallFileStatus::kFailed:
+            break;
+        case SmallFileStatus::kRead:
+            if (ReadDrawingsText(read.content, file.set, reason)) {
                 file.state = DrawingFileState::kRead;
-                file.onDisk = std::move(content);
+                file.onDisk = std::move(read.content);
                 const auto& problems = file.set.Problems();
                 if (!problems.empty()) {
                     file.message = path + ": " + std::to_string(problems.size()) +
@@ -157,9 +113,9 @@ bool SaveDrawingFile(DrawingFile& file, std::string& error, ReplaceSteps& steps)
     bool changedMeanwhile = false;
     const std::string& expected = file.onDisk;
     const auto unchanged = [&] {
-        std::string now, reason;
-        changedMeanwhile = ReadSmallFile(file.path, now, reason) != ReadResult::kRead ||
-                           now != (absent ? std::string() : expected);
+        const SmallFile now = ReadSmallFile(file.path, kMaxDrawingFileBytes);
+        changedMeanwhile = now.status != SmallFileStatus::kRead ||
+                           now.content != (absent ? std::string() : expected);
         return !changedMeanwhile;
     };
     errno = 0;

@@ -97,11 +97,15 @@ std::string DrawingSet::NewLineEnding() const {
     return "\n";
 }
 
+std::string DrawingsSizeProblem() {
+    return "it is larger than a drawings file can be (" +
+           std::to_string(kMaxDrawingFileBytes / 1024) + " KiB)";
+}
+
 bool ReadDrawingsText(std::string_view text, DrawingSet& set, std::string& error) {
     set = DrawingSet();
     if (text.size() > kMaxDrawingFileBytes) {
-        error = "it is larger than a drawings file can be (" +
-                std::to_string(kMaxDrawingFileBytes / 1024) + " KiB)";
+        error = DrawingsSizeProblem();
         return false;
     }
     if (std::any_of(text.begin(), text.end(), IsBinaryByte)) {

@@ -71,6 +71,9 @@ private:
 // short of what would slow the chart.
 inline constexpr std::size_t kMaxDrawingFileBytes = 1 << 20;
 inline constexpr std::size_t kMaxDrawingFileLines = 10000;
+// Why a file over kMaxDrawingFileBytes is not read: "it is larger than a drawings file can be
+// (1024 KiB)".
+std::string DrawingsSizeProblem();
 
 bool ReadDrawingsText(std::string_view text, DrawingSet& set, std::string& error);
 std::string DrawingsText(const DrawingSet& set);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 
 #include "chart/bars.h"
 #include "quotes/csv_writer.h"
@@ -28,10 +29,13 @@ void AddNumber(CsvLineWriter& line, bool present, float value) {
                                          : std::string_view());
 }
 
+// An average that overflowed the single precision the chart keeps it in has no value.
 void AddAverage(CsvLineWriter& line, const CsvAverage& average, int bar) {
     const auto index = static_cast<std::size_t>(bar);
-    AddNumber(line, bar >= average.firstValue && index < average.values.size(),
-              index < average.values.size() ? average.values[index] : 0.0f);
+    const float value = index < average.values.size() ? average.values[index] : 0.0f;
+    AddNumber(line,
+              bar >= average.firstValue && index < average.values.size() && std::isfinite(value),
+              value);
 }
 
 void AddStudy(CsvLineWriter& line, const CsvStudyColumn& column, int bar) {
@@ -73,7 +77,8 @@ std::string SeriesCsv(const ShownBars& bars, CsvAverage ma1, CsvAverage ma2, int
     end = std::min(end, bars.Count());
     for (int bar = std::max(from, 0); bar < end; ++bar) {
         const PriceBar& row = bars.rows[static_cast<std::size_t>(bar)];
-        line.Field(IsoDate(row.date));
+        // A record without a date (or with one no day number holds) has an empty date.
+        line.Field(row.date != 0 ? IsoDate(row.date) : std::string());
         line.Field(ClockTime(bars.SecondsOf(bar), true));
         AddNumber(line, bars.Has(kOpenField), row.open);
         AddNumber(line, bars.Has(kHighField), row.high);
@@ -92,10 +97,21 @@ std::string SeriesCsv(const ShownBars& bars, CsvAverage ma1, CsvAverage ma2, int
 }
 
 std::string HistoryCsv(const ChartHistory& history, const ViewOptions& options, int from, int end) {
+    // Every study of the set has its columns, empty for a study the security's records cannot
+    // give (OBV without volume): a script finds the same columns in every file.
+    std::deque<std::string> leftOutNames;
     std::vector<CsvStudyColumn> studies;
-    for (const ComputedStudy& study : history.Studies()) {
-        for (const StudyLine& line : study.lines) {
-            studies.push_back({line.name, line.values});
+    const ChartStudies& set = history.StudySet();
+    const std::vector<const ComputedStudy*> computed = ComputedStudiesOfSet(set, history.Studies());
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        if (computed[i] != nullptr) {
+            for (const StudyLine& line : computed[i]->lines) {
+                studies.push_back({line.name, line.values});
+            }
+            continue;
+        }
+        for (std::string& name : StudyLineNames(set[i].choice)) {
+            studies.push_back({leftOutNames.emplace_back(std::move(name)), {}});
         }
     }
     return SeriesCsv(history.Show(history.BarCount() - 1, options),

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/quote_text.h"
 #include "quotes/ascii_case.h"
@@ -83,31 +85,27 @@ void SymbolListModel::RebuildRows() {
             m_rows.push_back(rowOf(static_cast<int>(tableRow)));
         }
     } else {
+        // A list may hold a hundred thousand symbols: each is found through a hash of the
+        // table's symbols, as typed and ignoring case (-1 where two spellings share one).
+        std::unordered_map<std::string_view, int> exact;
+        std::unordered_map<std::string, int> folded;
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            const std::string& symbol = table[i].symbol;
+            exact.emplace(symbol, static_cast<int>(i));
+            const auto [row, added] = folded.emplace(AsciiLowered(symbol), static_cast<int>(i));
+            if (!added && row->second >= 0 &&
+                table[static_cast<std::size_t>(row->second)].symbol != symbol) {
+                row->second = -1;
+            }
+        }
         m_rows.reserve(m_list->size());
         for (const std::string& symbol : *m_list) {
             int tableRow = -1;
-            for (std::size_t i = 0; i < table.size(); ++i) {
-                if (table[i].symbol == symbol) {
-                    tableRow = static_cast<int>(i);
-                    break;
-                }
-            }
-            if (tableRow < 0) {
+            if (const auto found = exact.find(symbol); found != exact.end()) {
+                tableRow = found->second;
+            } else if (const auto one = folded.find(AsciiLowered(symbol)); one != folded.end()) {
                 // A list typed or imported in another letter case: the one row that matches.
-                int only = -1;
-                for (std::size_t i = 0; i < table.size(); ++i) {
-                    if (EqualsIgnoringAsciiCase(table[i].symbol, symbol)) {
-                        if (only >= 0 &&
-                            table[static_cast<std::size_t>(only)].symbol != table[i].symbol) {
-                            only = -1;
-                            break;
-                        }
-                        if (only < 0) {
-                            only = static_cast<int>(i);
-                        }
-                    }
-                }
-                tableRow = only;
+                tableRow = one->second;
             }
             m_rows.push_back(tableRow >= 0 ? rowOf(tableRow) : Row{symbol, "", -1});
         }

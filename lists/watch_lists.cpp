@@ -5,42 +5,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <algorithm>
 
 #include "platform/safe_file.h"
-#include "quotes/text_encoding.h"
-#include "symbols/watch_list_text.h"
+#include "quotes/small_file.h"
 
 namespace {
 
 constexpr const char* kListsFolder = "Watch Lists";
-constexpr const char* kSuffix = ".txt";
-// A list file is a few hundred symbols; a file far larger is no list of ours.
-constexpr qint64 kMaxListFileSize = 4 * 1024 * 1024;
-
-// A name as a file name: the bytes a file name cannot hold (or that would hide it, or make it
-// another name) written as %XX.
-QString FileNameOf(const QString& name) {
-    const QByteArray utf8 = name.toUtf8();
-    QByteArray encoded;
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == '%' || c == ':' ||
-            (i == 0 && c == '.')) {
-            encoded += '%';
-            encoded += QByteArray::number(c, 16).rightJustified(2, '0').toUpper();
-        } else {
-            encoded += static_cast<char>(c);
-        }
-    }
-    return QString::fromUtf8(encoded) + QLatin1String(kSuffix);
-}
-
-QString NameOfFile(const QString& fileName) {
-    const QString stem = fileName.left(fileName.size() - static_cast<qsizetype>(strlen(kSuffix)));
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(stem.toUtf8()));
-}
+// How long the folder must stay still before it is read again: a replace is a create and a
+// rename, and another window may write several lists at once.
+constexpr int kSettleMs = 150;
 
 QString Reason(const QString& error, const QString& otherwise) {
     return error.isEmpty() ? otherwise : error;
@@ -52,35 +27,42 @@ void SetError(QString* error, const QString& text) {
     }
 }
 
-std::vector<std::string> WithoutRepeats(const std::vector<std::string>& symbols) {
-    std::vector<std::string> kept;
-    for (const std::string& symbol : symbols) {
-        if (!symbol.empty() && std::find(kept.begin(), kept.end(), symbol) == kept.end()) {
-            kept.push_back(symbol);
-        }
-    }
-    return kept;
+QString NoSuchList(const QString& name) {
+    return QStringLiteral("There is no watch list named \"%1\".").arg(name);
+}
+
+// Whether anything is at `path`, a link to nothing included.
+bool Occupied(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+bool SameSkipped(const std::vector<SkippedListFile>& a, const std::vector<SkippedListFile>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const SkippedListFile& x, const SkippedListFile& y) {
+                          return x.fileName == y.fileName && x.reason == y.reason;
+                      });
+}
+
+bool SameLists(const std::map<QString, WatchListFile>& a,
+               const std::map<QString, WatchListFile>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.first == y.first && x.second.path == y.second.path &&
+               x.second.onDisk == y.second.onDisk;
+    });
 }
 
 }  // namespace
 
-std::vector<std::string> WatchListSymbols(const QByteArray& bytes) {
-    const std::vector<std::string> read = ParseWatchListText(
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    std::vector<std::string> symbols;
-    symbols.reserve(read.size());
-    for (const std::string& symbol : read) {
-        (void)utf8(QByteArrayView(symbol.data(), static_cast<qsizetype>(symbol.size())));
-        const bool isUtf8 = !utf8.hasError();
-        utf8.resetState();
-        symbols.push_back(isUtf8 ? Utf8ToWindows1252(symbol) : symbol);
-    }
-    return symbols;
-}
-
 WatchLists::WatchLists(const QString& dataFolder, QObject* parent)
-    : QObject(parent), m_dataFolder(dataFolder) {}
+    : QObject(parent), m_dataFolder(dataFolder) {
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(kSettleMs);
+    connect(&m_settle, &QTimer::timeout, this, &WatchLists::Reread);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_settle,
+            qOverload<>(&QTimer::start));
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, &m_settle, qOverload<>(&QTimer::start));
+}
 
 QString WatchLists::DefaultDataFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -97,28 +79,66 @@ QString WatchLists::Folder() const {
     if (base.isEmpty()) {
         base = QStringLiteral("root");
     }
-    base = FileNameOf(base);
-    base.chop(static_cast<qsizetype>(strlen(kSuffix)));
+    base = WatchListFileName(base);
+    base.chop(4);  // ".txt"
     return m_dataFolder + QLatin1Char('/') + QLatin1String(kListsFolder) + QLatin1Char('/') + base +
            QLatin1Char('-') + QString::fromLatin1(hash);
 }
 
 void WatchLists::SetDirectory(const QString& directory) {
     m_directory = directory;
-    m_lists.clear();
-    const QString folder = Folder();
-    if (!folder.isEmpty()) {
-        const QDir dir(folder);
-        for (const QFileInfo& file :
-             dir.entryInfoList({QStringLiteral("*") + QLatin1String(kSuffix)}, QDir::Files)) {
-            QFile list(file.absoluteFilePath());
-            if (file.size() > kMaxListFileSize || !list.open(QIODevice::ReadOnly)) {
-                continue;
-            }
-            m_lists[NameOfFile(file.fileName())] = WatchListSymbols(list.readAll());
-        }
-    }
+    m_settle.stop();
+    WatchListFolder read = ReadWatchListFolder(Folder());
+    m_lists = std::move(read.lists);
+    m_skipped = std::move(read.skipped);
+    Watch();
     emit Changed();
+}
+
+void WatchLists::Reread() {
+    m_settle.stop();
+    WatchListFolder read = ReadWatchListFolder(Folder(), &m_lists);
+    const bool changed = !SameLists(read.lists, m_lists) || !SameSkipped(read.skipped, m_skipped);
+    m_lists = std::move(read.lists);
+    m_skipped = std::move(read.skipped);
+    Watch();
+    if (changed) {
+        emit Changed();
+    }
+}
+
+void WatchLists::Watch() {
+    if (!m_watcher.files().isEmpty()) {
+        m_watcher.removePaths(m_watcher.files());
+    }
+    if (!m_watcher.directories().isEmpty()) {
+        m_watcher.removePaths(m_watcher.directories());
+    }
+    const QString folder = Folder();
+    if (folder.isEmpty()) {
+        return;
+    }
+    // A folder not made yet is seen made from the nearest folder above it.
+    QString watched = folder;
+    while (!QFileInfo(watched).isDir()) {
+        const QString up = QFileInfo(watched).absolutePath();
+        if (up == watched) {
+            return;
+        }
+        watched = up;
+    }
+    m_watcher.addPath(watched);
+    if (watched != folder) {
+        return;
+    }
+    // A list edited in place changes its file, not the folder.
+    QStringList files;
+    for (const auto& entry : m_lists) {
+        files << entry.second.path;
+    }
+    if (!files.isEmpty()) {
+        m_watcher.addPaths(files);
+    }
 }
 
 QStringList WatchLists::Names() const {
@@ -138,7 +158,15 @@ bool WatchLists::Contains(const QString& name) const {
 
 std::vector<std::string> WatchLists::Symbols(const QString& name) const {
     const auto found = m_lists.find(name);
-    return found != m_lists.end() ? found->second : std::vector<std::string>();
+    return found != m_lists.end() ? found->second.symbols : std::vector<std::string>();
+}
+
+QStringList WatchLists::Skipped() const {
+    QStringList skipped;
+    for (const SkippedListFile& file : m_skipped) {
+        skipped << QStringLiteral("%1: %2").arg(file.fileName, file.reason);
+    }
+    return skipped;
 }
 
 QString WatchLists::NameProblem(const QString& name, const QString& except) const {
@@ -157,6 +185,22 @@ QString WatchLists::NameProblem(const QString& name, const QString& except) cons
             return QStringLiteral("There is a watch list named \"%1\" already.").arg(entry.first);
         }
     }
+    // The folder, not only the lists read: a file the reading skipped keeps its name.
+    for (const SkippedListFile& file : m_skipped) {
+        if (WatchListNameOfFile(file.fileName).compare(name, Qt::CaseInsensitive) == 0) {
+            return QStringLiteral(
+                       "The file %1 of the watch lists' folder has that name but is not read "
+                       "as a watch list (%2); move it away or choose another name.")
+                .arg(QDir::toNativeSeparators(Folder() + QLatin1Char('/') + file.fileName),
+                     file.reason);
+        }
+    }
+    const QString file = Folder() + QLatin1Char('/') + WatchListFileName(name);
+    const bool ownFile = !except.isEmpty() && Contains(except) && FileOf(except) == file;
+    if (!Folder().isEmpty() && !ownFile && !Contains(name) && Occupied(file)) {
+        return QStringLiteral("There is a file %1 in the watch lists' folder already.")
+            .arg(QDir::toNativeSeparators(file));
+    }
     return {};
 }
 
@@ -171,7 +215,11 @@ QString WatchLists::FreeName(const QString& base) const {
 }
 
 QString WatchLists::FileOf(const QString& name) const {
-    return Folder() + QLatin1Char('/') + FileNameOf(name);
+    const auto found = m_lists.find(name);
+    if (found != m_lists.end()) {
+        return found->second.path;
+    }
+    return Folder() + QLatin1Char('/') + WatchListFileName(name);
 }
 
 bool WatchLists::Write(const QString& name, const std::vector<std::string>& symbols,
@@ -181,14 +229,23 @@ bool WatchLists::Write(const QString& name, const std::vector<std::string>& symb
         SetError(error, QStringLiteral("No quote directory is open."));
         return false;
     }
+    const QByteArray bytes = WatchListBytes(symbols);
+    if (bytes.size() > kMaxListFileSize) {
+        SetError(error, QStringLiteral("More symbols than a watch list can hold (%1 MiB of text).")
+                            .arg(kMaxListFileSize / (1024 * 1024)));
+        return false;
+    }
     if (!QDir().mkpath(folder)) {
         SetError(error, QStringLiteral("cannot make the folder %1").arg(folder));
         return false;
     }
-    if (!Export(symbols, FileOf(name), error)) {
+    const QString path = FileOf(name);
+    QString reason;
+    if (!WriteFileSafely(path, bytes, &reason)) {
+        SetError(error, Reason(reason, QStringLiteral("cannot write %1").arg(path)));
         return false;
     }
-    m_lists[name] = symbols;
+    m_lists[name] = {path, symbols, bytes};
     return true;
 }
 
@@ -202,6 +259,7 @@ bool WatchLists::Create(const QString& name, const std::vector<std::string>& sym
     if (!Write(name, WithoutRepeats(symbols), error)) {
         return false;
     }
+    Watch();
     emit Changed();
     return true;
 }
@@ -218,9 +276,55 @@ bool WatchLists::Save(const QString& name, const std::vector<std::string>& symbo
     return true;
 }
 
+bool WatchLists::Edit(const QString& name,
+                      const std::function<void(std::vector<std::string>& symbols)>& edit,
+                      QString* error) {
+    const auto found = m_lists.find(name);
+    if (found == m_lists.end()) {
+        SetError(error, NoSuchList(name));
+        return false;
+    }
+    // Another window may have written the list since it was read here: the change is made to
+    // what the file holds now.
+    const QString path = found->second.path;
+    const SmallFile now = ReadSmallFile(QFile::encodeName(path).toStdString(), kMaxListFileSize);
+    if (now.status == SmallFileStatus::kAbsent) {
+        m_lists.erase(found);
+        emit Changed();
+        SetError(error, QStringLiteral("The watch list \"%1\" has been deleted meanwhile (its "
+                                       "file %2 is gone), in another window perhaps.")
+                            .arg(name, QDir::toNativeSeparators(path)));
+        return false;
+    }
+    if (now.status != SmallFileStatus::kRead) {
+        SetError(error,
+                 QStringLiteral("cannot read %1: %2; the watch list is left as it is")
+                     .arg(QDir::toNativeSeparators(path), QString::fromStdString(now.reason)));
+        return false;
+    }
+    const QByteArray bytes(now.content.data(), static_cast<qsizetype>(now.content.size()));
+    std::vector<std::string> symbols =
+        bytes == found->second.onDisk ? found->second.symbols : WatchListSymbols(bytes);
+    const std::vector<std::string> before = symbols;
+    edit(symbols);
+    if (symbols == before) {
+        if (bytes != found->second.onDisk) {
+            found->second.symbols = std::move(symbols);
+            found->second.onDisk = bytes;
+            emit Changed();
+        }
+        return true;
+    }
+    if (!Write(name, symbols, error)) {
+        return false;
+    }
+    emit Changed();
+    return true;
+}
+
 bool WatchLists::Rename(const QString& from, const QString& to, QString* error) {
     if (!Contains(from)) {
-        SetError(error, QStringLiteral("There is no watch list named \"%1\".").arg(from));
+        SetError(error, NoSuchList(from));
         return false;
     }
     if (from == to) {
@@ -231,26 +335,35 @@ bool WatchLists::Rename(const QString& from, const QString& to, QString* error) 
         SetError(error, problem);
         return false;
     }
-    // The new file is written in full before the old one goes.
-    const std::vector<std::string> symbols = m_lists[from];
-    if (!Write(to, symbols, error)) {
+    // The symbols as the file holds them now; the new file is written in full before the old
+    // one goes.
+    std::vector<std::string> symbols;
+    if (!Edit(
+            from, [&symbols](std::vector<std::string>& now) { symbols = now; }, error)) {
         return false;
     }
-    if (FileOf(from) != FileOf(to)) {
-        QFile::remove(FileOf(from));
-    }
+    const QString oldPath = FileOf(from);
+    const WatchListFile old = m_lists[from];
     m_lists.erase(from);
+    if (!Write(to, symbols, error)) {
+        m_lists[from] = old;
+        return false;
+    }
+    if (FileOf(to) != oldPath) {
+        QFile::remove(oldPath);
+    }
+    Watch();
     emit Changed();
     return true;
 }
 
 bool WatchLists::Remove(const QString& name, QString* error) {
     if (!Contains(name)) {
-        SetError(error, QStringLiteral("There is no watch list named \"%1\".").arg(name));
+        SetError(error, NoSuchList(name));
         return false;
     }
     QFile file(FileOf(name));
-    if (file.exists() && !file.remove()) {
+    if (Occupied(file.fileName()) && !file.remove()) {
         SetError(error,
                  QStringLiteral("cannot remove %1: %2").arg(file.fileName(), file.errorString()));
         return false;
@@ -261,45 +374,33 @@ bool WatchLists::Remove(const QString& name, QString* error) {
 }
 
 bool WatchLists::AddSymbol(const QString& name, const std::string& symbol, QString* error) {
-    if (!Contains(name)) {
-        SetError(error, QStringLiteral("There is no watch list named \"%1\".").arg(name));
-        return false;
-    }
-    std::vector<std::string> symbols = m_lists[name];
-    if (std::find(symbols.begin(), symbols.end(), symbol) != symbols.end()) {
-        return true;
-    }
-    symbols.push_back(symbol);
-    return Save(name, symbols, error);
+    return Edit(
+        name,
+        [&symbol](std::vector<std::string>& symbols) {
+            if (std::find(symbols.begin(), symbols.end(), symbol) == symbols.end()) {
+                symbols.push_back(symbol);
+            }
+        },
+        error);
 }
 
 bool WatchLists::RemoveSymbol(const QString& name, const std::string& symbol, QString* error) {
-    if (!Contains(name)) {
-        SetError(error, QStringLiteral("There is no watch list named \"%1\".").arg(name));
-        return false;
-    }
-    std::vector<std::string> symbols = m_lists[name];
-    std::erase(symbols, symbol);
-    return Save(name, symbols, error);
+    return Edit(
+        name, [&symbol](std::vector<std::string>& symbols) { std::erase(symbols, symbol); }, error);
 }
 
 bool WatchLists::Import(const QString& path, QString* name, QString* error) {
-    QFile file(path);
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        SetError(error, QStringLiteral("cannot read %1: it is not a file").arg(path));
+    const SmallFile file = ReadSmallFile(QFile::encodeName(path).toStdString(), kMaxImportFileSize);
+    if (file.status != SmallFileStatus::kRead) {
+        const QString reason = file.status == SmallFileStatus::kAbsent
+                                   ? QStringLiteral("No such file or directory")
+                                   : QString::fromStdString(file.reason);
+        SetError(error, QStringLiteral("cannot read %1: %2").arg(path, reason));
         return false;
     }
-    if (info.size() > kMaxListFileSize) {
-        SetError(error, QStringLiteral("%1 is too large for a watch list").arg(path));
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        SetError(error, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-        return false;
-    }
-    const QString listName = FreeName(info.completeBaseName());
-    if (!Create(listName, WatchListSymbols(file.readAll()), error)) {
+    const QString listName = FreeName(QFileInfo(path).completeBaseName());
+    const QByteArray bytes(file.content.data(), static_cast<qsizetype>(file.content.size()));
+    if (!Create(listName, WatchListSymbols(bytes), error)) {
         return false;
     }
     if (name != nullptr) {
@@ -310,15 +411,8 @@ bool WatchLists::Import(const QString& path, QString* name, QString* error) {
 
 bool WatchLists::Export(const std::vector<std::string>& symbols, const QString& path,
                         QString* error) {
-    std::vector<std::string> utf8;
-    utf8.reserve(symbols.size());
-    for (const std::string& symbol : symbols) {
-        utf8.push_back(Windows1252ToUtf8(symbol));
-    }
-    const std::string text = WatchListText(utf8);
     QString reason;
-    if (!WriteFileSafely(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())),
-                         &reason)) {
+    if (!WriteFileSafely(path, WatchListBytes(symbols), &reason)) {
         SetError(error, Reason(reason, QStringLiteral("cannot write %1").arg(path)));
         return false;
     }

@@ -52,17 +52,23 @@ inline constexpr const char* kSorting = "Sorting";
 
 // The symbol list beside the chart: shown (0 or 1), the column its rows are sorted by (-1: table
 // order, 0 symbol, 1 name, 2 last date, 3 last close, 4 change, 5 bars) and the order (0 ascending,
-// 1 descending).
+// 1 descending); the watch list on show (empty for all securities) and the quote directory it
+// belongs to.
 inline constexpr const char* kSymbolList = "SymbolList";
 inline constexpr const char* kSymbolListShown = "Shown";
 inline constexpr const char* kSymbolListSortColumn = "SortColumn";
 inline constexpr const char* kSymbolListSortOrder = "SortOrder";
+inline constexpr const char* kSymbolListWatchList = "WatchList";
+inline constexpr const char* kSymbolListDirectory = "WatchListDirectory";
 
-// Tools > Scan: the last conditions (Condition1, most recent, to Condition10), the columns (one a
-// line), the period (as View > Period numbers it) and the date (YYYY-MM-DD, empty for the newest).
+// Tools > Scan: the last conditions (Condition1, most recent, to Condition10), the columns
+// ("ColumnCount", then "Column1" ...; "Columns", one a line, as earlier versions kept them), the
+// period (as View > Period numbers it) and the date (YYYY-MM-DD, empty for the newest).
 inline constexpr const char* kScanDialog = "ScanDialog";
 inline constexpr const char* kScanCondition = "Condition%1";
 inline constexpr const char* kScanColumns = "Columns";
+inline constexpr const char* kScanColumnCount = "ColumnCount";
+inline constexpr const char* kScanColumn = "Column%1";
 inline constexpr const char* kScanPeriod = "Period";
 inline constexpr const char* kScanDate = "Date";
 

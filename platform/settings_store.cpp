@@ -6,10 +6,13 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+#include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/settings_keys.h"
+#include "quotes/small_file.h"
 
 namespace {
 
@@ -63,13 +66,19 @@ QString SettingsStore::KeyFile(const QString& keyPath) const {
 }
 
 bool SettingsStore::SettingsFileReadable(const QString& file) {
-    // A FIFO would block the start forever, a device or a folder read as nonsense: only a regular
-    // file (or a link to one) is read.
-    if (QFileInfo(file).isFile()) {
+    // A FIFO would block the start forever, a device never end or a folder read as nonsense: only
+    // a regular file (or a link to one) of a size settings can have is read, as the program's
+    // own reader of small files tells from its descriptor.
+    std::string reason;
+    if (CheckSmallFile(QFile::encodeName(file).toStdString(), kMaxSettingsFileSize, reason) ==
+        SmallFileStatus::kRead) {
         return true;
     }
-    std::fprintf(stderr, "grafton: %s is not a regular file: the default settings are used\n",
-                 QFile::encodeName(QDir::toNativeSeparators(file)).constData());
+    // "/x/Grafton.ini is not a regular file", "/x/Grafton.ini: Permission denied".
+    const bool sentence = reason.starts_with("it ");
+    std::fprintf(stderr, "grafton: %s%s%s: the default settings are used\n",
+                 QFile::encodeName(QDir::toNativeSeparators(file)).constData(),
+                 sentence ? " " : ": ", sentence ? reason.c_str() + 3 : reason.c_str());
     return false;
 }
 
@@ -141,6 +150,11 @@ bool SettingsStore::ParseInt(const QString& text, int& value) {
 
 QString SettingsStore::GetString(const QString& section, const QString& name,
                                  const QString& defaultValue) const {
+    return GetString(section, name, defaultValue, kMaxValueLength);
+}
+
+QString SettingsStore::GetString(const QString& section, const QString& name,
+                                 const QString& defaultValue, int maxLength) const {
     if (!m_settings) {
         return defaultValue;
     }
@@ -149,7 +163,7 @@ QString SettingsStore::GetString(const QString& section, const QString& name,
         return defaultValue;
     }
     const QString text = ValueText(value);
-    return text.size() > kMaxValueLength ? defaultValue : text;
+    return text.size() > maxLength ? defaultValue : text;
 }
 
 int SettingsStore::GetInt(const QString& section, const QString& name, int defaultValue) const {
@@ -189,18 +203,26 @@ QString SettingsStore::LegacyIniPath() const {
 }
 
 void SettingsStore::ImportIniFile(const QString& iniPath) {
-    std::FILE* file = QFileInfo(iniPath).isFile()
-                          ? std::fopen(QFile::encodeName(iniPath).constData(), "r")
-                          : nullptr;
-    if (file == nullptr) {
+    const SmallFile file =
+        ReadSmallFile(QFile::encodeName(iniPath).toStdString(), kMaxSettingsFileSize);
+    if (file.status != SmallFileStatus::kRead) {
         return;
     }
-    // Lines come in pieces of at most 519 characters, as the old program read them.
-    char buffer[520];
+    // Lines come in pieces of at most 519 characters, as the old program read them (with fgets
+    // into a C string, which a NUL ends).
+    constexpr std::size_t kPiece = 519;
     bool inSection = false;
     QString section;
-    while (std::fgets(buffer, sizeof buffer, file) != nullptr) {
-        const QString line = QString::fromLocal8Bit(buffer).trimmed();
+    const std::string_view text = file.content;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t lineEnd = text.find('\n', at);
+        const std::size_t end =
+            std::min(at + kPiece, lineEnd == std::string_view::npos ? text.size() : lineEnd + 1);
+        std::string_view piece = text.substr(at, end - at);
+        at = end;
+        piece = piece.substr(0, piece.find('\0'));
+        const QString line =
+            QString::fromLocal8Bit(piece.data(), static_cast<qsizetype>(piece.size())).trimmed();
         const qsizetype open = line.indexOf(QLatin1Char('['));
         const qsizetype close = line.indexOf(QLatin1Char(']'));
         if (open >= 0 && close >= 0 && close - open + 1 == line.size()) {
@@ -220,7 +242,6 @@ void SettingsStore::ImportIniFile(const QString& iniPath) {
         }
         m_settings->setValue(KeyOf(section, line.left(equals)), line.mid(equals + 1));
     }
-    std::fclose(file);
     if (m_settings) {
         m_settings->sync();
     }

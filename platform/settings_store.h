@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <memory>
 
 class QSettings;
@@ -33,6 +34,10 @@ public:
     int GetInt(const QString& section, const QString& name, int defaultValue) const;
     QString GetString(const QString& section, const QString& name,
                       const QString& defaultValue) const;
+    // A value the program itself writes longer than the store's old limit (a scan's condition, a
+    // folder's path): read up to `maxLength` characters, the default beyond.
+    QString GetString(const QString& section, const QString& name, const QString& defaultValue,
+                      int maxLength) const;
     bool SetInt(const QString& section, const QString& name, int value);
     bool SetString(const QString& section, const QString& name, const QString& value);
 
@@ -54,6 +59,8 @@ public:
 
     // The longest value a read accepts.
     static constexpr int kMaxValueLength = 259;
+    // The largest settings file (or old INI file) read: far beyond what the program writes.
+    static constexpr std::size_t kMaxSettingsFileSize = 16 * 1024 * 1024;
 
 private:
     // The settings file of a key path, "Software\<company>\<product>" being

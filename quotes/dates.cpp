@@ -42,6 +42,38 @@ DayNumber DateFromFloat(float yymmdd) {
     return PackDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
 }
 
+namespace {
+
+// The year (since 1900), month and day of a stored date; false for a number that is no date.
+bool StoredDate(float yymmdd, long& year, long& month, long& day) {
+    if (!SplitSixDigits(yymmdd, year, month, day) || month < 1 || month > 12) {
+        return false;
+    }
+    if (year > 1900) {
+        year -= 1900;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DayNumberHolds(float yymmdd) {
+    constexpr long kLastYear = 199;  // 2099
+    long year, month, day;
+    return !StoredDate(yymmdd, year, month, day) ||
+           (year >= kDayNumberEpochYear && year <= kLastYear);
+}
+
+std::string StoredDateText(float yymmdd) {
+    long year = 0, month = 0, day = 0;
+    if (!StoredDate(yymmdd, year, month, day)) {
+        return {};
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%04ld-%02ld-%02ld", year + 1900, month, day);
+    return text;
+}
+
 PackedTime TimeFromFloat(float hhmmss) {
     long hours, minutes, seconds;
     if (!SplitSixDigits(hhmmss, hours, minutes, seconds)) {

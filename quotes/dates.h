@@ -20,6 +20,14 @@ using PackedTime = std::uint16_t;
 // a month outside 1 to 12 are not dates and give 0.
 DayNumber DateFromFloat(float yymmdd);
 
+// Whether a stored YYMMDD number that names a date names one a day number holds: from 1961-01-01
+// through 2099-12-31. Earlier and later dates would wrap onto other days (1900-01-01 onto
+// 2079-06-07); numbers that are no date at all count as held (they read as no date anyway).
+bool DayNumberHolds(float yymmdd);
+// The date a stored YYMMDD number names, as "YYYY-MM-DD", whether or not a day number holds it;
+// empty for a number that is no date.
+std::string StoredDateText(float yymmdd);
+
 // Packed time of a stored HHMMSS number; -1.0 (the reader's "no such field") gives 0, as does a
 // value that is not finite or far out of range.
 PackedTime TimeFromFloat(float hhmmss);

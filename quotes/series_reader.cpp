@@ -52,7 +52,13 @@ public:
             const float stored = field(kDateField);
             if (std::memcmp(&stored, &m_lastStoredDate, sizeof stored) != 0) {
                 m_lastStoredDate = stored;
-                m_lastDate = DateFromFloat(stored);
+                m_lastHeld = DayNumberHolds(stored);
+                // A date a day number cannot hold would wrap onto another day: it reads as no
+                // date, and is counted.
+                m_lastDate = m_lastHeld ? DateFromFloat(stored) : 0;
+            }
+            if (!m_lastHeld && m_unheld++ == 0) {
+                m_firstUnheld = stored;
             }
             bar.date = m_lastDate;
         } else {
@@ -75,6 +81,9 @@ public:
     }
 
     int RecordLength() const { return m_recordLength; }
+    // The records whose stored date a day number cannot hold, and the first of those dates.
+    int Unheld() const { return m_unheld; }
+    float FirstUnheld() const { return m_firstUnheld; }
 
 private:
     int m_recordLength;
@@ -82,6 +91,9 @@ private:
     std::array<int, kFieldRoleCount> m_slots{};
     float m_lastStoredDate = kMissingField;  // never a stored date: the first record converts
     DayNumber m_lastDate = 0;
+    bool m_lastHeld = true;
+    int m_unheld = 0;
+    float m_firstUnheld = 0.0f;
     // Slot 0 and the slots past the record's fields stay "no such field".
     std::array<float, kMaxFieldCount + 1> m_slot = MissingFields();
 
@@ -414,5 +426,7 @@ QuoteStatus ReadSecurityHistory(SecurityHistory& history, const std::string& dir
                                  });
     history.records.resize(static_cast<std::size_t>(rows));
     history.seconds.resize(static_cast<std::size_t>(rows));
+    history.undated = decoder.Unheld();
+    history.firstUndated = decoder.FirstUnheld();
     return kQuoteOk;
 }

@@ -24,7 +24,8 @@ inline constexpr int kMaxRecordsPerRead = 16000;
 //
 // `start` is the 0-based data record to begin with, or -1 for the last `count` records; `count`
 // is the number of rows wanted (at most the capacity), or negative for all. Rows are oldest
-// first; a field the record lacks reads -1.0. Returns kQuoteOk (possibly with no rows), the
+// first; a field the record lacks reads -1.0, and a date before 1961 or after 2099 (which a day
+// number cannot hold) reads as no date (0). Returns kQuoteOk (possibly with no rows), the
 // lookup's status, kQuoteFileOpen (.DAT missing), kQuoteMalloc, kQuoteRecordNotFound (no data
 // record at `start`, or none at all) or kQuoteNoFieldLayout (no layout for the record length, or a
 // record shape beyond the row buffer: length outside 4..76 or field count outside 1..19).
@@ -51,6 +52,11 @@ struct SecurityHistory {
     std::string directory;  // where the lookup found the security's MASTER entry
     std::string key;
     std::string dataFile;
+    // Records dated before 1961 or after 2099, which a day number cannot hold: they read as no
+    // date (0) rather than as the day their date would wrap onto. `firstUndated` is the first
+    // such stored date (StoredDateText).
+    int undated = 0;
+    float firstUndated = 0.0f;
     std::optional<SecurityLocation> location;  // the entry read, as in PriceSeries
 };
 

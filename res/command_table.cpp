@@ -184,7 +184,7 @@ constexpr CommandInfo kCommands[] = {
      "Takes the security selected in the symbol list out of the watch list on show (Delete)."},
     {ID_WATCH_LIST_NEW, "&New Watch List...", "Make a new watch list",
      "Makes an empty watch list for this quote directory and shows it."},
-    {ID_WATCH_LIST_RENAME, "Re&name Watch List...", "Rename the watch list on show",
+    {ID_WATCH_LIST_RENAME, "Rena&me Watch List...", "Rename the watch list on show",
      "Gives the watch list on show another name."},
     {ID_WATCH_LIST_DELETE, "&Delete Watch List", "Delete the watch list on show",
      "Deletes the watch list on show, after asking."},

@@ -101,6 +101,13 @@ SecurityScanner::Outcome SecurityScanner::Scan(const std::string& directory,
     }
     const PriceBar& last = bars.back();
     match.date = last.date;
+    // Intraday records and minute bars are timed; bars of a day or longer are not.
+    match.seconds = -1;
+    if (intraday && bars.data() == m_history.records.data()) {
+        match.seconds = m_history.seconds[bars.size() - 1];
+    } else if (intraday && PeriodMinutes(m_settings.period) > 0) {
+        match.seconds = SecondsOfDay(last.time);
+    }
     match.close = fields[kCloseField] && last.close != -1.0f && std::isfinite(last.close)
                       ? static_cast<double>(last.close)
                       : kNoValue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -48,6 +49,7 @@ struct ScanSettings {
 struct ScanMatch {
     int row = 0;  // in ScanDirectory::securities
     DayNumber date = 0;
+    std::int32_t seconds = -1;    // an intraday bar's time of day, to the second; -1 for a day's
     double close = 0.0;           // NaN when the records hold no close
     std::vector<double> columns;  // one per column of the query, NaN for no value
 };

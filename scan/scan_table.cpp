@@ -34,6 +34,19 @@ std::string ScanValueText(double value) {
     return std::string(text, static_cast<std::size_t>(std::clamp(length, 0, 63)));
 }
 
+std::string ScanDateText(const ScanMatch& match) {
+    std::string text = IsoDate(match.date);
+    if (match.seconds >= 0) {
+        text += ' ';
+        text += ClockTime(match.seconds, match.seconds % 60 != 0);
+    }
+    return text;
+}
+
+double ScanDateKey(const ScanMatch& match) {
+    return static_cast<double>(match.date) * 86400.0 + std::max(0, match.seconds);
+}
+
 std::string ScanSymbolText(const ScanSecurity& security) {
     return Windows1252ToUtf8(security.symbol);
 }
@@ -61,7 +74,7 @@ std::string ScanCsv(const ScanDirectory& directory, const ScanQuery& query,
         const ScanSecurity& security = directory.securities[static_cast<std::size_t>(match.row)];
         line.Field(ScanSymbolText(security));
         line.Field(ScanNameText(security));
-        line.Field(IsoDate(match.date));
+        line.Field(ScanDateText(match));
         line.Field(ScanValueText(match.close));
         for (const double value : match.columns) {
             line.Field(ScanValueText(value));
@@ -98,7 +111,7 @@ bool SortScanMatches(std::vector<ScanMatch>& matches, const ScanDirectory& direc
         if (column >= 0) {
             return match.columns[static_cast<std::size_t>(column)];
         }
-        return wanted == "date" ? static_cast<double>(match.date) : match.close;
+        return wanted == "date" ? ScanDateKey(match) : match.close;
     };
     if (column < 0 && wanted != "symbol" && wanted != "name" && wanted != "date" &&
         wanted != "close") {

@@ -17,8 +17,14 @@ std::string ScanValueText(double value);
 std::string ScanSymbolText(const ScanSecurity& security);
 std::string ScanNameText(const ScanSecurity& security);
 
+// The date of a match's bar: "YYYY-MM-DD", with the time of an intraday bar after a blank
+// ("2001-01-02 09:35", seconds only where they are not zero).
+std::string ScanDateText(const ScanMatch& match);
+// The match's date and time as one number that orders them.
+double ScanDateKey(const ScanMatch& match);
+
 // The table as CSV (RFC 4180, quotes/csv_writer.h): the header "symbol,name,date,close,<labels>",
-// then a line per match in the order given, the date as YYYY-MM-DD.
+// then a line per match in the order given, the date as ScanDateText writes it.
 std::string ScanCsv(const ScanDirectory& directory, const ScanQuery& query,
                     const std::vector<ScanMatch>& matches);
 

@@ -1,6 +1,7 @@
 // The studies of change from bar to bar: RSI, ROC, MFI and OBV.
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "studies/study_kernels.h"
@@ -105,17 +106,34 @@ void MfiKernel(const StudyRun& run, std::span<const double> parameters,
     }
 }
 
-// On-balance volume from bar 0 on.
+// On-balance volume from the first bar with a close and a volume on: that volume, then the
+// volume added on a rise of the close and taken away on a fall. A bar without its close or its
+// volume has no value and leaves the total as it was; the next bar's direction is told from the
+// last close there was.
 void ObvKernel(const StudyRun& run, std::span<const double>, std::span<double* const> lines) {
     const double* close = run.close;
     const double* volume = run.volume;
     double* out = lines[0];
-    double balance = volume[0];
-    out[0] = balance;
-    for (int i = 1; i < run.count; ++i) {
-        // +1, -1 or 0 times the volume: exactly the volume, its negative or nothing.
-        const int direction = (close[i] > close[i - 1]) - (close[i] < close[i - 1]);
-        balance += direction * volume[i];
+    double balance = 0.0;
+    double lastClose = kNoValue;
+    bool started = false;
+    for (int i = 0; i < run.count; ++i) {
+        if (std::isnan(close[i]) || std::isnan(volume[i])) {
+            out[i] = kNoValue;
+            if (!std::isnan(close[i])) {
+                lastClose = close[i];
+            }
+            continue;
+        }
+        if (!started) {
+            balance = volume[i];
+            started = true;
+        } else {
+            // +1, -1 or 0 times the volume: exactly the volume, its negative or nothing.
+            const int direction = (close[i] > lastClose) - (close[i] < lastClose);
+            balance += direction * volume[i];
+        }
+        lastClose = close[i];
         out[i] = balance;
     }
 }

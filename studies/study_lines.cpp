@@ -165,8 +165,10 @@ void ComputeStudy(const StudyChoice& study, const StudyInput& input,
     for (const FieldRole field : row.fields) {
         columns.push_back(&Column(input, field));
     }
+    // A study that carries its state across bars without a field takes every bar as one run.
+    const std::vector<const StudyColumn*> none;
     ForEachRun(
-        columns, count,
+        row.acrossGaps ? none : columns, count,
         [&](int begin, int length) {
             // A column the study does not read may be empty.
             const auto from = [begin](const StudyColumn& column) {

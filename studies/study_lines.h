@@ -64,8 +64,9 @@ struct StudyLine {
 // The lines of `study` over `input` (oldest bar first), in StudyLineNames' order, computed as the
 // reference library (TA-Lib) computes them, warm-up included. A bar missing a field the study
 // reads has no value, and the study starts again after it, from the next bar, as over a series of
-// its own: no value ever depends on a bar that lacks one of its fields. A study that is not valid
-// (StudyChoiceIsValid) gives lines without values.
+// its own: no value ever depends on a bar that lacks one of its fields. OBV alone, a running total
+// over the whole history, carries its total across such a bar (StudyRow::acrossGaps). A study that
+// is not valid (StudyChoiceIsValid) gives lines without values.
 std::vector<StudyLine> ComputeStudy(const StudyChoice& study, const StudyInput& input);
 // The same into `lines`, reusing their storage (as many lines as the study has, every one as long
 // as the input).

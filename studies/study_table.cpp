@@ -171,6 +171,7 @@ std::vector<StudyRow> BuiltInRows() {
                     .fields = {kCloseField, kVolumeField},
                     .outputs = {Line("obv", kYellow)},
                     .placement = Pane(),
+                    .acrossGaps = true,
                     .kernel = ObvKernel,
                     .warmUp = [](std::span<const double>) { return 0; }});
     rows.push_back({.keyword = "willr",

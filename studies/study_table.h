@@ -31,7 +31,9 @@ struct FormulaDefinition;
 class NamedLineSource;
 
 // One run of consecutive bars that hold every field a study reads, as a series of its own: index
-// 0 is the run's first bar. A column the study does not read may hold anything.
+// 0 is the run's first bar. A column the study does not read may hold anything. For a study that
+// carries its state across bars without a field (StudyRow::acrossGaps), the run is every bar, and
+// a field a bar lacks is NaN there.
 struct StudyRun {
     const double* high = nullptr;
     const double* low = nullptr;
@@ -119,6 +121,9 @@ struct StudyRow {
     // The scan's functions take a series in place of the close: sma(x, n), rsi(x, n). Only for a
     // study of the close with at most one parameter.
     bool takesSeries = false;
+    // The kernel takes every bar at once and carries its state across a bar that lacks a field
+    // (which has no value), rather than starting again after it: OBV's running total.
+    bool acrossGaps = false;
     StudyKernel kernel;
     StudyWarmUpRule warmUp;
     // A study written as a formula: its text as read, the computation over the bars in place of

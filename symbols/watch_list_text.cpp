@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "quotes/ascii_case.h"
+#include "symbols/seen_symbols.h"
 
 namespace {
 
@@ -49,22 +50,30 @@ std::vector<std::string> ParseWatchListText(std::string_view text) {
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         text.remove_prefix(kByteOrderMark.size());
     }
+    // Repeats are told by views into the kept strings themselves: room for a symbol a line is
+    // made first, so that none of them moves.
+    const std::size_t lines =
+        static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
     std::vector<std::string> symbols;
+    symbols.reserve(lines);
+    SeenSymbols seen(lines);
     bool first = true;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        const std::string symbol = FirstColumn(line);
+        std::string symbol = FirstColumn(line);
         if (symbol.empty()) {
             continue;
         }
         const bool heading = first && IsHeading(symbol);
         first = false;
-        if (heading || std::find(symbols.begin(), symbols.end(), symbol) != symbols.end()) {
+        if (heading) {
             continue;
         }
-        symbols.push_back(symbol);
+        if (!seen.Insert(symbols.emplace_back(std::move(symbol)))) {
+            symbols.pop_back();
+        }
     }
     return symbols;
 }

@@ -19,6 +19,13 @@
 #include "res/command_table.h"
 #include "view/crosshair.h"
 
+namespace {
+
+// A step past every row of any list: to its first or last security.
+constexpr int kAllRows = 1 << 24;
+
+}  // namespace
+
 CGraftonView::CGraftonView(CBars& bars, ChartNavigator& navigator, QWidget* parent)
     : QWidget(parent), m_bars(bars), m_navigator(navigator) {
     // The chart paints its own background: no erasing before a repaint.
@@ -87,11 +94,42 @@ void CGraftonView::PaintShownChart(QPainter& painter, QSize target) {
 }
 
 void CGraftonView::OnSelectNext() {
-    MoveBy(+1);
+    Step(+1);
 }
 
 void CGraftonView::OnSelectPrevious() {
-    MoveBy(-1);
+    Step(-1);
+}
+
+std::optional<int> CGraftonView::RowInOrder(int steps) const {
+    if (!m_rowOrder || m_bars.GetSymbolCount() == 0) {
+        return std::nullopt;
+    }
+    return m_rowOrder(m_bars.GetCurrentIndex(), steps);
+}
+
+bool CGraftonView::StepInOrder(int steps) {
+    const std::optional<int> row = RowInOrder(steps);
+    if (!row) {
+        return false;
+    }
+    if (*row >= 0 && *row != m_bars.GetCurrentIndex()) {
+        MoveBy(*row - m_bars.GetCurrentIndex());
+    }
+    return true;
+}
+
+void CGraftonView::Step(int steps) {
+    if (!StepInOrder(steps)) {
+        MoveBy(steps);
+    }
+}
+
+bool CGraftonView::CanStep(int direction) const {
+    if (const std::optional<int> row = RowInOrder(direction)) {
+        return *row >= 0 && *row != m_bars.GetCurrentIndex();
+    }
+    return (direction > 0 ? m_bars.HasNextSymbol() : m_bars.HasPreviousSymbol()) == 1;
 }
 
 void CGraftonView::MoveBy(int rows) {
@@ -104,11 +142,15 @@ void CGraftonView::MoveBy(int rows) {
 }
 
 void CGraftonView::OnSelectFirst() {
-    MoveBy(-m_bars.GetCurrentIndex());
+    if (!StepInOrder(-kAllRows)) {
+        MoveBy(-m_bars.GetCurrentIndex());
+    }
 }
 
 void CGraftonView::OnSelectLast() {
-    MoveBy(m_bars.GetSymbolCount() - 1 - m_bars.GetCurrentIndex());
+    if (!StepInOrder(kAllRows)) {
+        MoveBy(m_bars.GetSymbolCount() - 1 - m_bars.GetCurrentIndex());
+    }
 }
 
 void CGraftonView::OnSlideShowStarted() {
@@ -135,8 +177,8 @@ void CGraftonView::ShowContextMenu(const QPoint& position) {
     QMenu menu(this);
     QAction* next = menu.addAction(QStringLiteral("Next"));
     QAction* previous = menu.addAction(QStringLiteral("Previous"));
-    next->setEnabled(m_bars.HasNextSymbol() == 1);
-    previous->setEnabled(m_bars.HasPreviousSymbol() == 1);
+    next->setEnabled(CanStep(+1));
+    previous->setEnabled(CanStep(-1));
     if (m_chartCommands) {
         menu.addSeparator();
         m_chartCommands(menu);

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "chart/chart_drawing.h"
 #include "quotes/period_bars.h"
@@ -25,13 +26,24 @@ public:
     CGraftonView(CBars& bars, ChartNavigator& navigator, QWidget* parent = nullptr);
     ~CGraftonView() override;
 
+    // Next and Previous, Home and End (the first and the last security), Page Up and Page Down
+    // (ten back and forward, stopping at the ends): in the row order when one is set and gives
+    // one, else through the table.
     void OnSelectNext();
     void OnSelectPrevious();
-    // Home and End: the first and the last security; Page Up and Page Down: ten rows back and
-    // forward (stopping at the ends).
     void OnSelectFirst();
     void OnSelectLast();
+    void Step(int steps);
+    // Whether Next (+1) or Previous (-1) reaches another security.
+    bool CanStep(int direction) const;
+    // Charts the security `rows` table rows on (negative: back), stopping at the ends.
     void MoveBy(int rows);
+
+    // The order of a list on screen that the stepping commands follow: `order(tableRow, steps)`
+    // is the table row `steps` rows on from the security of `tableRow` in that list (the last one
+    // there is when fewer follow; -1 when none does), or nothing while the table's order holds.
+    using RowOrder = std::function<std::optional<int>(int tableRow, int steps)>;
+    void SetRowOrder(RowOrder order) { m_rowOrder = std::move(order); }
     // One page: the Print dialog offers page 1 to 1.
     void OnFilePrint(QPrinter& printer);
     void OnFilePrintPreview(QPrinter& printer);
@@ -95,6 +107,10 @@ protected:
 
 private:
     void ShowContextMenu(const QPoint& position);
+    // The row `steps` rows on in the row order; nothing while the table's order holds.
+    std::optional<int> RowInOrder(int steps) const;
+    // Steps in the row order; false (nothing done) while the table's order holds.
+    bool StepInOrder(int steps);
     void UpdateReadout();
     void UpdateReadout(const ChartScene& scene);
     // The history moved: drawn again, and the read-out follows.
@@ -113,6 +129,7 @@ private:
     int m_dragStartX = -1;
     int m_dragStartBehind = 0;
     std::function<void(QMenu&)> m_chartCommands;
+    RowOrder m_rowOrder;
 };
 
 // The size a chart is laid out on for a window: the client area of a main window below its menu

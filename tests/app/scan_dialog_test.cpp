@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "app/graftondoc.h"
+#include "app/mainframe.h"
 #include "app/scan_watch_list.h"
 #include "app/symbol_list_dock.h"
 #include "dialogs/scan_dialog.h"
@@ -29,6 +30,7 @@
 #include "tests/support/recording_notifier.h"
 #include "tests/support/temp_dir.h"
 #include "tools/quote_writer.h"
+#include "view/graftonview.h"
 
 namespace {
 
@@ -116,6 +118,7 @@ TEST_F(ScanDialogTest, TheResultBecomesAWatchListInTheOrderShown) {
     Scan(QStringLiteral("close > sma(close, 10)"), QStringLiteral("gain = change(close, 5)"));
     EXPECT_TRUE(m_dialog->MakeWatchListButton()->isEnabled());
     m_dialog->Table()->sortByColumn(4, Qt::AscendingOrder);
+    m_app->SymbolList().Filter()->setText(QStringLiteral("zz"));
 
     QString error;
     ASSERT_TRUE(MakeWatchListFromScan(*m_dialog, m_app->Lists(), m_app->SymbolList(),
@@ -125,12 +128,21 @@ TEST_F(ScanDialogTest, TheResultBecomesAWatchListInTheOrderShown) {
               (std::vector<std::string>{"DDD", "BBB", "AAA"}));
     EXPECT_TRUE(m_app->SymbolList().isVisibleTo(&m_app->Frame()));
     EXPECT_EQ(m_app->SymbolList().CurrentList(), "Risers");
+    EXPECT_EQ(m_app->SymbolList().Filter()->text(), "");  // a filter would hide the new list
 
     // A name already taken is refused with the reason, and the list is left as it was.
     EXPECT_FALSE(MakeWatchListFromScan(*m_dialog, m_app->Lists(), m_app->SymbolList(),
                                        QStringLiteral("Risers"), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(m_app->Lists().Symbols(QStringLiteral("Risers")).size(), 3u);
+
+    // The list shown, with the new list on show, after a restart.
+    m_dialog = nullptr;
+    m_app.reset();
+    m_app = StartApp(m_config.path(), &m_notifier, QString::fromStdString(m_quotes.File("MASTER")));
+    ASSERT_NE(m_app, nullptr);
+    EXPECT_FALSE(m_app->SymbolList().isHidden());
+    EXPECT_EQ(m_app->SymbolList().CurrentList(), "Risers");
 }
 
 TEST_F(ScanDialogTest, ABadConditionIsToldWithItsPlaceAndNothingRuns) {
@@ -178,6 +190,60 @@ TEST_F(ScanDialogTest, AnExampleFillsTheFormAndSortsItsColumnAndConditionsAreKep
     CScanDialog again(settings, [] { return QString(); });
     ASSERT_EQ(again.Condition()->count(), 2);
     EXPECT_EQ(again.Condition()->currentText(), "close < 100");
+}
+
+TEST_F(ScanDialogTest, AnExampleClearsTheLastErrorAndAScanChartsNothingBeforeARowIsPicked) {
+    Scan(QStringLiteral("close > sma(close 10)"));
+    ASSERT_TRUE(m_dialog->Message()->text().startsWith("bad condition"));
+    const int example = m_dialog->Examples()->findText(QStringLiteral("RSI(14) under 30"));
+    m_dialog->Examples()->setCurrentIndex(example);
+    emit m_dialog->Examples()->activated(example);
+    EXPECT_EQ(m_dialog->Message()->text(), "");
+
+    // DDD on show; the scan's first row, AAA, is charted only once picked.
+    m_app->Document().ShowRow(3);
+    m_dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog));
+    QSignalSpy chosen(m_dialog, &CScanDialog::SecurityChosen);
+    Scan(QStringLiteral("close > 0"));
+    QApplication::processEvents();
+    ASSERT_EQ(m_dialog->Table()->rowCount(), 4);
+    EXPECT_TRUE(m_dialog->Table()->hasFocus());
+    EXPECT_EQ(chosen.count(), 0);
+    EXPECT_EQ(m_app->Document().Bars().GetCurrentIndex(), 3);
+    QTest::keyClick(m_dialog->Table(), Qt::Key_Down);  // the first row, then the second
+    EXPECT_EQ(m_app->Document().Bars().GetCurrentIndex(), 0);
+    QTest::keyClick(m_dialog->Table(), Qt::Key_Down);
+    EXPECT_EQ(m_app->Document().Bars().GetCurrentIndex(), 1);
+}
+
+TEST_F(ScanDialogTest, ItsPeriodStartsAtTheChartsAndLongTextsAreKept) {
+    EXPECT_EQ(m_dialog->Period()->currentText(), "As stored");
+    m_dialog->close();
+    m_app->View().SetPeriod(BarPeriod::kWeekly);
+    m_app->Frame().Action(ID_TOOLS_SCAN)->trigger();
+    EXPECT_EQ(m_dialog->Period()->currentText(), "Weekly");
+    // Changed in the open dialog, it stays.
+    m_dialog->Period()->setCurrentIndex(static_cast<int>(BarPeriod::kMonthly));
+    m_app->Frame().Action(ID_TOOLS_SCAN)->trigger();
+    EXPECT_EQ(m_dialog->Period()->currentText(), "Monthly");
+
+    // A condition and columns as long as the language takes, far past the store's old 259.
+    QString condition = QStringLiteral("close > 0");
+    while (condition.size() < 900) {
+        condition += QStringLiteral(" and close > 0");
+    }
+    QString longColumn = QStringLiteral("long = close");
+    while (longColumn.size() < 700) {
+        longColumn += QStringLiteral(" + 0");
+    }
+    const QString otherColumn = QString(longColumn).replace(0, 4, QStringLiteral("other"));
+    const QString columns = longColumn + QStringLiteral("\nshort = close\n") + otherColumn;
+    Scan(condition, columns);
+    ASSERT_EQ(m_dialog->Table()->columnCount(), 7) << m_dialog->Message()->text().toStdString();
+    CScanDialog again(m_app->Settings(), [] { return QString(); });
+    EXPECT_EQ(again.Condition()->currentText(), condition);
+    EXPECT_EQ(again.Columns()->toPlainText(), columns);
 }
 
 // Save as CSV writes the table in the order it shows, as --scan writes it: a header as wide as the

@@ -193,6 +193,23 @@ TEST(SettingsFileTest, ASettingsFileThatIsNoRegularFileGivesTheDefaults) {
         EXPECT_NE(said.find("Grafton.ini is not a regular file"), std::string::npos) << said;
         EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     }
+    // A link to a device that never ends, and a file far larger than settings: the defaults.
+    TempDir config;
+    const std::string folder = config.File("Brindlewood Software");
+    std::filesystem::create_directories(folder);
+    const std::string ini = folder + "/Grafton.ini";
+    std::filesystem::create_symlink("/dev/zero", ini);
+    testing::internal::CaptureStderr();
+    SettingsStore zero(QString::fromStdString(config.path()));
+    EXPECT_FALSE(zero.OpenKey(QLatin1String(SettingsKeys::kProductKeyPath)).ok);
+    std::filesystem::remove(ini);
+    WriteFileBytes(ini, "[ViewOptions]\nBarSpace=5\n");
+    std::filesystem::resize_file(ini, SettingsStore::kMaxSettingsFileSize + 1);
+    SettingsStore huge(QString::fromStdString(config.path()));
+    EXPECT_FALSE(huge.OpenKey(QLatin1String(SettingsKeys::kProductKeyPath)).ok);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Grafton.ini is not a regular file"), std::string::npos) << said;
+    EXPECT_NE(said.find("Grafton.ini is larger than 16 MiB"), std::string::npos) << said;
 }
 
 }  // namespace

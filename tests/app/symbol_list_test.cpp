@@ -27,6 +27,7 @@
 #include "dialogs/sshowdlg.h"
 #include "lists/watch_lists.h"
 #include "res/command_ids.h"
+#include "tests/app/symbol_list_window.h"
 #include "tests/support/app_start.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/modal.h"
@@ -40,24 +41,11 @@
 
 namespace {
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// The symbols of the rows shown, top to bottom.
-std::vector<std::string> Shown(const SymbolListProxy& proxy, const SymbolListModel& model) {
-    std::vector<std::string> symbols;
-    for (int row = 0; row < proxy.rowCount(); ++row) {
-        symbols.push_back(model.Symbol(proxy.SourceRow(row)));
-    }
-    return symbols;
 }
 
 // Six securities with distinct last values, one in XMASTER and one whose data file is gone:
@@ -243,53 +231,6 @@ TEST_F(SymbolListModelTest, AChangedDataFileIsReadAgain) {
     EXPECT_EQ(Cell("HG", SymbolListModel::kBarsColumn), "5");
 }
 
-// The whole program on five securities, the symbol list shown.
-class SymbolListWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        QuoteDirectoryWriter writer;
-        for (const char* symbol : {"AAA", "BBB", "CCC", "DDD", "EEE"}) {
-            writer.AddSecurity(SimpleSecurity(symbol, std::string("NAME ") + symbol, 30));
-        }
-        writer.Write(m_quotes.path());
-    }
-    void TearDown() override {
-        CSlideShowWnd::s_beep = [] { QApplication::beep(); };
-    }
-    void Start() {
-        m_app = StartApp(m_config.path(), &m_notifier, Q(m_quotes.File("MASTER")));
-        ASSERT_NE(m_app, nullptr);
-    }
-    void ShowList() {
-        SymbolListDock& dock = Dock();
-        if (dock.isHidden()) {
-            m_app->Frame().Action(ID_VIEW_SYMBOL_LIST)->trigger();
-        }
-        ASSERT_FALSE(dock.isHidden());
-        if (dock.Model().Reading()) {
-            QSignalSpy read(&dock.Model(), &SymbolListModel::LastValuesRead);
-            ASSERT_TRUE(read.wait(5000));
-        }
-    }
-    SymbolListDock& Dock() { return m_app->SymbolList(); }
-    CBars& Bars() { return m_app->Document().Bars(); }
-    // The symbol of the row selected in the list; empty when none is.
-    std::string Selected() {
-        const QModelIndex current = Dock().Table()->currentIndex();
-        if (!current.isValid() || !Dock().Table()->selectionModel()->isRowSelected(current.row())) {
-            return {};
-        }
-        return Dock().Model().Symbol(Dock().Proxy().SourceRow(current.row()));
-    }
-    std::string OnShow() { return Bars().GetSymbol(Bars().GetCurrentIndex()); }
-    void Key(QWidget* widget, Qt::Key key) { QTest::keyClick(widget, key); }
-
-    TempDir m_config;
-    TempDir m_quotes;
-    RecordingNotifier m_notifier;
-    std::unique_ptr<CGraftonApp> m_app;
-};
-
 TEST_F(SymbolListWindowTest, HiddenAtFirstThenToggledByItsCommand) {
     Start();
     QAction* toggle = m_app->Frame().Action(ID_VIEW_SYMBOL_LIST);
@@ -361,9 +302,9 @@ TEST_F(SymbolListWindowTest, ChoosingARowChartsItOnceByClickOrKey) {
         EXPECT_EQ(Selected(), k.onShow) << k.key;
         EXPECT_EQ(changes.count(), 1) << k.key;
     }
-    // Left and Right stay Previous and Next (table order).
+    // Left and Right stay Previous and Next, which walk the rows as shown too.
     QApplication::processEvents();  // the window's commands are enabled for the row on show
-    Key(table, Qt::Key_Left);
+    Key(table, Qt::Key_Right);
     EXPECT_EQ(OnShow(), "DDD");
     EXPECT_EQ(Selected(), "DDD");
 }
@@ -395,22 +336,29 @@ TEST_F(SymbolListWindowTest, TheFilterIsReachedByKeysAndLeftByDownAndEscape) {
     EXPECT_EQ(filter->text(), "");
 }
 
-TEST_F(SymbolListWindowTest, ListSortAndWatchListsSurviveARestart) {
+TEST_F(SymbolListWindowTest, ListSortAndTheWatchListOnShowSurviveARestart) {
     Start();
     ShowList();
     Dock().Table()->sortByColumn(SymbolListModel::kNameColumn, Qt::DescendingOrder);
     ASSERT_TRUE(m_app->Lists().Create(QStringLiteral("Metals"), {"CCC", "AAA"}));
-    Dock().ShowList(QStringLiteral("Metals"));
+    Dock().ListChoice()->setCurrentIndex(Dock().ListChoice()->findText(QStringLiteral("Metals")));
     m_app.reset();
 
     Start();
     EXPECT_FALSE(Dock().isHidden());
     EXPECT_EQ(Dock().Table()->header()->sortIndicatorSection(), SymbolListModel::kNameColumn);
     EXPECT_EQ(Dock().Table()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
-    EXPECT_NE(Dock().ListChoice()->findText(QStringLiteral("Metals")), -1);
     EXPECT_EQ(m_app->Lists().Symbols(QStringLiteral("Metals")),
               (std::vector<std::string>{"CCC", "AAA"}));
+    EXPECT_EQ(Dock().CurrentList(), "Metals");
     ShowList();
+    EXPECT_EQ(Shown(Dock().Proxy(), Dock().Model()), (std::vector<std::string>{"CCC", "AAA"}));
+
+    // All securities chosen again: all of them after the next start.
+    Dock().ListChoice()->setCurrentIndex(0);
+    m_app.reset();
+    Start();
+    EXPECT_EQ(Dock().CurrentList(), "");
     EXPECT_EQ(Shown(Dock().Proxy(), Dock().Model()),
               (std::vector<std::string>{"EEE", "DDD", "CCC", "BBB", "AAA"}));
 }
@@ -421,7 +369,7 @@ TEST_F(SymbolListWindowTest, AddAndRemoveChangeTheListOnShow) {
     EXPECT_FALSE(m_app->Frame().Action(ID_WATCH_LIST_ADD)->isEnabled());  // all securities
     ASSERT_TRUE(m_app->Lists().Create(QStringLiteral("Mine"), {"EEE"}));
     Dock().ShowList(QStringLiteral("Mine"));
-    m_app->Frame().Action(ID_SELECT_NEXT)->trigger();  // BBB
+    m_app->View().MoveBy(1);  // BBB, which the list does not hold
     ASSERT_TRUE(m_app->Frame().Action(ID_WATCH_LIST_ADD)->isEnabled());
     m_app->Frame().Action(ID_WATCH_LIST_ADD)->trigger();
     m_app->Frame().Action(ID_WATCH_LIST_ADD)->trigger();  // once is enough

@@ -3,17 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "chart/bar_description.h"
 #include "chart/chart_history.h"
 #include "chart/chart_layout.h"
 #include "chart/chart_navigator.h"
 #include "chart/chart_scene.h"
+#include "export/series_csv.h"
 #include "platform/recording_device_context.h"
 #include "quotes/format.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/chart_fixture.h"
+#include "tests/support/csv.h"
 #include "tools/quote_writer.h"
 
 namespace {
@@ -311,6 +316,48 @@ TEST(ChartHistoryDrawingTest, AnUntouchedNavigatorDrawsTheEnginesChart) {
         EXPECT_EQ(engine.calls[i].to, navigated.calls[i].to) << i;
         EXPECT_EQ(engine.calls[i].text, navigated.calls[i].text) << i;
     }
+}
+
+// Closes near the top of single precision: the averages, kept in single precision as the chart
+// keeps them, overflow. Such an average has no value: an empty cell, no read-out and no line, on
+// the engine's chart and on the history's alike.
+TEST(ChartHistoryDrawingTest, AnAverageThatOverflowsHasNoValue) {
+    ChartFixture chart(BarsWithCloses(std::vector<float>(60, 1.5e38f)));
+    chart.bars().SetMA1Length(3);
+    chart.bars().SetMA2Length(5);
+    const ViewOptions& options = chart.bars().GetViewOptions();
+    ASSERT_TRUE(std::isinf(chart.bars().MA1().data[10]));  // the fault itself, kept as it is
+    ChartHistory history;
+    ASSERT_TRUE(history.Update(chart.bars(), BarPeriod::kAsStored));
+    for (const std::string& csv : {HistoryCsv(history, options), LoadedSeriesCsv(chart.bars())}) {
+        EXPECT_EQ(csv.find("inf"), std::string::npos);
+        std::istringstream lines(csv);
+        std::string line;
+        std::getline(lines, line);
+        for (int bar = 0; std::getline(lines, line); ++bar) {
+            const std::vector<std::string> cells = CsvCells(line);
+            ASSERT_EQ(cells.size(), 10u);
+            EXPECT_EQ(cells[5], "1.5e+38") << bar;
+            EXPECT_EQ(cells[8], "") << bar;
+            EXPECT_EQ(cells[9], "") << bar;
+        }
+    }
+    const Size size{800, 420};
+    ChartNavigator navigator(chart.bars());
+    const ChartPicture picture = navigator.Picture(size, false);
+    EXPECT_EQ(DescribeBar(picture, 30).find("MA"), std::string::npos);
+    // The chart is the chart without averages.
+    const auto draw = [&] {
+        RecordingDeviceContext engine, navigated;
+        chart.bars().DrawChart(engine, {0, 0, size.cx, size.cy}, false, size);
+        chart.bars().DrawChart(navigated, {0, 0, size.cx, size.cy}, size,
+                               navigator.Picture(size, false));
+        return std::make_pair(engine.calls.size(), navigated.calls.size());
+    };
+    const auto with = draw();
+    chart.bars().SetShowMA1(0);
+    chart.bars().SetShowMA2(0);
+    EXPECT_EQ(with, draw());
 }
 
 }  // namespace

@@ -157,6 +157,17 @@ TEST(ChartStudiesTest, ASecurityWithoutVolumeHasNoVolumeStudies) {
     ASSERT_TRUE(history.Update(chart.bars(), BarPeriod::kAsStored));
     ASSERT_EQ(history.Studies().size(), 1u);
     EXPECT_EQ(history.Studies()[0].title, "ATR(14)");
+    // Its CSV keeps OBV's column, empty, where the set puts it.
+    std::istringstream csv(HistoryCsv(history, chart.bars().GetViewOptions()));
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_EQ(line, "date,time,open,high,low,close,volume,openint,ma1,ma2,obv,atr(14)");
+    for (int row = 0; std::getline(csv, line); ++row) {
+        const std::vector<std::string> cells = CsvCells(line);
+        ASSERT_EQ(cells.size(), 12u) << row;
+        EXPECT_EQ(cells[10], "") << row;
+        EXPECT_EQ(cells[11].empty(), row < 14) << row;
+    }
 }
 
 TEST(ChartStudiesTest, PanesShareTheChartWhileThePriceKeepsHalf) {

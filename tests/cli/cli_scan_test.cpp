@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/dump_notes.h"
 #include "cli/render.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/csv.h"
@@ -229,6 +230,63 @@ TEST(DumpAllTest, FailuresAreReportedInRowOrderAsTheBatchRenderReportsThem) {
     run = Grafton("--dump " + blocked + " --all " + sample.File("MASTER"));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+// A study some securities cannot give keeps its columns, empty, in their files, so that every
+// file has the same header; standard error says so once a study for the whole batch, naming the
+// first few securities, rather than once a file.
+TEST(DumpAllTest, AStudyTheRecordsCannotGiveKeepsItsColumnsAndIsToldOnce) {
+    TempDir dir;
+    QuoteDirectoryWriter writer;
+    writer.AddSecurity(SimpleSecurity("VOL", "WITH VOLUME", 30));
+    std::vector<std::string> bare;  // DATE CLOSE: no high, low or volume
+    for (int i = 1; i <= 7; ++i) {
+        SecuritySpec security = SimpleSecurity("C" + std::to_string(i), "CLOSE ONLY", 30);
+        security.fields = {kDateField, kCloseField};
+        security.recordLength = 8;
+        security.writeDop = true;
+        writer.AddSecurity(security);
+        bare.push_back(security.symbol);
+    }
+    SecuritySpec noVolume = SimpleSecurity("NOVOL", "NO VOLUME", 30, 20);
+    noVolume.twentyWithOpen = true;  // DATE OPEN HIGH LOW CLOSE
+    writer.AddSecurity(noVolume);
+    writer.Write(dir.path());
+
+    TempDir out;
+    const std::string folder = out.File("csv");
+    const Ran all = Grafton("--dump " + folder + " --all --study obv --study atr:3 --study stoch " +
+                            dir.File("MASTER"));
+    ASSERT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(
+        all.err,
+        "grafton: obv reads the volume, which the 8 securities' records do not hold (C1, C2, "
+        "C3, C4, C5 and 3 more): its column is empty in their files\n"
+        "grafton: atr:3 reads the high and low, which the 7 securities' records do not "
+        "hold (C1, C2, C3, C4, C5 and 2 more): its column is empty in their files\n"
+        "grafton: stoch:14,3,3 reads the high and low, which the 7 securities' records do not "
+        "hold (C1, C2, C3, C4, C5 and 2 more): its columns are empty in their files\n");
+    const CsvRecord header =
+        SeriesCsvHeader({"obv", "atr(3)", "stoch_k(14,3,3)", "stoch_d(14,3,3)"});
+    const std::vector<std::string> files = FileNamesIn(folder);
+    ASSERT_EQ(files.size(), 9u);
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const std::vector<CsvRecord> table = ExpectCsvTable(folder + "/" + file, header);
+        ASSERT_EQ(table.size(), 31u);
+        const bool hasVolume = file == "001_VOL.csv";
+        const bool hasRange = hasVolume || file == "009_NOVOL.csv";
+        const std::size_t first = header.size() - 4;
+        EXPECT_EQ(table.back()[first].empty(), !hasVolume);
+        for (std::size_t column = first + 1; column < header.size(); ++column) {
+            EXPECT_EQ(table.back()[column].empty(), !hasRange) << header[column];
+        }
+    }
+    // A study only one security cannot give is told as --dump tells it; the fields it lacks are
+    // listed.
+    EXPECT_EQ(EmptyStudyNote({0, "mfi:5", "high, low and volume", true}, {"C1"}),
+              "C1: mfi:5 reads the high, low and volume, which the security's records do not "
+              "hold: its column is empty in its file");
 }
 
 // A folder that goes away while the files are written (removed, or its disk unmounted) is told

@@ -287,6 +287,33 @@ TEST_F(CommandLineTest, DumpKeepsTheSecondsOfIntradayTimes) {
     }
 }
 
+// Dates before 1961 would wrap onto days of 2079 and later: the dump says so once and leaves their
+// date empty rather than print a wrong year.
+TEST_F(CommandLineTest, DumpSaysOnceWhenDatesLieWhereItsDatesCannotTellThemApart) {
+    TempDir dir;
+    SecuritySpec security = SimpleSecurity("OLD", "OLD TIMES", 4);
+    security.bars[0].year = 1900;
+    security.bars[0].month = security.bars[0].day = 1;
+    security.bars[1].year = 1960;
+    security.bars[1].month = 12;
+    security.bars[1].day = 30;
+    QuoteDirectoryWriter writer;
+    writer.AddSecurity(security);
+    writer.Write(dir.path());
+    const ProcessResult run = RunGrafton("--dump OLD " + dir.File("MASTER"));
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 6u) << run.out;
+    EXPECT_EQ(lines[0],
+              "grafton: OLD: 2 records are dated before 1961 or after 2099 (the first "
+              "1900-01-01), which Grafton's dates cannot tell apart from others: their date is "
+              "left empty");
+    EXPECT_EQ(lines[2].substr(0, 10), ",00:00:00,");
+    EXPECT_EQ(lines[3].substr(0, 10), ",00:00:00,");
+    EXPECT_EQ(lines[4].substr(0, 4), "2001");
+    EXPECT_EQ(run.out.find("2079"), std::string::npos);
+}
+
 TEST_F(CommandLineTest, StoredViewOptionsApplyAndNoSettingsFileIsCreated) {
     const std::string folder = ConfigDirectory().File("Brindlewood Software");
     ASSERT_EQ(RunGrafton("--dump ACME " + Master()).status, 0);
@@ -657,6 +684,37 @@ TEST_F(CommandLineTest, DumpAddsAColumnPerStudyLine) {
             EXPECT_EQ(lines[0].substr(lines[0].rfind(',')), ",obv");
             EXPECT_EQ(CsvCells(lines[1]).back(), CsvCells(lines[1])[6]);  // from the volume
         }
+    }
+}
+
+// A study the records cannot give keeps its column, empty, and standard error says why once: a
+// script finds the same columns in every file.
+TEST_F(CommandLineTest, DumpKeepsTheColumnOfAStudyTheRecordsCannotGive) {
+    TempDir dir;
+    SecuritySpec security = SimpleSecurity("NOVOL", "NO VOLUME", 30);
+    security.recordLength = 20;
+    security.twentyWithOpen = true;  // DATE OPEN HIGH LOW CLOSE
+    QuoteDirectoryWriter writer;
+    writer.AddSecurity(security);
+    writer.Write(dir.path());
+    const ProcessResult run =
+        RunGrafton("--dump NOVOL --study obv --study sma:5 --study mfi " + dir.File("MASTER"));
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2u + 1u + 30u) << run.out;
+    EXPECT_EQ(lines[0],
+              "grafton: NOVOL: obv reads the volume, which the security's records do not hold: "
+              "its column is empty");
+    EXPECT_EQ(lines[1],
+              "grafton: NOVOL: mfi:14 reads the volume, which the security's records do not "
+              "hold: its column is empty");
+    EXPECT_EQ(lines[2], "date,time,open,high,low,close,volume,openint,ma1,ma2,obv,sma(5),mfi(14)");
+    for (std::size_t row = 3; row < lines.size(); ++row) {
+        const std::vector<std::string> cells = CsvCells(lines[row]);
+        ASSERT_EQ(cells.size(), 13u) << row;
+        EXPECT_EQ(cells[10], "") << row;
+        EXPECT_EQ(cells[11].empty(), row < 3 + 4) << row;
+        EXPECT_EQ(cells[12], "") << row;
     }
 }
 

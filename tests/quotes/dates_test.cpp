@@ -56,6 +56,31 @@ TEST(DatesTest, ValuesThatAreNoDatesGiveDayZero) {
     EXPECT_EQ(PackDate(100, 0, 1), 0);
 }
 
+// A day number holds 1961-01-01 to 2099-12-31; a stored date outside would wrap onto another day.
+TEST(DatesTest, DatesADayNumberCannotHoldAreTold) {
+    const struct {
+        float stored;
+        bool held;
+        const char* text;
+    } cases[] = {
+        {101, false, "1900-01-01"},  // would be 2079-06-07
+        {601231, false, "1960-12-31"},
+        {610101, true, "1961-01-01"},
+        {1991231, true, "2099-12-31"},
+        {2000101, false, "2100-01-01"},
+        {19550302.0f, false, "1955-03-02"},  // a full year
+        {19610102.0f, true, "1961-01-02"},
+        {0, true, ""},       // no date at all
+        {-1, true, ""},      // no such field
+        {611301, true, ""},  // no month 13: no date
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DayNumberHolds(c.stored), c.held) << c.stored;
+        EXPECT_EQ(StoredDateText(c.stored), c.text) << c.stored;
+    }
+    EXPECT_EQ(DateFromFloat(101), PackDate(2079, 6, 7));  // the wrap the readers keep away
+}
+
 TEST(DatesTest, FourDigitYearsAreAccepted) {
     EXPECT_EQ(DateFromFloat(19980630.0f), 13695);
 }

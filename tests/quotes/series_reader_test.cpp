@@ -14,6 +14,15 @@
 
 namespace {
 
+QuoteBar MakeQuoteBar(int year, int month, int day) {
+    QuoteBar bar;
+    bar.year = year;
+    bar.month = month;
+    bar.day = day;
+    bar.open = bar.high = bar.low = bar.close = 1.0f;
+    return bar;
+}
+
 // One security in a fresh directory, read into a series of `capacity` rows.
 class SeriesReaderTest : public ::testing::Test {
 protected:
@@ -83,6 +92,31 @@ TEST_F(SeriesReaderTest, FillsEveryColumnOfA28ByteRecord) {
     EXPECT_EQ(m_series.key, "SEC");
     ASSERT_EQ(m_series.description.size(), static_cast<std::size_t>(kDescriptionSize));
     EXPECT_EQ(m_series.description[0], 1);  // the MASTER record comes first
+}
+
+// Dates before 1961 (or after 2099) would wrap onto other days: both readers take them as no date,
+// and the whole history counts them.
+TEST_F(SeriesReaderTest, DatesADayNumberCannotHoldReadAsNoDate) {
+    SecuritySpec security = SimpleSecurity("SEC", "SECURITY", 4);
+    security.bars[0] = MakeQuoteBar(1900, 1, 1);
+    security.bars[1] = MakeQuoteBar(1960, 12, 30);
+    security.bars[3] = MakeQuoteBar(2100, 1, 4);
+    WriteOne(security);
+    ASSERT_EQ(Read(-1, 800), kQuoteOk);
+    ASSERT_EQ(m_series.rowCount, 4);
+    EXPECT_EQ(m_series.date[0], 0);
+    EXPECT_EQ(m_series.date[1], 0);
+    EXPECT_EQ(m_series.date[2], PackDate(2001, 1, 4));
+    EXPECT_EQ(m_series.date[3], 0);
+    SecurityHistory history;
+    ASSERT_EQ(ReadSecurityHistory(history, m_dir.path(), "SEC"), kQuoteOk);
+    EXPECT_EQ(history.records[0].date, 0);
+    EXPECT_EQ(history.records[2].date, PackDate(2001, 1, 4));
+    EXPECT_EQ(history.undated, 3);
+    EXPECT_EQ(StoredDateText(history.firstUndated), "1900-01-01");
+    WriteOne(SimpleSecurity("SEC", "SECURITY", 4));
+    ASSERT_EQ(ReadSecurityHistory(history, m_dir.path(), "SEC"), kQuoteOk);
+    EXPECT_EQ(history.undated, 0);
 }
 
 TEST_F(SeriesReaderTest, NoDataRecordOrStartBeyondTheLastIsRecordNotFound) {

@@ -160,6 +160,40 @@ TEST_F(ScanDirectoryTest, TheTableAsCsvQuotesWhatNeedsItAndLeavesNoValueEmpty) {
               "XUP,Extended rising,2001-01-20,28,,19\n");
 }
 
+// Intraday records are dated to their bar's time in the table and its CSV; bars of a day are not.
+TEST(ScanIntraday, AMatchOfIntradayBarsCarriesItsTime) {
+    TempDir dir;
+    QuoteDirectoryWriter writer;
+    writer.AddSecurity(IntradaySecurity(30));  // 09:00 to 11:25, every 5 minutes
+    writer.Write(dir.path());
+    ScanDirectory directory;
+    std::string problem;
+    ASSERT_TRUE(ReadScanDirectory(dir.File("MASTER"), directory, problem)) << problem;
+    const ScanQuery query = Query("close > 0");
+    const struct {
+        BarPeriod period;
+        const char* date;
+    } cases[] = {
+        {BarPeriod::kAsStored, "2001-01-02 11:25"},
+        {BarPeriod::kMinutes15, "2001-01-02 11:25"},  // timed by its last record
+        {BarPeriod::kDaily, "2001-01-02"},
+    };
+    for (const auto& c : cases) {
+        ScanSettings settings;
+        settings.period = c.period;
+        const ScanResult result = RunScan(directory, query, settings);
+        ASSERT_EQ(result.matches.size(), 1u) << PeriodName(c.period);
+        EXPECT_EQ(ScanDateText(result.matches[0]), c.date) << PeriodName(c.period);
+        EXPECT_EQ(ScanCsv(directory, query, result.matches),
+                  std::string("symbol,name,date,close\nFUT,INDEX FUTURE,") + c.date + ",30\n");
+    }
+    // Seconds are written where a record has them.
+    ScanMatch match;
+    ASSERT_TRUE(ParseIsoDate("2001-01-02", match.date));
+    match.seconds = 9 * 3600 + 30 * 60 + 15;
+    EXPECT_EQ(ScanDateText(match), "2001-01-02 09:30:15");
+}
+
 TEST_F(ScanDirectoryTest, SortsByAnyColumnWithRowsWithoutAValueLast) {
     const ScanQuery query = Query("close > 0", {"Back = ref(close, 29)", "gain = change(close, 3)",
                                                 "far = ref(close, 29) / (close - 39)"});

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -228,8 +230,33 @@ void ExpectSameValues(const std::vector<StudyLine>& got, int from, int to,
     }
 }
 
+// The on-balance volume as its definition reads over bars some of which lack the close or the
+// volume: no value there, the running total kept, the next direction told from the last close.
+std::vector<double> PlainObv(std::span<const PriceBar> bars) {
+    std::vector<double> obv(bars.size(), std::nan(""));
+    std::optional<double> total;
+    double lastClose = 0.0;
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        const bool hasClose = bars[i].close != -1.0f && std::isfinite(bars[i].close);
+        const bool hasVolume = bars[i].volume != -1.0f && std::isfinite(bars[i].volume);
+        if (hasClose && hasVolume) {
+            const double close = bars[i].close;
+            total = !total ? bars[i].volume
+                           : *total + (close > lastClose   ? bars[i].volume
+                                       : close < lastClose ? -bars[i].volume
+                                                           : 0.0);
+            obv[i] = *total;
+        }
+        if (hasClose) {
+            lastClose = bars[i].close;
+        }
+    }
+    return obv;
+}
+
 // A bar missing a field gives no value to the studies that read it, and those studies start again
-// after it, as over the bars that follow alone; the studies that do not read it do not notice.
+// after it, as over the bars that follow alone; the studies that do not read it do not notice. OBV
+// carries its running total across such a bar instead of dropping to the next bar's volume.
 TEST_F(ReferenceTest, BarWithAMissingField) {
     constexpr int kGap = 100;
     struct Row {
@@ -271,6 +298,19 @@ TEST_F(ReferenceTest, BarWithAMissingField) {
             ExpectSameValues(got, 0, kGap, whole, 0);
             for (const StudyLine& line : got) {
                 EXPECT_FALSE(line.Has(kGap)) << line.name;
+            }
+            if (study.kind == StudyKind::kObv) {
+                const std::vector<double> plain = PlainObv(spoiled);
+                for (int bar = 0; bar < 252; ++bar) {
+                    ASSERT_EQ(got[0].Has(bar), !std::isnan(plain[bar])) << bar;
+                    if (got[0].Has(bar)) {
+                        EXPECT_EQ(*got[0].At(bar), plain[bar]) << bar;
+                    }
+                }
+                // No cliff: the bar after the gap moves from the last total by its own volume.
+                EXPECT_LE(std::fabs(*got[0].At(kGap + 1) - *got[0].At(kGap - 1)),
+                          static_cast<double>(spoiled[kGap + 1].volume));
+                continue;
             }
             ExpectSameValues(got, kGap + 1, 252, ComputeStudy(study, after, kAllFields), kGap + 1);
         }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "symbols/last_values.h"
+#include "symbols/seen_symbols.h"
 #include "symbols/symbol_pattern.h"
 #include "symbols/watch_list_text.h"
 #include "tests/support/bars_fixture.h"
@@ -90,6 +91,25 @@ TEST(WatchListText, ReadsTextAndCsvFilesAsPeopleWriteThem) {
     const std::vector<std::string> symbols = {"GC", "IBM", "^DJI"};
     EXPECT_EQ(WatchListText(symbols), "GC\nIBM\n^DJI\n");
     EXPECT_EQ(ParseWatchListText(WatchListText(symbols)), symbols);
+}
+
+// Many symbols through a set that starts small, grows many times and must still tell each repeat
+// (symbols that differ in their last character only, as vendors number them, and the empty one).
+TEST(SeenSymbolsTest, TellsEveryRepeatAcrossGrowth) {
+    std::vector<std::string> symbols;
+    for (int i = 0; i < 20000; ++i) {
+        symbols.push_back("S" + std::to_string(i));
+    }
+    symbols.emplace_back();
+    SeenSymbols seen;
+    for (const std::string& symbol : symbols) {
+        EXPECT_TRUE(seen.Insert(symbol)) << symbol;
+    }
+    const std::vector<std::string> copies = symbols;  // the same texts elsewhere in memory
+    for (const std::string& symbol : copies) {
+        EXPECT_FALSE(seen.Insert(symbol)) << symbol;
+    }
+    EXPECT_TRUE(seen.Insert("S20000"));
 }
 
 class LastValuesTest : public ::testing::Test {
