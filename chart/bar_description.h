@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "chart/chart_drawing.h"
+#include "chart/chart_picture.h"
 #include "quotes/price_text.h"  // PriceReadout, the prices of the read-out
 
 class CBars;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "chart/chart_colors.h"
-#include "chart/chart_drawing.h"
 #include "chart/chart_looks.h"
+#include "chart/chart_picture.h"
 #include "chart/chart_studies.h"
 #include "chart/shown_bars.h"
 #include "chart/view_options.h"
@@ -168,6 +168,11 @@ public:
     void CommitWorkingColors() {
         m_screenColorSet = m_workingColorSet;
         m_lookScreen = m_lookWorking;
+    }
+    // WorkingColorSet := ScreenColorSet: the picks of a dialog that was cancelled go.
+    void DiscardWorkingColors() {
+        m_workingColorSet = m_screenColorSet;
+        m_lookWorking = m_lookScreen;
     }
     const ColorSet& PrintColorSet() const { return m_printColorSet; }
     const ColorSet& ScreenColorSet() const { return m_screenColorSet; }

@@ -21,8 +21,7 @@ int CBars::DrawChart(DeviceContext& dc, const Rect& target, Size layout,
 int CBars::DrawChart(DeviceContext& dc, const Rect& target, const ChartScene& scene) {
     DrawChartPicture(dc, target, scene);
     // A colour pick that was not committed is discarded by the next paint.
-    m_workingColorSet = m_screenColorSet;
-    m_lookWorking = m_lookScreen;
+    DiscardWorkingColors();
     return 0;
 }
 

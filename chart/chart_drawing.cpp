@@ -58,9 +58,10 @@ struct SavedState {
 // One call's drawing: the steps of a chart in the order they paint.
 class ChartDrawing {
 public:
-    ChartDrawing(DeviceContext& dc, const ChartScene& scene)
+    ChartDrawing(DeviceContext& dc, const ChartScene& scene, const DrawingDetails& details)
         : m_dc(dc),
           m_scene(scene),
+          m_details(details),
           m_picture(scene.Picture()),
           m_layout(scene.Layout()),
           m_columns(scene.Columns()),
@@ -84,8 +85,6 @@ private:
     void DrawPeriodTick(int bar, int x);
     std::string DateLabel(int bar) const;
     void DrawLabels();
-    // The labels of a scale labelled at round values, in place of the three prices.
-    void DrawScaleLabels();
     void DrawTitle();
     // The bars in a style of their own, when the chart is not drawn in plain High-Low-Close.
     std::unique_ptr<StyledBars> MakeStyledBars() const;
@@ -103,12 +102,13 @@ private:
 
     DeviceContext& m_dc;
     const ChartScene& m_scene;
+    const DrawingDetails& m_details;
     const ChartPicture& m_picture;
     const ChartLayout& m_layout;
     const ChartColumns& m_columns;
     const ChartTools m_tools;
     std::vector<Pen> m_overlayPens;  // one per overlay line, in its colour
-    int m_newestDrawn = -1;          // the newest bar drawn: the last-close label gives its close
+    int m_previousDrawn = -1;        // the bar drawn before the one being drawn
     bool m_spreadTopEdge = false;    // the dates at the chart's edges, the title in its middle
 };
 
@@ -133,11 +133,11 @@ void ChartDrawing::Run() {
             dateTicks = SceneDateTicks(m_scene);
         }
         if (looks.grid) {
-            DrawGrid(m_dc, m_scene, GridPrices(m_scene), dateTicks,
+            DrawGrid(m_dc, m_scene, m_scene.GridPrices(), dateTicks,
                      looks.Color(LookColorIndex::Grid));
         }
         DrawBars();
-        DrawStudyPanes(m_dc, m_scene, m_picture.marginFont);
+        DrawStudyPanes(m_dc, m_scene, m_details.marginFont);
         m_spreadTopEdge = TopEdgeCrowded();
         DrawLabels();
         DrawTitle();
@@ -182,10 +182,10 @@ void ChartDrawing::DrawBars() {
     for (int i = m_layout.first, x = m_layout.BarX(i); i <= m_layout.last;
          ++i, x += m_layout.spacing) {
         if (!Hidden(i) && styled != nullptr) {
-            styled->Draw(m_dc, i, x, m_newestDrawn);
-            m_newestDrawn = i;
+            styled->Draw(m_dc, i, x, m_previousDrawn);
+            m_previousDrawn = i;
         } else if (!Hidden(i)) {
-            m_newestDrawn = i;
+            m_previousDrawn = i;
             if (series.hasHighLow) {
                 m_dc.SelectObject(&m_tools.bar);
                 m_dc.MoveTo(x, Level(series.Low(i)));
@@ -285,59 +285,26 @@ std::string ChartDrawing::DateLabel(int bar) const {
 }
 
 void ChartDrawing::DrawLabels() {
-    const ChartRange& range = m_scene.Range();
     const int top = m_layout.height - kTextTop;
     const int labelX = m_layout.LabelX();
-    const int priceBase = m_layout.PriceLevel(0);
     const std::string firstDate = DateLabel(m_layout.first);
     // The last date ends under the newest bar, or at the price axis when that would crowd it.
     Text(m_tools.normalText, TA_RIGHT | TA_TOP, m_spreadTopEdge ? m_layout.AxisX() : m_layout.xLast,
          top, DateLabel(m_layout.last));
 
-    if (range.hasBars && m_newestDrawn >= 0 && UsesScaleLabels(m_scene)) {
-        DrawScaleLabels();
-    } else if (range.hasBars && m_newestDrawn >= 0) {
-        const Font* font = m_dc.CurrentFont();
-        if (m_picture.marginFont != nullptr) {
-            m_dc.SelectObject(m_picture.marginFont);
-        }
-        const float lastClose = Row(m_newestDrawn).close;
-        const float fraction = m_scene.Price().map.Fraction(lastClose);
-        Text(m_tools.closeText, TA_LEFT | TA_BASELINE, labelX, Level(lastClose),
-             PriceLabel(lastClose));
-        m_dc.SetTextColor(m_tools.normalText);
-        if (ShowsHighestPrice(fraction)) {
-            m_dc.SetTextAlign(TA_LEFT | TA_TOP);
-            m_dc.TextOut(labelX, top, PriceLabel(range.maxHigh));
-        }
-        if (ShowsLowestPrice(fraction)) {
-            m_dc.SetTextAlign(TA_LEFT | TA_BASELINE);
-            m_dc.TextOut(labelX, m_scene.Price().bottom, PriceLabel(range.minLow));
-        }
-        if (m_picture.options.showVolume && m_columns.hasVolume) {
-            m_dc.SetTextAlign(TA_LEFT | TA_TOP);
-            m_dc.TextOut(labelX, priceBase, VolumeLabel(range.maxVolume));
-        }
-        m_dc.SelectObject(font);
-    }
-    Text(m_tools.normalText, TA_LEFT | TA_TOP, kLabelGap, top, firstDate);
-}
-
-void ChartDrawing::DrawScaleLabels() {
     const Font* font = m_dc.CurrentFont();
-    if (m_picture.marginFont != nullptr) {
-        m_dc.SelectObject(m_picture.marginFont);
+    if (m_details.marginFont != nullptr) {
+        m_dc.SelectObject(m_details.marginFont);
     }
-    const int labelX = m_layout.LabelX();
-    for (const MarginLabel& label : ScaleLabels(m_scene, m_newestDrawn)) {
+    for (const MarginLabel& label : m_scene.PriceLabels()) {
         Text(label.lastClose ? m_tools.closeText : m_tools.normalText, label.align, labelX, label.y,
              label.text);
     }
-    if (m_picture.options.showVolume && m_columns.hasVolume) {
-        Text(m_tools.normalText, TA_LEFT | TA_TOP, labelX, m_layout.PriceLevel(0),
-             VolumeLabel(m_scene.Range().maxVolume));
+    if (const MarginLabel* volume = m_scene.VolumeAxisLabel()) {
+        Text(m_tools.normalText, volume->align, labelX, volume->y, volume->text);
     }
     m_dc.SelectObject(font);
+    Text(m_tools.normalText, TA_LEFT | TA_TOP, kLabelGap, top, firstDate);
 }
 
 std::string ChartDrawing::WithPeriod(std::string text) const {
@@ -401,11 +368,12 @@ void DrawChartPicture(DeviceContext& dc, const Rect& target, Size layout,
                      ChartScene(picture, layout, Size{target.Width(), target.Height()}));
 }
 
-void DrawChartPicture(DeviceContext& dc, const Rect& target, const ChartScene& scene) {
+void DrawChartPicture(DeviceContext& dc, const Rect& target, const ChartScene& scene,
+                      const DrawingDetails& details) {
     // An empty main window (minimised) or target leaves the mapping undefined: nothing to draw.
     if (!scene.Drawable()) {
         return;
     }
     SetUpMapping(dc, target, scene.LayoutSize(), scene.DateRowHeight());
-    ChartDrawing(dc, scene).Run();
+    ChartDrawing(dc, scene, details).Run();
 }

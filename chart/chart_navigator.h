@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "chart/chart_drawing.h"
 #include "chart/chart_history.h"
+#include "chart/chart_picture.h"
 #include "platform/gdi_types.h"
 #include "quotes/period_bars.h"
 

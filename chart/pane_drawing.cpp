@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "chart/chart_scene.h"
 #include "platform/device_context.h"
@@ -12,12 +11,6 @@ namespace {
 using namespace ChartGeometry;
 
 constexpr int kWhitePalette = 7;
-
-std::string Formatted(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
 
 bool Finite(double value) {
     return std::isfinite(value);
@@ -54,11 +47,9 @@ public:
             m_dc.SelectObject(labelFont);
         }
         m_dc.SetTextColor(m_text);
-        for (const PaneLabel& label : StudyPaneLabels(m_scene)) {
-            const ChartPane* pane = m_scene.StudyPaneAt(label.pane);
-            m_dc.SetTextAlign(TA_LEFT | (label.hangs ? TA_TOP : TA_BASELINE));
-            m_dc.TextOut(m_layout.LabelX(), pane->map.Position(static_cast<float>(label.value)),
-                         label.text);
+        for (const MarginLabel& label : m_scene.PaneLabels()) {
+            m_dc.SetTextAlign(label.align);
+            m_dc.TextOut(m_layout.LabelX(), label.y, label.text);
         }
         m_dc.SelectObject(font);
         m_dc.SetTextAlign(align);
@@ -136,60 +127,6 @@ private:
 };
 
 }  // namespace
-
-std::string PaneValueLabel(double value) {
-    const double size = std::fabs(value);
-    if (!std::isfinite(value)) {
-        return "";
-    }
-    if (size >= 1e9) {
-        return Formatted("%.2fG", value / 1e9);
-    }
-    if (size >= 1e6) {
-        return Formatted("%.2fM", value / 1e6);
-    }
-    if (size >= 1e4) {
-        return Formatted("%.1fK", value / 1e3);
-    }
-    if (size >= 100.0 || value == std::round(value)) {
-        return Formatted("%.0f", value);
-    }
-    if (size >= 1.0) {
-        return Formatted("%.2f", value);
-    }
-    return Formatted("%.4f", value);
-}
-
-std::vector<PaneLabel> StudyPaneLabels(const ChartScene& scene) {
-    std::vector<PaneLabel> labels;
-    const ShownBars* bars = scene.Picture().bars;
-    if (bars == nullptr || !scene.HasBars()) {
-        return labels;
-    }
-    for (const ChartPane& pane : scene.Panes()) {
-        if (pane.kind != ChartPane::Kind::kStudy || pane.map.Range() == 0.0f) {
-            continue;
-        }
-        const StudyPane& study = bars->panes[static_cast<std::size_t>(pane.study)];
-        const double low = pane.map.Minimum();
-        const double high = low + static_cast<double>(pane.map.Range());
-        const bool roomForTwo = pane.height >= kTwoLabelHeight;
-        if (study.percentScale) {
-            // The upper level alone where the two would run into each other.
-            for (std::size_t i = roomForTwo ? 0 : study.guides.size() - 1; i < study.guides.size();
-                 ++i) {
-                labels.push_back(
-                    {pane.study, study.guides[i], PaneValueLabel(study.guides[i]), false});
-            }
-            continue;
-        }
-        labels.push_back({pane.study, high, PaneValueLabel(high), true});
-        if (roomForTwo) {
-            labels.push_back({pane.study, low, PaneValueLabel(low), false});
-        }
-    }
-    return labels;
-}
 
 ColorRef StudyLineColor(const ColorSet& colors, int palette) {
     const auto element = [&colors](ChartColorIndex index) {

@@ -4,7 +4,7 @@
 #include <QSize>
 #include <QString>
 
-#include "chart/chart_drawing.h"
+#include "chart/chart_picture.h"
 
 class ChartScene;
 class QPainter;

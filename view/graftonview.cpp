@@ -73,7 +73,7 @@ void CGraftonView::paintEvent(QPaintEvent*) {
     const QSize layout = LayoutSize();
     const ChartPicture picture = m_navigator.Picture(ChartSize(layout), false);
     const ChartScene scene(picture, ChartSize(layout), ChartSize(size()));
-    PaintChart(painter, m_bars, scene);
+    PaintChart(painter, scene);
     if (m_crosshair && m_mouse.x() >= 0) {
         PaintCrosshair(painter, LocateCrosshair(scene, m_mouse), picture);
     }
@@ -83,7 +83,7 @@ void CGraftonView::paintEvent(QPaintEvent*) {
 
 void CGraftonView::PaintShownChart(QPainter& painter, QSize target) {
     const QSize layout = LayoutSize();
-    PaintChart(painter, m_bars, layout, target, m_navigator.Picture(ChartSize(layout), false));
+    PaintChart(painter, layout, target, m_navigator.Picture(ChartSize(layout), false));
 }
 
 void CGraftonView::OnSelectNext() {
@@ -210,7 +210,7 @@ bool CGraftonView::PrintChart(QPrinter& printer) {
     }
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     const QSize layout = LayoutSize();
-    PaintChart(painter, m_bars, layout, page.size(), m_navigator.Picture(ChartSize(layout), true));
+    PaintChart(painter, layout, page.size(), m_navigator.Picture(ChartSize(layout), true));
     return painter.end();
 }
 

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "chart/chart_drawing.h"
+#include "chart/chart_picture.h"
 #include "quotes/period_bars.h"
 
 class CBars;

@@ -179,6 +179,9 @@ TEST_F(ViewOptionsTest, CommandOkStoresTheEightValuesAndCancelNothing) {
     EXPECT_EQ(m_store.GetString("ViewOptions", "Colors", "none"), "none");
     EXPECT_EQ(m_store.GetString("ViewOptions", "BarSpace", "none"), "none");
     EXPECT_EQ(m_document.Bars().ScreenColorSet()[0], 0);
+    // The pick of a cancelled dialog goes at once, not at the next paint: painting leaves the
+    // engine alone.
+    EXPECT_EQ(m_document.Bars().WorkingColorSet(), m_document.Bars().ScreenColorSet());
 
     WhenModalAppears<CViewOptionsDialog>([](CViewOptionsDialog* dialog) {
         dialog->Controls().colorsButton->click();

@@ -205,7 +205,7 @@ TEST(ChartScalesTest, DrawnScaleLabelsKeepClearOfEachOther) {
         chart.picture.looks.axisLabels = true;
         chart.picture.options.showVolume = 0;
         const ChartScene scene = chart.Scene();
-        const std::vector<MarginLabel> labels = ScaleLabels(scene, 149);
+        const std::vector<MarginLabel>& labels = scene.PriceLabels();
         ASSERT_GE(labels.size(), 4u) << static_cast<int>(scale);
         // Each round label's level against every other label's (a top-aligned label's text lies
         // a text height below its y).

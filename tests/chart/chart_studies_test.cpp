@@ -343,7 +343,7 @@ TEST(ChartStudiesTest, ScaleLabelsStayInThePricePaneAboveTheStudies) {
         const ChartPicture picture = navigator.Picture(size, false);
         const ChartScene scene(picture, size, size);
         const ChartPane& price = scene.Price();
-        const std::vector<MarginLabel> labels = ScaleLabels(scene, picture.bars->Count() - 1);
+        const std::vector<MarginLabel>& labels = scene.PriceLabels();
         ASSERT_GT(labels.size(), 3u);
         for (const MarginLabel& label : labels) {
             EXPECT_GE(label.y, price.bottom) << label.text;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "chart/chart_colors.h"
+#include "chart/chart_looks.h"
+#include "chart/shown_bars.h"
+#include "chart/view_options.h"
+
+// Everything one chart is drawn from: what it shows, how, and in which colours. A value the
+// engine and the navigator make (CBars::Picture, ChartNavigator::Picture) and the scene keeps.
+struct ChartPicture {
+    const ShownBars* bars = nullptr;  // null: no series loaded (background and axes only)
+    ViewOptions options;              // barSpace: the spacing the bars are drawn at
+    const char* symbol = "";          // the title
+    const char* name = "";
+    ColorSet colors = kDefaultScreenColors;  // a palette index per element
+    bool printing = false;                   // the print font on paper
+    // The style, the scale, the axis labels and grid, and their colours (screen or paper).
+    ChartLooks looks;
+};
