@@ -1,5 +1,7 @@
 // The labels right of the axes: placed once per scene, for the drawing and the margin font alike.
 
+#include <cstdlib>
+
 #include "chart/chart_scene.h"
 #include "chart/pane_layout.h"
 #include "chart/price_labels.h"
@@ -37,9 +39,9 @@ void ChartScene::PlaceLabels() {
 std::vector<double> ChartScene::RoundValues(const std::vector<int>& taken) const {
     const ScaleMap& map = Price().map;
     if (m_scale == PriceScale::kPercent) {
-        return RoundPercentLabels(map, m_range.minLow, m_range.maxHigh, m_percentBase, kMinLabelGap, taken);
+        return RoundPercentLabels(map, m_scaleLow, m_scaleHigh, m_percentBase, kMinLabelGap, taken);
     }
-    return RoundPriceLabels(map, m_range.minLow, m_range.maxHigh, kMinLabelGap, taken);
+    return RoundPriceLabels(map, m_scaleLow, m_scaleHigh, kMinLabelGap, taken);
 }
 
 void ChartScene::PlacePriceLabels() {
@@ -58,19 +60,38 @@ void ChartScene::PlacePriceLabels() {
                                                : PriceText(price);
     };
     const float lastClose = m_columns.Close(m_newestDrawn);
-    const float fraction = map.Fraction(lastClose);
-    const int top = m_layout.height - kTextTop;
-    const int base = Price().bottom;  // above the study panes, when there are any
     const int closeLevel = map.Position(lastClose);
     m_priceLabels.push_back({closeLevel, TA_LEFT | TA_BASELINE, text(lastClose), true});
     std::vector<int> taken{closeLevel};
-    if (ShowsHighestPrice(fraction)) {
-        m_priceLabels.push_back({top, TA_LEFT | TA_TOP, text(m_range.maxHigh), false});
-        taken.push_back(top - kScaleTextHeight);
+    // The highest price hangs from the top edge and the lowest stands on the pane's bottom while
+    // they are the scale's ends, each shown while the last close keeps clear of it.
+    const int top = m_layout.height - kTextTop;
+    int highest = top, lowest = Price().bottom;  // where their texts are anchored
+    int highestFoot = top - kScaleTextHeight;    // the unit the highest price's text stands on
+    bool showHighest = false, showLowest = false;
+    if (!m_widened) {
+        const float fraction = map.Fraction(lastClose);
+        showHighest = ShowsHighestPrice(fraction);
+        showLowest = ShowsLowestPrice(fraction);
+    } else {
+        // A line beyond the bars has moved the ends: each price stands at its own height, the
+        // highest hanging as far above its level as it does from the top edge, and keeps a text's
+        // height clear of the labels before it.
+        const int paneTop = Price().bottom + Price().height;
+        highestFoot = map.Position(m_range.maxHigh);
+        highest = highestFoot + (top - paneTop);
+        lowest = map.Position(m_range.minLow);
+        const auto clear = [](int a, int b) { return std::abs(a - b) >= kScaleTextHeight; };
+        showHighest = clear(highestFoot, closeLevel);
+        showLowest = clear(lowest, closeLevel) && (!showHighest || clear(lowest, highestFoot));
     }
-    if (ShowsLowestPrice(fraction)) {
-        m_priceLabels.push_back({base, TA_LEFT | TA_BASELINE, text(m_range.minLow), false});
-        taken.push_back(base);
+    if (showHighest) {
+        m_priceLabels.push_back({highest, TA_LEFT | TA_TOP, text(m_range.maxHigh), false});
+        taken.push_back(highestFoot);
+    }
+    if (showLowest) {
+        m_priceLabels.push_back({lowest, TA_LEFT | TA_BASELINE, text(m_range.minLow), false});
+        taken.push_back(lowest);
     }
     if (scaleLabels) {
         for (double value : RoundValues(taken)) {

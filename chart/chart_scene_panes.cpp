@@ -22,7 +22,8 @@ void ChartScene::LayOutPanes() {
             const int end = std::min(m_layout.last, static_cast<int>(line.values.size()) - 1);
             for (int bar = std::max(m_layout.first - 1, 0); bar <= end; ++bar) {
                 const float value = line.values[static_cast<std::size_t>(bar)];
-                if (std::isfinite(value) && (value < low || value > high)) {
+                if (std::isfinite(value) && (value < low || value > high) &&
+                    (!logarithmic || value > 0.0f)) {
                     low = std::min(low, value);
                     high = std::max(high, value);
                     m_widened = true;
@@ -38,7 +39,9 @@ void ChartScene::LayOutPanes() {
     price.height -= bands.band * bands.count;
     m_scaleLow = m_widened ? low : m_range.minLow;
     m_scaleHigh = m_widened ? high : m_range.maxHigh;
-    if (logarithmic && !m_widened && bands.count == 0) {
+    // The price keeps its scale whatever panes are shown; the linear map keeps the arithmetic it
+    // has always had for each case, so that its charts stay as they were.
+    if (logarithmic) {
         price.map =
             ScaleMap::Logarithmic(static_cast<float>(m_scaleLow), static_cast<float>(m_scaleHigh),
                                   price.height, price.bottom);
