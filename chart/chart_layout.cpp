@@ -4,7 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
+#include "chart/price_labels.h"
 #include "quotes/dates.h"
 
 namespace {
@@ -154,7 +156,12 @@ ChartRange FindChartRange(const ChartColumns& columns, const ChartLayout& layout
 
 std::string PriceLabel(float price) {
     char text[64];
-    std::snprintf(text, sizeof text, "%6.2f", static_cast<double>(price));
+    const double value = price;
+    if (value != 0.0 && std::fabs(value) < 1.0) {
+        std::snprintf(text, sizeof text, "%6s", PriceText(value).c_str());
+    } else {
+        std::snprintf(text, sizeof text, "%6.2f", value);
+    }
     return text;
 }
 
@@ -164,9 +171,18 @@ std::string VolumeLabel(float maxVolume) {
             return 0;
         return static_cast<int>(std::fmax(INT_MIN, std::fmin(INT_MAX, value)));
     };
+    // The margin holds six digits and a unit.
+    constexpr int kMostInUnit = 999999;
     char text[32];
     const int thousands = clampToInt(static_cast<double>(maxVolume / 1000.0f));
-    if (thousands != 0) {
+    if (std::abs(static_cast<long>(thousands)) > kMostInUnit) {
+        const double millions = static_cast<double>(maxVolume) / 1e6;
+        if (std::fabs(millions) > kMostInUnit) {
+            std::snprintf(text, sizeof text, "%dG", clampToInt(millions / 1e3));
+        } else {
+            std::snprintf(text, sizeof text, "%dM", clampToInt(millions));
+        }
+    } else if (thousands != 0) {
         std::snprintf(text, sizeof text, "%3dK", thousands);
     } else {
         std::snprintf(text, sizeof text, "%3d", clampToInt(maxVolume));

@@ -114,8 +114,10 @@ inline bool ShowsLowestPrice(float lastCloseFraction) {
     return lastCloseFraction > 0.05f;
 }
 
-std::string PriceLabel(float price);       // "%6.2f"
-std::string VolumeLabel(float maxVolume);  // thousands as "%3dK", else "%3d"
+// "%6.2f", and below 1 the digits a penny price needs ("0.00560"), as the round labels write it.
+std::string PriceLabel(float price);
+// Thousands as "%3dK", else "%3d"; past 999999K in millions ("4135M"), past 999999M in billions.
+std::string VolumeLabel(float maxVolume);
 
 // Day numbers of the same month, by the first two characters of the type 9 date.
 bool SameMonth(DayNumber a, DayNumber b);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -25,11 +26,11 @@ enum class Line { kWithin, kBelow, kAbove };
 // 150 daily bars rising from 250 to 330 and falling back to 290, with a line over the price and,
 // when asked, an oscillator's pane under it; 800 x 420 without volume.
 struct LineChart {
-    LineChart(Line line, PriceScale scale, bool axisLabels, bool pane) {
+    LineChart(Line line, PriceScale scale, bool axisLabels, bool pane, float unit = 1.0f) {
         const int count = 150;
         for (int i = 0; i < count; ++i) {
-            const float close = i <= 100 ? 250.0f + 0.8f * static_cast<float>(i)
-                                         : 330.0f - 0.8f * static_cast<float>(i - 100);
+            const float close = unit * (i <= 100 ? 250.0f + 0.8f * static_cast<float>(i)
+                                                 : 330.0f - 0.8f * static_cast<float>(i - 100));
             const auto date = static_cast<DayNumber>(PackDate(2000, 1, 1) + i);
             rows.push_back({date, 0, close, close * 1.01f, close * 0.99f, close, 1000.0f, 0.0f});
             const float reach = line == Line::kBelow ? 0.8f : line == Line::kAbove ? 1.15f : 1.0f;
@@ -65,7 +66,7 @@ struct LineChart {
 };
 
 // The price a label names: its number, or on the percent scale the price at that change.
-double NamedPrice(const std::string& text, const ChartScene& scene) {
+double PriceOf(const std::string& text, const ChartScene& scene) {
     if (!text.empty() && text.back() == '%') {
         return scene.PercentBase() * (1.0 + std::stod(text) / 100.0);
     }
@@ -77,7 +78,9 @@ double HalfLastDigit(const std::string& text, const ChartScene& scene) {
     const std::size_t point = text.find('.');
     const std::size_t end = text.find_first_not_of("0123456789", point + 1);
     const int decimals =
-        point == std::string::npos ? 0 : static_cast<int>((end == std::string::npos ? text.size() : end) - point - 1);
+        point == std::string::npos
+            ? 0
+            : static_cast<int>((end == std::string::npos ? text.size() : end) - point - 1);
     const double half = 0.5 * std::pow(10.0, -decimals);
     return text.back() == '%' ? scene.PercentBase() * half / 100.0 : half;
 }
@@ -92,49 +95,72 @@ const Case kScales[] = {{"linear", PriceScale::kLinear, false},
                         {"logarithmic", PriceScale::kLogarithmic, false},
                         {"percent", PriceScale::kPercent, false}};
 
-// Each label drawn right of the price axis stands where its price lies: the unit its text stands
-// on (the baseline, or for the label hanging from the top the unit as far below as the top edge's
-// label hangs above the pane) is the unit the scale puts the price in.
+// The prices the labels right of the price axis name, drawn from `scene`, each checked to stand
+// where its price lies: the unit its text stands on (the baseline, or for the label hanging from
+// the top the unit as far below as the top edge's label hangs above the pane) is the unit the
+// scale puts the price in, to the digits the label gives.
+struct NamedPrice {
+    double value;
+    double slack;  // half a unit of the text's last digit
+};
+std::vector<NamedPrice> ExpectLabelsStandAtTheirPrices(const ChartScene& scene) {
+    const ChartPane& price = scene.Price();
+    const int hang =
+        scene.Layout().height - ChartGeometry::kTextTop - (price.bottom + price.height);
+    RecordingDeviceContext dc;
+    DrawChartPicture(dc, {0, 0, 800, 420}, scene);
+    std::vector<NamedPrice> named;
+    for (const Call& text : dc.Of(RecordingDeviceContext::Kind::kText)) {
+        if (text.from.x != scene.Layout().LabelX() || text.from.y < price.bottom) {
+            continue;  // not a price label
+        }
+        const int foot = text.textAlign == (TA_LEFT | TA_TOP) ? text.from.y - hang : text.from.y;
+        const double value = PriceOf(text.text, scene);
+        const double slack = HalfLastDigit(text.text, scene);
+        EXPECT_GE(value + slack, price.map.Value(foot) * (1 - 1e-6)) << text.text;
+        EXPECT_LE(value - slack, price.map.Value(foot + 1) * (1 + 1e-6)) << text.text;
+        named.push_back({value, slack});
+    }
+    return named;
+}
+
 TEST(MarginLabelsTest, EveryPriceLabelStandsAtThePriceItNames) {
     for (const Case& c : kScales) {
         for (Line line : {Line::kWithin, Line::kBelow, Line::kAbove}) {
             for (bool pane : {false, true}) {
-                SCOPED_TRACE(std::string(c.name) + " line " + std::to_string(static_cast<int>(line)) +
-                             (pane ? " with a pane" : ""));
+                SCOPED_TRACE(std::string(c.name) + " line " +
+                             std::to_string(static_cast<int>(line)) + (pane ? " with a pane" : ""));
                 const LineChart chart(line, c.scale, c.axisLabels, pane);
                 const ChartScene scene = chart.Scene();
                 ASSERT_EQ(scene.Scale(), c.scale);
-                const ChartPane& price = scene.Price();
-                const int hang = scene.Layout().height - ChartGeometry::kTextTop -
-                                 (price.bottom + price.height);
-                RecordingDeviceContext dc;
-                DrawChartPicture(dc, {0, 0, 800, 420}, scene);
-                int labels = 0;
-                double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
-                for (const Call& text : dc.Of(RecordingDeviceContext::Kind::kText)) {
-                    if (text.from.x != scene.Layout().LabelX() || text.from.y < price.bottom) {
-                        continue;  // not a price label
-                    }
-                    const int foot = text.textAlign == (TA_LEFT | TA_TOP) ? text.from.y - hang
-                                                                          : text.from.y;
-                    const double named = NamedPrice(text.text, scene);
-                    const double slack = HalfLastDigit(text.text, scene);
-                    EXPECT_GE(named + slack, price.map.Value(foot) * (1 - 1e-6)) << text.text;
-                    EXPECT_LE(named - slack, price.map.Value(foot + 1) * (1 + 1e-6)) << text.text;
-                    lowest = std::min(lowest, named);
-                    highest = std::max(highest, named);
-                    ++labels;
+                std::vector<double> named;
+                for (const NamedPrice& label : ExpectLabelsStandAtTheirPrices(scene)) {
+                    named.push_back(label.value);
                 }
-                EXPECT_GE(labels, 2);
+                EXPECT_GE(named.size(), 2u);
                 // The round labels reach as far as the scale does, beyond the bars' range.
                 if (scene.UsesScaleLabels() && line == Line::kBelow) {
-                    EXPECT_LT(lowest, scene.Range().minLow * (1 - 1e-6));
+                    EXPECT_LT(*std::min_element(named.begin(), named.end()),
+                              scene.Range().minLow * (1 - 1e-6));
                 }
                 if (scene.UsesScaleLabels() && line == Line::kAbove) {
-                    EXPECT_GT(highest, scene.Range().maxHigh * (1 + 1e-6));
+                    EXPECT_GT(*std::max_element(named.begin(), named.end()),
+                              scene.Range().maxHigh * (1 + 1e-6));
                 }
             }
         }
+    }
+}
+
+// A penny stock's last close, highest and lowest price take the digits they need, with axis
+// labels off as with them on: three significant digits, never "0.01" and "0.00" for prices of
+// half a cent.
+TEST(MarginLabelsTest, PennyPricesAreLabelledWithTheirDigits) {
+    const LineChart chart(Line::kWithin, PriceScale::kLinear, false, false, 2.0e-5f);
+    const std::vector<NamedPrice> named = ExpectLabelsStandAtTheirPrices(chart.Scene());
+    EXPECT_EQ(named.size(), 3u);
+    for (const NamedPrice& label : named) {
+        EXPECT_LE(label.slack, label.value * 0.01) << label.value;
     }
 }
 
