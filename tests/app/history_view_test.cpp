@@ -220,6 +220,45 @@ TEST_F(HistoryViewTest, TheCrosshairDrawsTwoLinesThroughTheMouse) {
     EXPECT_EQ(changedElsewhere, 0);
 }
 
+// The crosshair's price box at the height of the last close moves inside the plot, against the
+// axis: the last close's label right of the axis stays as it is drawn without the crosshair.
+TEST_F(HistoryViewTest, TheCrosshairsPriceBoxLeavesTheLastCloseReadable) {
+    std::vector<float> closes;  // up and back down: the last close in the middle of the chart
+    for (int i = 0; i < 400; ++i)
+        closes.push_back(100.0f + static_cast<float>(i < 200 ? i : 400 - i));
+    SecuritySpec wave = SimpleSecurity("WAVE", "WAVE", 0);
+    wave.bars = BarsWithCloses(closes);
+    QuoteDirectoryWriter writer;
+    writer.AddSecurity(wave);
+    writer.Write(m_quotes.path());
+    Start();
+    const ChartScene scene(View().ShownPicture(), ChartSize(View().LayoutSize()),
+                           ChartSize(View().size()));
+    const MarginLabel* close = nullptr;
+    for (const MarginLabel& label : scene.PriceLabels())
+        if (label.lastClose)
+            close = &label;
+    ASSERT_NE(close, nullptr);
+    const int baseline = scene.DeviceY(close->y);
+    const QPoint mouse(View().width() / 3, baseline - 4);
+    QTest::mouseMove(&View(), mouse);
+    const QImage plain = Shown();
+    Trigger(ID_VIEW_CROSSHAIR);
+    QTest::mouseMove(&View(), mouse + QPoint(1, 0));
+    QTest::mouseMove(&View(), mouse);
+    const QImage crossed = Shown();
+    const int labelX = scene.DeviceX(scene.Layout().LabelX());
+    int changed = 0, boxLeftOfTheAxis = 0;
+    for (int y = baseline - 12; y <= baseline + 3; ++y) {
+        for (int x = labelX; x < plain.width(); ++x)
+            changed += plain.pixel(x, y) != crossed.pixel(x, y);
+        for (int x = labelX - 40; x < labelX - 4; ++x)
+            boxLeftOfTheAxis += plain.pixel(x, y) != crossed.pixel(x, y);
+    }
+    EXPECT_EQ(changed, 0);
+    EXPECT_GT(boxLeftOfTheAxis, 100);
+}
+
 // Intraday records keep their odd seconds wherever a time is shown or exported: the read-out, the
 // crosshair and Export Data, for the chart as opened and for the whole history as stored.
 TEST(TimesToTheSecondTest, ReadOutCrosshairAndExportData) {
