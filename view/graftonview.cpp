@@ -141,9 +141,7 @@ void CGraftonView::ShowContextMenu(const QPoint& position) {
         menu.addSeparator();
         m_chartCommands(menu);
     }
-    // Centred horizontally on the click.
-    const QPoint at(position.x() - menu.sizeHint().width() / 2, position.y());
-    QAction* chosen = menu.exec(at);
+    QAction* chosen = menu.exec(position);
     if (chosen == next) {
         OnSelectNext();
     } else if (chosen == previous) {
