@@ -187,6 +187,15 @@ void CGraftonApp::ConnectLookCommands() {
                              change([scale](ChartLooks& looks) { looks.scale = scale; });
                          });
     }
+    // The key switches; the menu's items choose.
+    QObject::connect(
+        frame.Action(ID_VIEW_SCALE_LOG_TOGGLE), &QAction::triggered, &frame, [change, &frame] {
+            change([&frame](ChartLooks& looks) {
+                looks.scale = looks.scale == PriceScale::kLogarithmic ? PriceScale::kLinear
+                                                                      : PriceScale::kLogarithmic;
+                frame.SetLooksChecked(looks);
+            });
+        });
     QObject::connect(
         frame.Action(ID_VIEW_AXIS_LABELS), &QAction::toggled, &frame,
         [change](bool on) { change([on](ChartLooks& looks) { looks.axisLabels = on; }); });

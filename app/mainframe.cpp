@@ -135,7 +135,7 @@ void CMainFrame::CreateHistoryActions() {
     CreateAction(ID_VIEW_ZOOM_RESET);
     CreateAction(ID_VIEW_FIT_HISTORY);
     for (int id : {ID_VIEW_SCROLL_BACK, ID_VIEW_SCROLL_FORWARD, ID_VIEW_SCROLL_OLDEST,
-                   ID_VIEW_SCROLL_NEWEST}) {
+                   ID_VIEW_SCROLL_NEWEST, ID_VIEW_SCALE_LOG_TOGGLE}) {
         addAction(CreateAction(id));  // keys without a menu item
     }
 }

@@ -131,7 +131,7 @@ TEST_F(MainWindowTest, TitleMenusAndToolbar) {
                            "&Candlesticks\tCtrl+Shift+3", "Hollo&w Candles\tCtrl+Shift+4",
                            "H&eikin-Ashi\tCtrl+Shift+5", "&Line\tCtrl+Shift+6"}));
     EXPECT_EQ(MenuTexts(menus[1]->menu()->actions()[5]->menu()),
-              (QStringList{"&Linear", "L&ogarithmic", "&Percent"}));
+              (QStringList{"&Linear", "L&ogarithmic\tCtrl+Shift+L", "&Percent"}));
     EXPECT_EQ(MenuTexts(menus[2]->menu()),
               (QStringList{"&Next\t->", "&Previous\t<-", "&Go To..."}));
     EXPECT_EQ(menus[3]->text(), "&Tools");
