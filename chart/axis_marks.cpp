@@ -1,5 +1,8 @@
 #include "chart/axis_marks.h"
 
+#include <map>
+#include <string>
+
 #include "chart/chart_scene.h"
 #include "platform/device_context.h"
 
@@ -18,12 +21,23 @@ void DottedLine(DeviceContext& dc, int x0, int y0, int x1, int y1) {
 
 }  // namespace
 
-std::vector<DateTick> SceneDateTicks(const ChartScene& scene) {
+std::vector<DateTick> SceneDateTicks(const ChartScene& scene, DeviceContext& dc) {
     const ShownBars* bars = scene.Picture().bars;
     if (bars == nullptr || !scene.HasBars()) {
         return {};
     }
-    return ChooseDateTicks(*bars, scene.Layout(), kDateCharWidth);
+    // The same few texts (years, months) come back for every choice tried: measured once each.
+    std::map<std::string, double> measured;
+    return ChooseDateTicks(*bars, scene.Layout(), [&dc, &measured](const std::string& text) {
+        const auto known = measured.find(text);
+        if (known != measured.end()) {
+            return known->second;
+        }
+        const double width =
+            dc.TextWidth(text).value_or(kDateCharWidth * static_cast<double>(text.size()));
+        measured.emplace(text, width);
+        return width;
+    });
 }
 
 void DrawGrid(DeviceContext& dc, const ChartScene& scene, const std::vector<double>& prices,

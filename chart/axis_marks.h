@@ -12,8 +12,10 @@ class DeviceContext;
 // The marks of the axes beyond the labels right of them (which the scene places): the grid and the
 // row of dates under the chart.
 
-// The date ticks under the bars (the row's labels and the grid's vertical lines).
-std::vector<DateTick> SceneDateTicks(const ChartScene& scene);
+// The date ticks under the bars (the row's labels and the grid's vertical lines), their labels as
+// wide as the current font of `dc` writes them (where it cannot tell, a character of the screen's
+// font each).
+std::vector<DateTick> SceneDateTicks(const ChartScene& scene, DeviceContext& dc);
 
 // Dim (dotted) lines across the price pane at `prices` and up it at the bars of `ticks`, in
 // `color`.

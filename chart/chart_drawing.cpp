@@ -130,7 +130,7 @@ void ChartDrawing::Run() {
         const ChartLooks& looks = m_picture.looks;
         std::vector<DateTick> dateTicks;
         if (looks.grid || dateRow > 0) {
-            dateTicks = SceneDateTicks(m_scene);
+            dateTicks = SceneDateTicks(m_scene, m_dc);
         }
         if (looks.grid) {
             DrawGrid(m_dc, m_scene, m_scene.GridPrices(), dateTicks,
