@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWhatsThis>
 
+#include "app/dock_width_limit.h"
 #include "app/graftondoc.h"
 #include "app/help_window.h"
 #include "app/mainframe.h"
@@ -107,6 +108,7 @@ void CGraftonApp::CreateWindows() {
                                                 *m_notifier, m_frame.get());
     m_watchLists = std::make_unique<WatchLists>(m_dataFolder);
     m_symbolList = new SymbolListDock(*m_frame, *m_document, *m_view, *m_watchLists);
+    new DockWidthLimit(*m_frame, *m_symbolList);
     m_frame->PlaceOnScreen();
     m_frame->SetRecentFiles(m_recentFiles.Paths());
     ConnectCommands();
