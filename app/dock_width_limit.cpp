@@ -23,8 +23,8 @@ bool DockWidthLimit::eventFilter(QObject* watched, QEvent* event) {
 void DockWidthLimit::Apply() {
     // Floating, the panel is a window of its own and may be as wide as the user likes. Docked, it
     // and the handle beside it take half the window at most.
-    const int handle = m_window.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr,
-                                                     &m_window);
+    const int handle =
+        m_window.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, &m_window);
     m_dock.setMaximumWidth(m_dock.isFloating() ? QWIDGETSIZE_MAX
                                                : std::max(m_window.width() / 2 - handle, 1));
 }

@@ -179,8 +179,8 @@ void ChartDrawing::DrawBars() {
     const ChartPane* volumePane = m_scene.Volume();
     const std::vector<OverlayLine>& overlays = m_picture.bars->overlays;
     const std::unique_ptr<StyledBars> styled = MakeStyledBars();
-    for (int i = m_layout.first, x = m_layout.BarX(i); i <= m_layout.last;
-         ++i, x += m_layout.spacing) {
+    for (int i = m_layout.first; i <= m_layout.last; ++i) {
+        const int x = m_layout.BarX(i);
         if (!Hidden(i) && styled != nullptr) {
             styled->Draw(m_dc, i, x, m_previousDrawn);
             m_previousDrawn = i;
@@ -225,7 +225,7 @@ std::unique_ptr<StyledBars> ChartDrawing::MakeStyledBars() const {
         }
     }
     return std::make_unique<StyledBars>(m_columns, m_picture.bars->Has(kOpenField), looks,
-                                        m_scene.Price().map, m_layout.spacing, m_tools.bar.color,
+                                        m_scene.Price().map, m_layout, m_tools.bar.color,
                                         m_tools.close.color, m_tools.background.color, hidden);
 }
 
@@ -240,7 +240,7 @@ void ChartDrawing::DrawOverlay(const Pen& pen, const OverlayLine& line, int bar,
     }
     m_dc.SelectObject(&pen);
     m_dc.MoveTo(x, Level(at(bar)));
-    m_dc.LineTo(x - m_layout.spacing, Level(at(bar - 1)));
+    m_dc.LineTo(m_layout.BarX(bar - 1), Level(at(bar - 1)));
 }
 
 // A tick under each bar that starts a new month (a new day for intraday bars, a new year for

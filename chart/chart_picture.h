@@ -10,7 +10,10 @@
 struct ChartPicture {
     const ShownBars* bars = nullptr;  // null: no series loaded (background and axes only)
     ViewOptions options;              // barSpace: the spacing the bars are drawn at
-    const char* symbol = "";          // the title
+    // The spacing the bars are drawn at where it is a fraction of a unit (Fit History fills the
+    // width exactly); 0 while options.barSpace gives it.
+    double fittedSpacing = 0.0;
+    const char* symbol = "";  // the title
     const char* name = "";
     ColorSet colors = kDefaultScreenColors;  // a palette index per element
     bool printing = false;                   // the print font on paper

@@ -20,7 +20,9 @@ ChartScene::ChartScene(const ChartPicture& picture, Size layout, Size target)
     }
     m_originY = target.cy - std::round(m_dateRow * m_sy);
     const int bars = picture.bars != nullptr ? picture.bars->Count() : 0;
-    m_layout = ComputeChartLayout(layout.cx, layout.cy - m_dateRow, picture.options.barSpace, bars,
+    const double spacing =
+        picture.fittedSpacing > 0.0 ? picture.fittedSpacing : picture.options.barSpace;
+    m_layout = ComputeChartLayout(layout.cx, layout.cy - m_dateRow, spacing, bars,
                                   picture.options.showVolume != 0);
     if (picture.bars != nullptr) {
         m_columns = ColumnsOf(*picture.bars);
@@ -100,7 +102,7 @@ double ChartScene::LogicalY(int pixelY) const {
 }
 
 double ChartScene::PixelsPerBar() const {
-    return static_cast<double>(m_layout.spacing) * m_target.cx / std::max(1, m_size.cx);
+    return m_layout.spacing * m_target.cx / std::max(1, m_size.cx);
 }
 
 int ChartScene::BarAtPixel(int pixelX) const {

@@ -99,8 +99,8 @@ private:
         };
         const int end = std::min(m_layout.last, static_cast<int>(line.values.size()) - 1);
         const int zero = level(0.0);
-        for (int bar = m_layout.first, x = m_layout.BarX(bar); bar <= end;
-             ++bar, x += m_layout.spacing) {
+        for (int bar = m_layout.first; bar <= end; ++bar) {
+            const int x = m_layout.BarX(bar);
             if (!Finite(at(bar))) {
                 continue;
             }
@@ -111,7 +111,7 @@ private:
                 m_dc.LineTo(x, y + (y >= zero ? 1 : -1));
             } else if (bar >= 1 && Finite(at(bar - 1))) {
                 m_dc.MoveTo(x, level(at(bar)));
-                m_dc.LineTo(x - m_layout.spacing, level(at(bar - 1)));
+                m_dc.LineTo(m_layout.BarX(bar - 1), level(at(bar - 1)));
             }
         }
         m_dc.SelectObject(&m_axis);  // the local pen goes away
