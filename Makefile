@@ -96,6 +96,7 @@ bench: build
 	$(BUILD_DIR)/bench/studies_bench
 	$(BUILD_DIR)/bench/symbol_list_bench
 	$(BUILD_DIR)/bench/scan_bench
+	$(BUILD_DIR)/bench/backtest_bench
 	$(BUILD_DIR)/bench/drawings_bench
 
 # Every C++ file laid out as .clang-format says.

@@ -45,8 +45,14 @@ void CGraftonDoc::LoadViewOptions() {
 }
 
 void CGraftonDoc::OnStudies(QWidget* parent) {
-    const bool volume = m_bars.IsSeriesLoaded() && SeriesHasField(m_bars.Series(), kVolumeField);
-    CStudiesDialog dialog(m_bars.Studies(), volume, parent);
+    // The studies offered are those the security on show can have.
+    FieldPresence fields{};
+    for (int role = 0; role < kFieldRoleCount; ++role) {
+        fields[static_cast<std::size_t>(role)] =
+            m_bars.IsSeriesLoaded() &&
+            SeriesHasField(m_bars.Series(), static_cast<FieldRole>(role));
+    }
+    CStudiesDialog dialog(m_bars.Studies(), fields, parent);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }

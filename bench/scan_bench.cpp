@@ -7,92 +7,19 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/random_walk_quotes.h"
 #include "scan/scan_engine.h"
 #include "tests/support/temp_dir.h"
-#include "tools/quote_writer.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr int kSecurities = 3000;
-constexpr int kRecords = 5000;
 constexpr int kDumpRuns = 3;
-
-std::vector<QuoteBar> RandomWalk(std::mt19937& random) {
-    std::normal_distribution<float> step(0.0f, 0.6f);
-    std::uniform_real_distribution<float> spread(0.0f, 1.5f);
-    std::vector<QuoteBar> bars(kRecords);
-    float close = 20.0f + 100.0f * spread(random);
-    // Consecutive days from 2007-01-01: 5,000 of them end in 2020.
-    int year = 2007, month = 1, day = 1;
-    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    for (QuoteBar& bar : bars) {
-        bar.year = year;
-        bar.month = month;
-        bar.day = day;
-        bar.open = close;
-        close = std::max(1.0f, close + step(random));
-        bar.close = close;
-        bar.high = std::max(bar.open, close) + spread(random);
-        bar.low = std::max(0.5f, std::min(bar.open, close) - spread(random));
-        bar.volume = std::round(1000.0f + 10000.0f * spread(random));
-        if (++day > kDays[month - 1] + (month == 2 && year % 4 == 0 ? 1 : 0)) {
-            day = 1;
-            if (++month > 12) {
-                month = 1;
-                ++year;
-            }
-        }
-    }
-    return bars;
-}
-
-const std::string& Directory() {
-    static std::unique_ptr<TempDir> temporary;
-    static const std::string path = [] {
-        const char* asked = std::getenv("GRAFTON_SCAN_BENCH_DIR");
-        std::string dir;
-        if (asked != nullptr && *asked != '\0') {
-            dir = asked;
-            std::filesystem::create_directories(dir);
-        } else {
-            temporary = std::make_unique<TempDir>();
-            dir = temporary->path();
-        }
-        if (std::filesystem::exists(dir + "/XMASTER")) {
-            return dir;  // written before
-        }
-        QuoteDirectoryWriter writer;
-        std::mt19937 random(21);
-        for (int i = 0; i < kSecurities; ++i) {
-            SecuritySpec security;
-            security.symbol = "S" + std::to_string(i + 1);
-            security.name = "SECURITY " + std::to_string(i + 1);
-            security.fields = {kDateField, kOpenField,  kHighField,
-                               kLowField,  kCloseField, kVolumeField};
-            security.recordLength = 24;
-            security.writeDop = true;
-            security.bars = RandomWalk(random);
-            if (i < 255) {
-                writer.AddSecurity(security);
-            } else {
-                writer.AddExtendedSecurity(security);
-            }
-        }
-        writer.Write(dir);
-        return dir;
-    }();
-    return path;
-}
 
 ScanQuery BenchQuery() {
     ScanQuery query;
@@ -107,7 +34,7 @@ ScanQuery BenchQuery() {
 void BM_ScanOf3000Securities(benchmark::State& state) {
     ScanDirectory directory;
     std::string problem;
-    if (!ReadScanDirectory(Directory() + "/MASTER", directory, problem)) {
+    if (!ReadScanDirectory(LargeRandomWalkDirectory() + "/MASTER", directory, problem)) {
         state.SkipWithError(problem.c_str());
         return;
     }
@@ -130,7 +57,7 @@ BENCHMARK(BM_ScanOf3000Securities)->Unit(benchmark::kMillisecond)->UseRealTime()
 // security's file, as --dump prints it; /1 names the period, /0 leaves it to the default.
 void BM_DumpAllOf3000Securities(benchmark::State& state) {
     std::string program = GRAFTON_BINARY;
-    std::string master = Directory() + "/MASTER";
+    std::string master = LargeRandomWalkDirectory() + "/MASTER";
     std::string dump = "--dump";
     std::string all = "--all";
     std::string periodOption = "--period";

@@ -31,38 +31,44 @@ const std::vector<PriceBar>& History() {
     return bars;
 }
 
-// Every study at its defaults (13 lines): the columns read, then the eight studies, into storage
-// kept from the last time, as a chart keeps its lines from one security to the next.
+// The first `state.range(0)` studies of the table at their defaults (the eight that came first
+// make 13 lines, all thirteen 21): the columns read, then the studies, into storage kept from the
+// last time, as a chart keeps its lines from one security to the next.
 void BM_AllStudiesOf65534Bars(benchmark::State& state) {
     const std::vector<PriceBar>& bars = History();
     const FieldPresence fields{true, true, true, true, true, true, true, true};
+    const auto kinds = static_cast<int>(state.range(0));
     StudyInput input;
-    std::vector<std::vector<StudyLine>> lines(kStudyKindCount);
+    std::vector<std::vector<StudyLine>> lines(static_cast<std::size_t>(kinds));
     for (auto _ : state) {
         MakeStudyInput(bars, fields, input);
-        for (int kind = 0; kind < kStudyKindCount; ++kind) {
+        for (int kind = 0; kind < kinds; ++kind) {
             ComputeStudy(DefaultStudy(static_cast<StudyKind>(kind)), input,
                          lines[static_cast<std::size_t>(kind)]);
         }
         benchmark::DoNotOptimize(lines.data());
     }
 }
-BENCHMARK(BM_AllStudiesOf65534Bars)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllStudiesOf65534Bars)->Arg(8)->Arg(kStudyKindCount)->Unit(benchmark::kMillisecond);
 
 // The same into fresh storage each time: the first computation of a history, page faults included.
 void BM_AllStudiesOf65534BarsFresh(benchmark::State& state) {
     const std::vector<PriceBar>& bars = History();
     const FieldPresence fields{true, true, true, true, true, true, true, true};
+    const auto kinds = static_cast<int>(state.range(0));
     for (auto _ : state) {
         const StudyInput input = MakeStudyInput(bars, fields);
-        for (int kind = 0; kind < kStudyKindCount; ++kind) {
+        for (int kind = 0; kind < kinds; ++kind) {
             std::vector<StudyLine> lines =
                 ComputeStudy(DefaultStudy(static_cast<StudyKind>(kind)), input);
             benchmark::DoNotOptimize(lines.data());
         }
     }
 }
-BENCHMARK(BM_AllStudiesOf65534BarsFresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllStudiesOf65534BarsFresh)
+    ->Arg(8)
+    ->Arg(kStudyKindCount)
+    ->Unit(benchmark::kMillisecond);
 
 // One study at its defaults over the columns read beforehand: where the time goes.
 void BM_OneStudyOf65534Bars(benchmark::State& state) {

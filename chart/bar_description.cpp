@@ -16,13 +16,19 @@ void Append(std::string& text, const char* label, const std::string& value) {
     text += value;
 }
 
-// A study's further lines follow its first one's label: "BB(20,2) 104.20 100.10 96.00".
-void AppendStudyValue(std::string& text, const char* label, const std::string& value) {
-    if (*label == '\0') {
-        text += ' ' + value;
-    } else {
-        Append(text, label, value);
+// A study's further lines follow its first one's label: "BB(20,2) 104.20 100.10 96.00"; a line
+// with a read-out label of its own says it before its value.
+void AppendStudyValue(std::string& text, const char* label, const char* readout,
+                      const std::string& value) {
+    if (*label != '\0') {
+        text += "  ";
+        text += label;
     }
+    if (*readout != '\0') {
+        text += ' ';
+        text += readout;
+    }
+    text += ' ' + value;
 }
 
 }  // namespace
@@ -72,7 +78,7 @@ std::string DescribeBar(const ChartPicture& picture, int index) {
         const float value = line.values[static_cast<std::size_t>(index)];
         if (line.gaps) {
             if (!std::isnan(value)) {
-                AppendStudyValue(text, line.label, PriceReadout(value));
+                AppendStudyValue(text, line.label, line.readout, PriceReadout(value));
             }
         } else if (index >= line.firstValue) {
             Append(text, line.label, PriceReadout(value));
@@ -83,7 +89,7 @@ std::string DescribeBar(const ChartPicture& picture, int index) {
         for (const PaneLine& line : pane.lines) {
             const double value = line.values[static_cast<std::size_t>(index)];
             if (!std::isnan(value)) {
-                AppendStudyValue(text, label, StudyReadout(value));
+                AppendStudyValue(text, label, line.readout, StudyReadout(value));
                 label = "";
             }
         }

@@ -5,6 +5,7 @@
 
 #include "chart/bars.h"
 #include "quotes/moving_average.h"
+#include "studies/study_table.h"
 
 ChartHistory::ChartHistory() = default;
 
@@ -165,9 +166,9 @@ ShownBars ChartHistory::Show(int end, const ViewOptions& options) const {
 void ChartHistory::ShowStudies(ShownBars& shown, int count) const {
     const auto size = static_cast<std::size_t>(count);
     for (const ComputedStudy& study : m_studies) {
-        const StudyKind kind = study.study.choice.kind;
+        const StudyRow& row = StudyRowOf(study.study.choice.kind);
         const auto color = [&study](std::size_t line) { return study.study.colors[line]; };
-        if (StudyIsOverPrice(kind)) {
+        if (row.placement.overPrice) {
             // Bollinger's three lines are read out together under the study's title.
             for (std::size_t line = 0; line < study.overlayValues.size(); ++line) {
                 OverlayLine overlay;
@@ -175,6 +176,7 @@ void ChartHistory::ShowStudies(ShownBars& shown, int count) const {
                 overlay.firstValue = study.lines[line].firstValue;
                 overlay.firstSegment = overlay.firstValue + 1;
                 overlay.label = line == 0 ? study.title.c_str() : "";
+                overlay.readout = row.outputs[line].readout.c_str();
                 overlay.palette = color(line);
                 overlay.gaps = true;
                 shown.overlays.push_back(overlay);
@@ -187,24 +189,14 @@ void ChartHistory::ShowStudies(ShownBars& shown, int count) const {
             PaneLine paneLine;
             paneLine.values = std::span<const double>(study.lines[line].values).first(size);
             paneLine.palette = color(line);
-            paneLine.histogram = kind == StudyKind::kMacd && line == 2;
+            paneLine.histogram = row.outputs[line].style == StudyLineStyle::kHistogram;
+            paneLine.readout = row.outputs[line].readout.c_str();
             pane.lines.push_back(paneLine);
         }
-        switch (kind) {
-            case StudyKind::kRsi:
-                pane.guides = {30.0, 70.0};
-                pane.percentScale = true;
-                break;
-            case StudyKind::kStochastic:
-                pane.guides = {20.0, 80.0};
-                pane.percentScale = true;
-                break;
-            case StudyKind::kMacd:
-                pane.guides = {0.0};
-                break;
-            default:
-                break;
-        }
+        pane.guides = row.placement.levels;
+        pane.fixedScale = row.placement.fixedScale;
+        pane.scaleLow = row.placement.low;
+        pane.scaleHigh = row.placement.high;
         shown.panes.push_back(std::move(pane));
     }
 }

@@ -21,13 +21,15 @@ struct ChartPane {
 };
 
 // One label right of an axis: the logical y it is drawn at, anchored there by `align` (TA_LEFT
-// with TA_BASELINE, or TA_TOP for one that hangs down from y), its text, and whether it takes the
-// last close's colour rather than the text's.
+// with TA_BASELINE, or TA_TOP for one that hangs down from y), its text, whether it takes the last
+// close's colour rather than the text's, and a study pane's index in ShownBars::panes for the
+// label of one.
 struct MarginLabel {
     int y = 0;
     unsigned align = 0;
     std::string text;
     bool lastClose = false;
+    int pane = -1;
 };
 
 // A chart laid out once for one paint: the picture, the layout of its bars on the layout size,
@@ -87,8 +89,9 @@ public:
     const MarginLabel* VolumeAxisLabel() const {
         return m_volumeLabel.empty() ? nullptr : &m_volumeLabel.front();
     }
-    // The labels right of the studies' panes: the levels of an oscillator of 0 to 100, else the
-    // highest and the lowest value of its scale; in a pane too low for two, the upper one alone.
+    // The labels right of the studies' panes: the levels of an oscillator on a fixed scale, else
+    // the highest and the lowest value of its scale; in a pane too low for two, the upper one
+    // alone.
     const std::vector<MarginLabel>& PaneLabels() const { return m_paneLabels; }
     // The round prices the grid lines lie at (the round labels' values, leaving none out); none
     // while the grid is off.

@@ -116,7 +116,7 @@ void ChartScene::PlacePaneLabels() {
     const auto add = [this](const ChartPane& pane, double value, bool hangs) {
         m_paneLabels.push_back({pane.map.Position(static_cast<float>(value)),
                                 TA_LEFT | (hangs ? TA_TOP : TA_BASELINE), PaneValueLabel(value),
-                                false});
+                                false, pane.study});
     };
     for (const ChartPane& pane : m_panes) {
         if (pane.kind != ChartPane::Kind::kStudy || pane.map.Range() == 0.0f) {
@@ -126,7 +126,7 @@ void ChartScene::PlacePaneLabels() {
         const double low = pane.map.Minimum();
         const double high = low + static_cast<double>(pane.map.Range());
         const bool roomForTwo = pane.height >= kTwoLabelHeight;
-        if (study.percentScale) {
+        if (study.fixedScale && !study.guides.empty()) {
             // The upper level alone where the two would run into each other.
             for (std::size_t i = roomForTwo ? 0 : study.guides.size() - 1; i < study.guides.size();
                  ++i) {

@@ -2,43 +2,20 @@
 
 #include <algorithm>
 
-namespace {
-
-// Palette indices: 3 cyan, 4 red, 5 magenta, 6 yellow, 7 white. The bars are green and the close
-// ticks cyan on the screen's black.
-std::array<int, 3> DefaultColors(StudyKind kind) {
-    switch (kind) {
-        case StudyKind::kSma:
-            return {6, 6, 6};
-        case StudyKind::kEma:
-            return {5, 5, 5};
-        case StudyKind::kBollinger:
-            return {7, 6, 7};
-        case StudyKind::kMacd:
-            return {6, 4, 3};
-        case StudyKind::kStochastic:
-            return {6, 4, 4};
-        default:
-            return {6, 6, 6};
-    }
-}
-
-}  // namespace
+#include "studies/study_table.h"
 
 ChartStudy DefaultChartStudy(StudyKind kind) {
-    return ChartStudy{DefaultStudy(kind), DefaultColors(kind)};
+    ChartStudy study{DefaultStudy(kind), {}};
+    // Entries past the last line repeat its colour.
+    const std::vector<StudyOutput>& outputs = StudyRowOf(kind).outputs;
+    for (std::size_t line = 0; line < study.colors.size(); ++line) {
+        study.colors[line] = outputs[std::min(line, outputs.size() - 1)].color;
+    }
+    return study;
 }
 
 int StudyLineCount(StudyKind kind) {
-    switch (kind) {
-        case StudyKind::kBollinger:
-        case StudyKind::kMacd:
-            return 3;
-        case StudyKind::kStochastic:
-            return 2;
-        default:
-            return 1;
-    }
+    return static_cast<int>(StudyRowOf(kind).outputs.size());
 }
 
 std::string ChartStudySettingText(const ChartStudy& study) {

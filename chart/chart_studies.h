@@ -13,7 +13,7 @@
 // lines, in StudyLineNames' order (unused entries are ignored).
 struct ChartStudy {
     StudyChoice choice;
-    std::array<int, 3> colors{6, 4, 3};
+    std::array<int, kMaxStudyLines> colors{6, 4, 3};
 
     bool operator==(const ChartStudy&) const = default;
 };
@@ -25,9 +25,9 @@ using ChartStudies = std::vector<ChartStudy>;
 // The most studies a chart takes; more read from the settings are left out.
 inline constexpr int kMaxChartStudies = 12;
 
-// The study at the reference library's defaults in its usual colours.
+// The study at the reference library's defaults in its row's colours.
 ChartStudy DefaultChartStudy(StudyKind kind);
-// How many lines the study has (1 to 3).
+// How many lines the study has (1 to kMaxStudyLines).
 int StudyLineCount(StudyKind kind);
 
 // The study as the settings keep it: its command-line text, a space and a palette digit per line

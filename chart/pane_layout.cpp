@@ -32,8 +32,8 @@ PaneBands StudyPaneBands(int chartHeight, int priceHeight, int panes) {
 }
 
 std::pair<double, double> StudyPaneRange(const StudyPane& pane, int first, int last) {
-    if (pane.percentScale) {
-        return {0.0, 100.0};
+    if (pane.fixedScale) {
+        return {pane.scaleLow, pane.scaleHigh};
     }
     double low = std::numeric_limits<double>::infinity();
     double high = -low;

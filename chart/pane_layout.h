@@ -25,8 +25,8 @@ struct PaneBands {
 PaneBands StudyPaneBands(int chartHeight, int priceHeight, int panes);
 
 // The lowest and highest value of `pane`'s scale over bars `first` to `last`: those of its lines,
-// its guides included (MACD's zero), or 0 to 100 for an oscillator. A flat range is widened so that
-// the lines lie in the middle; {0, 0} when no line has a value there.
+// its guides included (MACD's zero), or an oscillator's fixed scale. A flat range is widened so
+// that the lines lie in the middle; {0, 0} when no line has a value there.
 std::pair<double, double> StudyPaneRange(const StudyPane& pane, int first, int last);
 
 // A value in a pane's margin, short enough for it: "70", "1.234", "-0.0521", "12.5K", "3.40M".

@@ -21,6 +21,7 @@ struct OverlayLine {
     // be missing (NaN: the bar has no value, and no segment reaches it).
     int palette = -1;
     bool gaps = false;
+    const char* readout = "";  // said before the value, after the label if any
 };
 
 // A line of a study drawn in a pane of its own under the price: one value per shown bar, NaN
@@ -29,15 +30,19 @@ struct PaneLine {
     std::span<const double> values;  // as many as the bars
     int palette = 6;                 // a palette index
     bool histogram = false;
+    const char* readout = "";  // said before the value in the read-out, if anything
 };
 
 // A pane under the price: a study's lines, its title ("RSI(14)"), the levels marked across it
-// (RSI's 30 and 70) and, for an oscillator of 0 to 100, that fixed scale.
+// (RSI's 30 and 70) and, for an oscillator, the fixed scale it is drawn on whatever the values (0
+// to 100 for RSI, another range where its row says so); else the scale is the values' own.
 struct StudyPane {
     const char* title = "";
     std::vector<PaneLine> lines;
     std::vector<double> guides;
-    bool percentScale = false;  // 0 to 100 whatever the values
+    bool fixedScale = false;
+    double scaleLow = 0.0;
+    double scaleHigh = 100.0;
 };
 
 // The moving average of `length` over `values` as the chart draws it: its value exists from bar

@@ -8,6 +8,7 @@
 
 #include "export/chart_export.h"
 #include "studies/study_choice.h"
+#include "studies/study_docs.h"
 
 namespace {
 
@@ -99,9 +100,9 @@ struct Options {
     QCommandLineOption study{
         QStringLiteral("study"),
         QStringLiteral("With --dump or --render, repeatable: a study computed over the whole "
-                       "history at the period: sma:N, ema:N, bbands:N,K, rsi:N, macd:F,S,G, "
-                       "stoch:K,S,D, atr:N or obv (parameters left out take their defaults). "
-                       "--dump adds a column per line of it."),
+                       "history at the period: %1 (parameters left out take their defaults). "
+                       "--dump adds a column per line of it.")
+            .arg(QString::fromStdString(StudyUsageList())),
         QStringLiteral("STUDY")};
     QCommandLineOption scan{
         QStringLiteral("scan"),

@@ -15,30 +15,53 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "studies/study_table.h"
+
 namespace {
 
 constexpr std::array<const char*, kPaletteSize> kPaletteNames = {
     "Black", "Blue", "Green", "Cyan", "Red", "Magenta", "Yellow", "White"};
 
-struct KindText {
-    const char* name;
-    std::array<const char*, 3> parameters;
-    std::array<const char*, 3> lines;
-};
+// "a", "a and b", "a, b and c" with `last` for "and".
+QString Listed(QStringList items, const char* last) {
+    const QString final = items.isEmpty() ? QString() : items.takeLast();
+    return items.isEmpty() ? final
+                           : items.join(QLatin1String(", ")) + QLatin1Char(' ') +
+                                 QLatin1String(last) + QLatin1Char(' ') + final;
+}
 
-constexpr std::array<KindText, kStudyKindCount> kKindTexts = {{
-    {"Simple moving average (SMA)", {"Period", "", ""}, {"Line", "", ""}},
-    {"Exponential moving average (EMA)", {"Period", "", ""}, {"Line", "", ""}},
-    {"Bollinger Bands", {"Period", "", ""}, {"Upper band", "Middle band", "Lower band"}},
-    {"Relative strength index (RSI)", {"Period", "", ""}, {"Line", "", ""}},
-    {"MACD", {"Fast", "Slow", "Signal"}, {"MACD", "Signal", "Histogram"}},
-    {"Stochastic", {"%K", "Slowing", "%D"}, {"%K", "%D", ""}},
-    {"Average true range (ATR)", {"Period", "", ""}, {"Line", "", ""}},
-    {"On-balance volume (OBV)", {"", "", ""}, {"Line", "", ""}},
-}};
+// Why the security on show cannot have a study, or nothing when it can: "The security on show has
+// no volume."
+QString MissingFields(StudyKind kind, const FieldPresence& fields) {
+    QStringList missing;
+    for (const FieldRole field : StudyRowOf(kind).fields) {
+        if (!fields[field]) {
+            missing << QString::fromLatin1(StudyFieldName(field));
+        }
+    }
+    return missing.isEmpty()
+               ? QString()
+               : QStringLiteral("The security on show has no %1.").arg(Listed(missing, "or"));
+}
 
-const KindText& TextOf(StudyKind kind) {
-    return kKindTexts[static_cast<std::size_t>(kind)];
+// "SMA" for "Simple moving average (SMA)", else the title: the name of an Add button.
+QString ShortName(const StudyRow& row) {
+    const std::string abbreviated = "(" + row.label + ")";
+    const bool ends = row.title.size() > abbreviated.size() &&
+                      row.title.compare(row.title.size() - abbreviated.size(), abbreviated.size(),
+                                        abbreviated) == 0;
+    return QString::fromStdString(ends ? row.label : row.title);
+}
+
+// "SMA, EMA and Bollinger Bands": the studies that may be drawn more than once.
+QString RepeatableNames() {
+    QStringList names;
+    for (const StudyRow& row : StudyRows()) {
+        if (row.placement.overPrice) {
+            names << ShortName(row);
+        }
+    }
+    return Listed(names, "and");
 }
 
 QIcon Swatch(int index) {
@@ -53,19 +76,21 @@ QIcon Swatch(int index) {
 
 }  // namespace
 
-CStudiesDialog::CStudiesDialog(const ChartStudies& studies, bool hasVolume, QWidget* parent)
-    : QDialog(parent), m_hasVolume(hasVolume) {
+CStudiesDialog::CStudiesDialog(const ChartStudies& studies, const FieldPresence& fields,
+                               QWidget* parent)
+    : QDialog(parent), m_fields(fields) {
     setWindowTitle(QStringLiteral("Studies"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(
-        QStringLiteral("Lines over the price and panes under it, for every security. SMA, EMA "
-                       "and Bollinger Bands may be drawn more than once."),
-        this));
+    layout->addWidget(new QLabel(QStringLiteral("Lines over the price and panes under it, for "
+                                                "every security. %1 may be drawn more than once.")
+                                     .arg(RepeatableNames()),
+                                 this));
     m_grid = new QGridLayout;
     m_grid->setHorizontalSpacing(12);
     layout->addLayout(m_grid);
     // Each kind's chosen instances in their order, or one unchecked row at its defaults.
-    for (int k = 0; k < kStudyKindCount; ++k) {
+    const int kinds = static_cast<int>(StudyRows().size());
+    for (int k = 0; k < kinds; ++k) {
         const auto kind = static_cast<StudyKind>(k);
         bool any = false;
         for (const ChartStudy& study : studies) {
@@ -79,13 +104,14 @@ CStudiesDialog::CStudiesDialog(const ChartStudies& studies, bool hasVolume, QWid
         }
     }
     auto* adders = new QHBoxLayout;
-    for (StudyKind kind : {StudyKind::kSma, StudyKind::kEma, StudyKind::kBollinger}) {
-        const QString name = kind == StudyKind::kBollinger
-                                 ? QStringLiteral("Bollinger Bands")
-                                 : QString::fromLatin1(StudyTitle(DefaultStudy(kind)))
-                                       .section(QLatin1Char('('), 0, 0);
-        auto* add = new QPushButton(QStringLiteral("Add %1").arg(name), this);
-        add->setObjectName(QStringLiteral("add_%1").arg(static_cast<int>(kind)));
+    for (int k = 0; k < kinds; ++k) {
+        const auto kind = static_cast<StudyKind>(k);
+        if (!StudyIsOverPrice(kind)) {
+            continue;
+        }
+        auto* add =
+            new QPushButton(QStringLiteral("Add %1").arg(ShortName(StudyRowOf(kind))), this);
+        add->setObjectName(QStringLiteral("add_%1").arg(k));
         connect(add, &QPushButton::clicked, this, [this, kind] { AddInstance(kind); });
         adders->addWidget(add);
     }
@@ -102,70 +128,79 @@ CStudiesDialog::~CStudiesDialog() = default;
 void CStudiesDialog::AddRow(const ChartStudy& study, bool checked, bool removable, int at) {
     Row row;
     row.kind = study.choice.kind;
-    const KindText& text = TextOf(row.kind);
-    row.check = new QCheckBox(QString::fromLatin1(text.name), this);
+    const StudyRow& table = StudyRowOf(row.kind);
+    row.check = new QCheckBox(QString::fromStdString(table.title), this);
     row.check->setChecked(checked);
     row.widgets.push_back(row.check);
-
-    auto* parameters = new QWidget(this);
-    auto* parameterLayout = new QHBoxLayout(parameters);
-    parameterLayout->setContentsMargins(0, 0, 0, 0);
-    for (int i = 0; i < StudyPeriodCount(row.kind); ++i) {
-        const StudyPeriodRange range = PeriodRange(row.kind, i);
-        auto* spin = new QSpinBox(parameters);
-        spin->setRange(range.min, range.max);
-        spin->setValue(study.choice.periods[static_cast<std::size_t>(i)]);
-        spin->setAccessibleName(QString::fromLatin1(text.parameters[static_cast<std::size_t>(i)]));
-        parameterLayout->addWidget(new QLabel(
-            QString::fromLatin1(text.parameters[static_cast<std::size_t>(i)]), parameters));
-        parameterLayout->addWidget(spin);
-        row.periods[static_cast<std::size_t>(i)] = spin;
-    }
-    if (row.kind == StudyKind::kBollinger) {
-        row.deviations = new QDoubleSpinBox(parameters);
-        row.deviations->setRange(kMinDeviations, kMaxDeviations);
-        row.deviations->setDecimals(2);
-        row.deviations->setSingleStep(0.1);
-        row.deviations->setValue(study.choice.deviations);
-        row.deviations->setAccessibleName(QStringLiteral("Deviations"));
-        parameterLayout->addWidget(new QLabel(QStringLiteral("Deviations"), parameters));
-        parameterLayout->addWidget(row.deviations);
-    }
-    parameterLayout->addStretch();
-    row.widgets.push_back(parameters);
-
-    auto* colors = new QWidget(this);
-    auto* colorLayout = new QHBoxLayout(colors);
-    colorLayout->setContentsMargins(0, 0, 0, 0);
-    for (int line = 0; line < StudyLineCount(row.kind); ++line) {
-        auto* combo = new QComboBox(colors);
-        for (int index = 0; index < kPaletteSize; ++index) {
-            combo->addItem(Swatch(index), QString::fromLatin1(kPaletteNames[index]));
-        }
-        combo->setCurrentIndex(
-            std::clamp(study.colors[static_cast<std::size_t>(line)], 0, kPaletteSize - 1));
-        combo->setToolTip(QString::fromLatin1(text.lines[static_cast<std::size_t>(line)]));
-        combo->setAccessibleName(combo->toolTip());
-        colorLayout->addWidget(combo);
-        row.colors[static_cast<std::size_t>(line)] = combo;
-    }
-    colorLayout->addStretch();
-    row.widgets.push_back(colors);
-
+    row.widgets.push_back(ParameterControls(row, study.choice));
+    row.widgets.push_back(ColorControls(row, study));
     if (removable) {
         row.remove = new QPushButton(QStringLiteral("Remove"), this);
         QPushButton* button = row.remove;
         connect(button, &QPushButton::clicked, this, [this, button] { RemoveRow(button); });
         row.widgets.push_back(row.remove);
     }
-    if (row.kind == StudyKind::kObv && !m_hasVolume) {
+    const QString missing = MissingFields(row.kind, m_fields);
+    if (!missing.isEmpty()) {
         for (QWidget* widget : row.widgets) {
             widget->setEnabled(false);
-            widget->setToolTip(QStringLiteral("The security on show has no volume."));
+            widget->setToolTip(missing);
         }
     }
     m_rows.insert(m_rows.begin() + at, row);
     Relayout();
+}
+
+QWidget* CStudiesDialog::ParameterControls(Row& row, const StudyChoice& choice) {
+    auto* parameters = new QWidget(this);
+    auto* layout = new QHBoxLayout(parameters);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const std::vector<StudyParameter>& table = StudyRowOf(row.kind).parameters;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const StudyParameter& parameter = table[i];
+        const QString label = QString::fromStdString(parameter.label);
+        QAbstractSpinBox* box = nullptr;
+        if (parameter.whole) {
+            auto* spin = new QSpinBox(parameters);
+            spin->setRange(static_cast<int>(parameter.lowest), static_cast<int>(parameter.highest));
+            spin->setValue(StudyPeriod(choice, static_cast<int>(i)));
+            row.periods[i] = spin;
+            box = spin;
+        } else {
+            auto* spin = new QDoubleSpinBox(parameters);
+            spin->setRange(parameter.lowest, parameter.highest);
+            spin->setDecimals(2);
+            spin->setSingleStep(0.1);
+            spin->setValue(choice.parameters[i]);
+            row.decimals[i] = spin;
+            box = spin;
+        }
+        box->setAccessibleName(label);
+        layout->addWidget(new QLabel(label, parameters));
+        layout->addWidget(box);
+    }
+    layout->addStretch();
+    return parameters;
+}
+
+QWidget* CStudiesDialog::ColorControls(Row& row, const ChartStudy& study) {
+    auto* colors = new QWidget(this);
+    auto* layout = new QHBoxLayout(colors);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const std::vector<StudyOutput>& outputs = StudyRowOf(row.kind).outputs;
+    for (std::size_t line = 0; line < outputs.size(); ++line) {
+        auto* combo = new QComboBox(colors);
+        for (int index = 0; index < kPaletteSize; ++index) {
+            combo->addItem(Swatch(index), QString::fromLatin1(kPaletteNames[index]));
+        }
+        combo->setCurrentIndex(std::clamp(study.colors[line], 0, kPaletteSize - 1));
+        combo->setToolTip(QString::fromStdString(outputs[line].label));
+        combo->setAccessibleName(combo->toolTip());
+        layout->addWidget(combo);
+        row.colors[line] = combo;
+    }
+    layout->addStretch();
+    return colors;
 }
 
 void CStudiesDialog::AddInstance(StudyKind kind) {
@@ -229,16 +264,14 @@ ChartStudies CStudiesDialog::Studies() const {
             continue;
         }
         ChartStudy study = DefaultChartStudy(row.kind);
-        for (int i = 0; i < StudyPeriodCount(row.kind); ++i) {
-            study.choice.periods[static_cast<std::size_t>(i)] =
-                row.periods[static_cast<std::size_t>(i)]->value();
+        const StudyRow& table = StudyRowOf(row.kind);
+        for (std::size_t i = 0; i < table.parameters.size(); ++i) {
+            SetStudyParameter(
+                study.choice, static_cast<int>(i),
+                row.periods[i] != nullptr ? row.periods[i]->value() : row.decimals[i]->value());
         }
-        if (row.deviations != nullptr) {
-            SetStudyDeviations(study.choice, row.deviations->value());
-        }
-        for (int line = 0; line < StudyLineCount(row.kind); ++line) {
-            study.colors[static_cast<std::size_t>(line)] =
-                row.colors[static_cast<std::size_t>(line)]->currentIndex();
+        for (std::size_t line = 0; line < table.outputs.size(); ++line) {
+            study.colors[line] = row.colors[line]->currentIndex();
         }
         studies.push_back(study);
     }
@@ -249,10 +282,12 @@ void CStudiesDialog::accept() {
     const ChartStudies studies = Studies();
     for (const ChartStudy& study : studies) {
         if (!StudyChoiceIsValid(study.choice)) {
-            QMessageBox::warning(this, windowTitle(),
-                                 QStringLiteral("%1: the fast period must be shorter than the "
-                                                "slow one.")
-                                     .arg(QString::fromStdString(StudyTitle(study.choice))));
+            // The spin boxes keep every parameter in its range: what fails is the row's rule.
+            QMessageBox::warning(
+                this, windowTitle(),
+                QStringLiteral("%1: %2.").arg(
+                    QString::fromStdString(StudyTitle(study.choice)),
+                    QString::fromStdString(StudyRowOf(study.choice.kind).rule->message)));
             return;
         }
     }

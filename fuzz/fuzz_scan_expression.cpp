@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "scan/scan_evaluator.h"
 #include "scan/scan_expression.h"
 
@@ -36,18 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();  // operands come first
     }
 
-    std::vector<PriceBar> bars;
-    if (newline != std::string_view::npos) {
-        for (std::size_t at = newline + 1; at + 20 <= size && bars.size() < 2000; at += 20) {
-            PriceBar bar{};
-            std::memcpy(&bar.open, data + at, 4);
-            std::memcpy(&bar.high, data + at + 4, 4);
-            std::memcpy(&bar.low, data + at + 8, 4);
-            std::memcpy(&bar.close, data + at + 12, 4);
-            std::memcpy(&bar.volume, data + at + 16, 4);
-            bars.push_back(bar);
-        }
-    }
+    const std::vector<PriceBar> bars = newline == std::string_view::npos
+                                           ? std::vector<PriceBar>()
+                                           : FuzzBars(data + newline + 1, size - newline - 1, 2000);
     const FieldPresence fields{true, true, true, true, true, true, true, false};
     ScanEvaluator evaluator(program);
     evaluator.Start(bars, fields);

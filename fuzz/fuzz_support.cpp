@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,4 +36,18 @@ void WriteFuzzFile(const std::string& path, const std::uint8_t* data, std::size_
 
 void WriteFuzzFile(const std::string& path, const std::string& bytes) {
     WriteFuzzFile(path, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+std::vector<PriceBar> FuzzBars(const std::uint8_t* data, std::size_t size, std::size_t most) {
+    std::vector<PriceBar> bars;
+    for (std::size_t at = 0; at + 20 <= size && bars.size() < most; at += 20) {
+        PriceBar bar{};
+        std::memcpy(&bar.open, data + at, 4);
+        std::memcpy(&bar.high, data + at + 4, 4);
+        std::memcpy(&bar.low, data + at + 8, 4);
+        std::memcpy(&bar.close, data + at + 12, 4);
+        std::memcpy(&bar.volume, data + at + 16, 4);
+        bars.push_back(bar);
+    }
+    return bars;
 }

@@ -55,7 +55,8 @@ mkdir -p "$out/fuzz_run_length_deflate/seeds"
 
 # Study text, alone and with bars after it (the bytes of a sample data file, read as floats).
 mkdir -p "$out/fuzz_study_text/seeds"
-for study in sma:10 ema bbands:20,2.5 rsi:14 macd:12,26,9 stoch:5,3,3 atr:1 obv; do
+for study in sma:10 ema bbands:20,2.5 rsi:14 macd:12,26,9 stoch:5,3,3 atr:1 obv willr:14 cci:20 \
+             adx:2 mfi:14 roc:1; do
     printf '%s' "$study" >"$out/fuzz_study_text/seeds/$study"
     { printf '%s\n' "$study"; head -c 640 "$sample/F1.DAT" 2>/dev/null; } >"$out/fuzz_study_text/seeds/$study-bars"
 done
@@ -66,10 +67,24 @@ i=0
 for expression in 'close > sma(close,50) and rsi(14) < 70' 'cross(close, ema(close, 20))' \
                   'highest(high, 260) = high' 'change(close, 5) * -1 + ref(volume, 2) / 3' \
                   'not (bb_lower(20, 2.5) <= low or macd_hist() > 0)' 'stoch_k(5,3,3) >= stoch_d' \
-                  'atr() / lowest(low, 3) <> obv'; do
+                  'atr() / lowest(low, 3) <> obv' 'willr(5) < -80 and cci(20) > 100' \
+                  'cross(plus_di(7), minus_di(7)) or adx > 25' 'mfi(3) * roc(volume, 2) >= roc'; do
     i=$((i + 1))
     printf '%s' "$expression" >"$out/fuzz_scan_expression/seeds/e$i"
     { printf '%s\n' "$expression"; head -c 2000 "$sample/F1.DAT" 2>/dev/null; } >"$out/fuzz_scan_expression/seeds/e$i-bars"
+done
+
+# Backtest rules, with the sample's bytes as bars in each of the settings.
+mkdir -p "$out/fuzz_backtest/seeds"
+i=0
+for rule in 'cross(sma(close, 10), sma(close, 30));;cross(sma(close, 30), sma(close, 10))' \
+            'close > ref(highest(high, 5), 1);close < lowest(low, 5)' \
+            ';;rsi(3) > 70;rsi(3) < 30' 'close > open;;close < open;change(close, 2) > 1'; do
+    i=$((i + 1))
+    for flags in 0 3 5; do
+        { printf '%s\n' "$rule"; byte "$flags"; head -c 2000 "$sample/F1.DAT" 2>/dev/null; } \
+            >"$out/fuzz_backtest/seeds/r$i-$flags"
+    done
 done
 
 # Drawings files: every kind and option, comments, CR LF line ends and lines that are not read.
@@ -77,7 +92,7 @@ seed fuzz_drawings_text "$top"/fuzz/seeds/*.drawings
 
 for target in fuzz_master_table fuzz_master_lookup fuzz_field_layout fuzz_series_reader fuzz_settings \
               fuzz_xmaster fuzz_emaster fuzz_run_length_deflate fuzz_study_text fuzz_scan_expression \
-              fuzz_drawings_text; do
+              fuzz_backtest fuzz_drawings_text; do
     binary=$build/fuzz/$target
     [ -x "$binary" ] || { echo "missing $binary"; status=1; continue; }
     mkdir -p "$out/$target/corpus" "$out/$target/crashes"

@@ -13,42 +13,163 @@ double Finite(double value) {
     return std::isfinite(value) ? value : kNoValue;
 }
 
+unsigned Bit(bool value) {
+    return value ? 1u : 0u;
+}
+
 // 1 when both values exist and `compare` holds, else 0.
 template <typename Compare>
 void CompareSeries(const std::vector<double>& a, const std::vector<double>& b,
                    std::vector<double>& out, Compare compare) {
+    // Without short cuts (as 0 or 1 added up bitwise), so that the loop has no branch on the
+    // data and compiles to vector instructions where the compiler vectorises.
     for (std::size_t i = 0; i < out.size(); ++i) {
-        const bool both = !std::isnan(a[i]) && !std::isnan(b[i]);
-        out[i] = both && compare(a[i], b[i]) ? 1.0 : 0.0;
+        const unsigned both = Bit(a[i] == a[i]) & Bit(b[i] == b[i]);  // neither is NaN
+        out[i] = static_cast<double>(both & Bit(compare(a[i], b[i])));
     }
 }
 
-// The extreme of the last `period` values at each bar, over a queue of the candidates' indices
-// (each value enters and leaves it once); no value while a missing one is in the window.
-template <typename Better>
-void WindowExtreme(const std::vector<double>& x, int period, std::vector<double>& out,
-                   Better better) {
-    const int count = static_cast<int>(x.size());
-    std::vector<int> queue(static_cast<std::size_t>(count));
-    int head = 0;
-    int tail = 0;
-    int lastMissing = -1;
-    for (int i = 0; i < count; ++i) {
-        const double value = x[static_cast<std::size_t>(i)];
-        if (std::isnan(value)) {
-            lastMissing = i;
-            head = tail = 0;
-        } else {
-            while (tail > head && !better(x[static_cast<std::size_t>(queue[tail - 1])], value)) {
-                --tail;
-            }
-            queue[static_cast<std::size_t>(tail++)] = i;
-            if (queue[static_cast<std::size_t>(head)] <= i - period) {
-                ++head;
-            }
+// The extreme of the last `period` values at each bar; no value while a missing one is in the
+// window. Over blocks of `period` bars from the first (van Herk, Gil and Werman): a window spans
+// the end of one block and the start of the next, so its extreme is that of a block's suffix and
+// the next block's prefix; two passes without a data-dependent branch, whatever the prices do.
+// `none` is the extreme's identity (-inf for the highest), standing in for missing values.
+template <typename Pick>
+void WindowExtreme(const std::vector<double>& x, int period, std::vector<double>& out, Pick pick,
+                   double none) {
+    const std::size_t count = x.size();
+    const auto length = static_cast<std::size_t>(period);
+    static thread_local std::vector<double> suffix;
+    suffix.resize(count);
+    for (std::size_t end = count; end > 0;) {
+        const std::size_t start = (end - 1) / length * length;
+        double extreme = none;
+        for (std::size_t i = end; i-- > start;) {
+            extreme = pick(extreme, std::isnan(x[i]) ? none : x[i]);
+            suffix[i] = extreme;
         }
-        out[static_cast<std::size_t>(i)] =
-            i - lastMissing >= period ? x[static_cast<std::size_t>(queue[head])] : kNoValue;
+        end = start;
+    }
+    double prefix = none;
+    std::size_t inBlock = 0;
+    std::size_t present = 0;  // values in a row up to this bar
+    for (std::size_t i = 0; i < count; ++i) {
+        if (inBlock == length) {
+            prefix = none;
+            inBlock = 0;
+        }
+        ++inBlock;
+        const double value = x[i];
+        const bool missing = std::isnan(value);
+        present = missing ? 0 : present + 1;
+        prefix = pick(prefix, missing ? none : value);
+        out[i] = present >= length ? pick(suffix[i + 1 - length], prefix) : kNoValue;
+    }
+}
+
+using Series = std::vector<double>;
+
+// + - * / and unary minus: no value where a result is not finite.
+void Arithmetic(ScanOp op, const Series& a, const Series& b, Series& out) {
+    switch (op) {
+        case ScanOp::kNegate:
+            std::transform(a.begin(), a.end(), out.begin(), [](double x) { return -x; });
+            break;
+        case ScanOp::kAdd:
+            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
+                           [](double x, double y) { return Finite(x + y); });
+            break;
+        case ScanOp::kSubtract:
+            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
+                           [](double x, double y) { return Finite(x - y); });
+            break;
+        case ScanOp::kMultiply:
+            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
+                           [](double x, double y) { return Finite(x * y); });
+            break;
+        default:
+            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
+                           [](double x, double y) { return y != 0.0 ? Finite(x / y) : kNoValue; });
+            break;
+    }
+}
+
+// Comparisons, logic and cross: 1 where the condition holds, else 0.
+void Condition(ScanOp op, const Series& a, const Series& b, Series& out) {
+    switch (op) {
+        case ScanOp::kLess:
+            CompareSeries(a, b, out, [](double x, double y) { return x < y; });
+            break;
+        case ScanOp::kLessEqual:
+            CompareSeries(a, b, out, [](double x, double y) { return x <= y; });
+            break;
+        case ScanOp::kGreater:
+            CompareSeries(a, b, out, [](double x, double y) { return x > y; });
+            break;
+        case ScanOp::kGreaterEqual:
+            CompareSeries(a, b, out, [](double x, double y) { return x >= y; });
+            break;
+        case ScanOp::kEqual:
+            CompareSeries(a, b, out, [](double x, double y) { return x == y; });
+            break;
+        case ScanOp::kNotEqual:
+            CompareSeries(a, b, out, [](double x, double y) { return x != y; });
+            break;
+        case ScanOp::kAnd:
+            std::transform(a.begin(), a.end(), b.begin(), out.begin(), [](double x, double y) {
+                return static_cast<double>(Bit(x == 1.0) & Bit(y == 1.0));
+            });
+            break;
+        case ScanOp::kOr:
+            std::transform(a.begin(), a.end(), b.begin(), out.begin(), [](double x, double y) {
+                return static_cast<double>(Bit(x == 1.0) | Bit(y == 1.0));
+            });
+            break;
+        case ScanOp::kNot:
+            std::transform(a.begin(), a.end(), out.begin(),
+                           [](double x) { return x == 1.0 ? 0.0 : 1.0; });
+            break;
+        default:
+            // Cross: above on this bar, at or below on the one before; both bars need both values.
+            if (!out.empty()) {
+                out[0] = 0.0;
+            }
+            for (std::size_t i = 1; i < out.size(); ++i) {
+                out[i] = static_cast<double>(Bit(a[i] > b[i]) & Bit(a[i - 1] <= b[i - 1]));
+            }
+            break;
+    }
+}
+
+// highest, lowest, ref and change over `period` bars.
+void LookBack(ScanOp op, const Series& a, int period, Series& out) {
+    const std::size_t count = out.size();
+    switch (op) {
+        case ScanOp::kHighest:
+            WindowExtreme(
+                a, period, out, [](double x, double y) { return std::max(x, y); },
+                -std::numeric_limits<double>::infinity());
+            break;
+        case ScanOp::kLowest:
+            WindowExtreme(
+                a, period, out, [](double x, double y) { return std::min(x, y); },
+                std::numeric_limits<double>::infinity());
+            break;
+        case ScanOp::kRef: {
+            // No value before the first bar, then the series moved along by `period` bars.
+            const std::size_t shift = std::min(count, static_cast<std::size_t>(period));
+            std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(shift), kNoValue);
+            std::copy(a.begin(), a.end() - static_cast<std::ptrdiff_t>(shift),
+                      out.begin() + static_cast<std::ptrdiff_t>(shift));
+            break;
+        }
+        default:
+            for (std::size_t i = 0; i < count; ++i) {
+                const auto back = static_cast<std::size_t>(period);
+                const double before = i >= back ? a[i - back] : kNoValue;
+                out[i] = before != 0.0 ? Finite(100.0 * (a[i] - before) / before) : kNoValue;
+            }
+            break;
     }
 }
 
@@ -106,64 +227,81 @@ double ScanEvaluator::Value(int node, int bar) {
 }
 
 void ScanEvaluator::FieldSeries(int role, std::vector<double>& out) const {
-    const bool present = m_fields[static_cast<std::size_t>(role)];
+    if (!m_fields[static_cast<std::size_t>(role)]) {
+        std::fill(out.begin(), out.end(), kNoValue);
+        return;
+    }
+    float PriceBar::*field = &PriceBar::openInterest;
+    switch (role) {
+        case kOpenField:
+            field = &PriceBar::open;
+            break;
+        case kHighField:
+            field = &PriceBar::high;
+            break;
+        case kLowField:
+            field = &PriceBar::low;
+            break;
+        case kCloseField:
+            field = &PriceBar::close;
+            break;
+        case kVolumeField:
+            field = &PriceBar::volume;
+            break;
+        default:
+            break;
+    }
     for (std::size_t i = 0; i < m_bars.size(); ++i) {
-        const PriceBar& bar = m_bars[i];
-        float value = 0.0f;
-        switch (role) {
-            case kOpenField:
-                value = bar.open;
-                break;
-            case kHighField:
-                value = bar.high;
-                break;
-            case kLowField:
-                value = bar.low;
-                break;
-            case kCloseField:
-                value = bar.close;
-                break;
-            case kVolumeField:
-                value = bar.volume;
-                break;
-            default:
-                value = bar.openInterest;
-                break;
-        }
+        const float value = m_bars[i].*field;
         // The reader gives -1 for a field a record lacks, as the studies read it.
-        out[i] = present && value != -1.0f && std::isfinite(value) ? static_cast<double>(value)
-                                                                   : kNoValue;
+        out[i] = value != -1.0f && std::isfinite(value) ? static_cast<double>(value) : kNoValue;
     }
 }
 
 void ScanEvaluator::ComputeStudy(int node) {
     const ScanNode& n = m_program.nodes[static_cast<std::size_t>(node)];
     const std::size_t count = m_bars.size();
-    auto fill = [&](StudyColumn& column, int role) {
-        column.values.resize(count);
-        FieldSeries(role, column.values);
+    // Each column is made only when it holds something else: studies of one security mostly
+    // read the same close and leave the same columns unread.
+    auto make = [&](StudyColumn& column, InputHolds& holds, int what, auto&& values) {
+        if (holds.generation == m_generation && holds.what == what) {
+            return;
+        }
+        values(column.values);
         column.complete = std::none_of(column.values.begin(), column.values.end(),
                                        [](double v) { return std::isnan(v); });
+        holds = {m_generation, what};
     };
+    auto field = [&](int role) {
+        return [this, role, count](std::vector<double>& values) {
+            values.resize(count);
+            FieldSeries(role, values);
+        };
+    };
+    const auto blank = [count](std::vector<double>& values) { values.assign(count, kNoValue); };
+    constexpr int kBlank = -1;
     if (n.a >= 0) {
         const std::vector<double>& source = m_series[static_cast<std::size_t>(n.a)];
-        m_input.close.values.assign(source.begin(), source.end());
-        m_input.close.complete =
-            std::none_of(source.begin(), source.end(), [](double v) { return std::isnan(v); });
+        make(m_input.close, m_holds[0], n.a, [&source](std::vector<double>& values) {
+            values.assign(source.begin(), source.end());
+        });
     } else {
-        fill(m_input.close, kCloseField);
+        make(m_input.close, m_holds[0], kBlank - 1 - kCloseField, field(kCloseField));
     }
-    if (StudyNeedsHighLow(n.study.kind)) {
-        fill(m_input.high, kHighField);
-        fill(m_input.low, kLowField);
-    } else {
-        m_input.high.values.assign(count, kNoValue);
-        m_input.low.values.assign(count, kNoValue);
-    }
-    if (StudyNeedsVolume(n.study.kind)) {
-        fill(m_input.volume, kVolumeField);
-    } else {
-        m_input.volume.values.assign(count, kNoValue);
+    // The other columns the study reads; those it does not are left without values.
+    const struct {
+        StudyColumn& column;
+        InputHolds& holds;
+        FieldRole role;
+    } others[] = {{m_input.high, m_holds[1], kHighField},
+                  {m_input.low, m_holds[2], kLowField},
+                  {m_input.volume, m_holds[3], kVolumeField}};
+    for (const auto& other : others) {
+        if (StudyReads(n.study.kind, other.role)) {
+            make(other.column, other.holds, other.role, field(other.role));
+        } else {
+            make(other.column, other.holds, kBlank, blank);
+        }
     }
     ::ComputeStudy(n.study, m_input, m_lines[static_cast<std::size_t>(node)]);
 }
@@ -184,77 +322,29 @@ void ScanEvaluator::Compute(int node) {
             FieldSeries(n.field, out);
             break;
         case ScanOp::kNegate:
-            std::transform(a.begin(), a.end(), out.begin(), [](double x) { return -x; });
-            break;
         case ScanOp::kAdd:
-            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
-                           [](double x, double y) { return Finite(x + y); });
-            break;
         case ScanOp::kSubtract:
-            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
-                           [](double x, double y) { return Finite(x - y); });
-            break;
         case ScanOp::kMultiply:
-            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
-                           [](double x, double y) { return Finite(x * y); });
-            break;
         case ScanOp::kDivide:
-            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
-                           [](double x, double y) { return y != 0.0 ? Finite(x / y) : kNoValue; });
+            Arithmetic(n.op, a, b, out);
             break;
         case ScanOp::kLess:
-            CompareSeries(a, b, out, [](double x, double y) { return x < y; });
-            break;
         case ScanOp::kLessEqual:
-            CompareSeries(a, b, out, [](double x, double y) { return x <= y; });
-            break;
         case ScanOp::kGreater:
-            CompareSeries(a, b, out, [](double x, double y) { return x > y; });
-            break;
         case ScanOp::kGreaterEqual:
-            CompareSeries(a, b, out, [](double x, double y) { return x >= y; });
-            break;
         case ScanOp::kEqual:
-            CompareSeries(a, b, out, [](double x, double y) { return x == y; });
-            break;
         case ScanOp::kNotEqual:
-            CompareSeries(a, b, out, [](double x, double y) { return x != y; });
-            break;
         case ScanOp::kAnd:
-            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
-                           [](double x, double y) { return x == 1.0 && y == 1.0 ? 1.0 : 0.0; });
-            break;
         case ScanOp::kOr:
-            std::transform(a.begin(), a.end(), b.begin(), out.begin(),
-                           [](double x, double y) { return x == 1.0 || y == 1.0 ? 1.0 : 0.0; });
-            break;
         case ScanOp::kNot:
-            std::transform(a.begin(), a.end(), out.begin(),
-                           [](double x) { return x == 1.0 ? 0.0 : 1.0; });
-            break;
         case ScanOp::kCross:
-            // Above on this bar, at or below on the one before; both bars need both values.
-            for (std::size_t i = 0; i < count; ++i) {
-                out[i] = i > 0 && a[i] > b[i] && a[i - 1] <= b[i - 1] ? 1.0 : 0.0;
-            }
+            Condition(n.op, a, b, out);
             break;
         case ScanOp::kHighest:
-            WindowExtreme(a, n.period, out, [](double x, double y) { return x > y; });
-            break;
         case ScanOp::kLowest:
-            WindowExtreme(a, n.period, out, [](double x, double y) { return x < y; });
-            break;
         case ScanOp::kRef:
-            for (std::size_t i = 0; i < count; ++i) {
-                out[i] = i >= static_cast<std::size_t>(n.period) ? a[i - n.period] : kNoValue;
-            }
-            break;
         case ScanOp::kChange:
-            for (std::size_t i = 0; i < count; ++i) {
-                const double before =
-                    i >= static_cast<std::size_t>(n.period) ? a[i - n.period] : kNoValue;
-                out[i] = before != 0.0 ? Finite(100.0 * (a[i] - before) / before) : kNoValue;
-            }
+            LookBack(n.op, a, n.period, out);
             break;
         case ScanOp::kStudy:
             ComputeStudy(node);

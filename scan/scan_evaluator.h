@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -45,4 +46,11 @@ private:
     std::vector<std::vector<double>> m_series;    // one per node
     std::vector<std::vector<StudyLine>> m_lines;  // of study nodes
     StudyInput m_input;
+    // What each column of m_input (close, high, low, volume) holds, and for which bars: a node's
+    // series (its index), a field, or no values.
+    struct InputHolds {
+        std::uint64_t generation = 0;
+        int what = 0;
+    };
+    std::array<InputHolds, 4> m_holds{};
 };

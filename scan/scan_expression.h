@@ -14,11 +14,12 @@
 //   arithmetic         + - * / and unary minus
 //   comparisons        < <= > >= = (or ==) <> (or !=)
 //   logic              and or not
-//   functions          sma(x,n) ema(x,n) rsi(n) atr(n) highest(x,n) lowest(x,n) ref(x,n)
-//                      change(x,n) cross(a,b), and the study lines bb_upper(n,k) bb_middle(n,k)
-//                      bb_lower(n,k) macd(f,s,g) macd_signal(f,s,g) macd_hist(f,s,g)
-//                      stoch_k(k,s,d) stoch_d(k,s,d) obv(); a study's parameters left out
-//                      take the reference defaults (sma(x) is sma(x,10), rsi() rsi(14))
+//   functions          highest(x,n) lowest(x,n) ref(x,n) change(x,n) cross(a,b), and a line of
+//                      each study of the table of studies (studies/study_table.h) under its
+//                      column's name with the study's parameters: bb_upper(n,k) macd_hist(f,s,g)
+//                      stoch_k(k,s,d) obv(); those the table marks take a series first in place
+//                      of the close: sma(x,n) ema(x,n) rsi(x,n). A study's parameters left out
+//                      take its defaults (sma(x) is sma(x,10), rsi() rsi(14))
 //
 // Names are read without regard to case. An expression is either a number (a column's value) or
 // a condition (comparisons, cross, and/or/not); a scan's condition must be a condition. Every

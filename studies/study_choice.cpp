@@ -1,52 +1,41 @@
 #include "studies/study_choice.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "quotes/ascii_case.h"
+#include "studies/study_table.h"
 
 namespace {
 
-struct KindInfo {
-    const char* keyword;  // the command line's name
-    const char* title;
-    int periodCount;
-    std::array<int, 3> defaults;
-    std::array<int, 3> minimums;  // the reference library's least period
-};
-
-// Defaults and least periods as the reference library (TA-Lib) has them.
-constexpr std::array<KindInfo, kStudyKindCount> kKinds = {{
-    {"sma", "SMA", 1, {10, 0, 0}, {2, 0, 0}},
-    {"ema", "EMA", 1, {20, 0, 0}, {2, 0, 0}},
-    {"bbands", "BB", 1, {20, 0, 0}, {2, 0, 0}},
-    {"rsi", "RSI", 1, {14, 0, 0}, {2, 0, 0}},
-    {"macd", "MACD", 3, {12, 26, 9}, {2, 2, 1}},
-    {"stoch", "Stoch", 3, {14, 3, 3}, {1, 1, 1}},
-    {"atr", "ATR", 1, {14, 0, 0}, {1, 0, 0}},
-    {"obv", "OBV", 0, {0, 0, 0}, {0, 0, 0}},
-}};
-
-constexpr int kMaxPeriod = 1000;
-
-const KindInfo& Info(StudyKind kind) {
-    return kKinds[static_cast<std::size_t>(kind)];
+// A whole number's digits; a decimal parameter as written, else its shortest form.
+std::string ValueText(const StudyChoice& study, std::size_t index) {
+    if (!study.written[index].empty()) {
+        return study.written[index];
+    }
+    const double value = study.parameters[index];
+    if (value == std::floor(value) && std::fabs(value) < 1e9) {
+        return std::to_string(static_cast<long long>(value));
+    }
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
 }
 
-// "(20,2)", "(12,26,9)"; "" for a study without parameters.
-std::string Parameters(const StudyChoice& study) {
-    const int count = StudyPeriodCount(study.kind);
-    if (count == 0) {
-        return "";
+// "20,2", "12,26,9"; "" for a study without parameters.
+std::string ParameterList(const StudyChoice& study) {
+    std::string text;
+    const std::size_t count = StudyRowOf(study.kind).parameters.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        text += (i ? "," : "") + ValueText(study, i);
     }
-    std::string text = "(";
-    for (int i = 0; i < count; ++i) {
-        text += (i ? "," : "") + std::to_string(study.periods[static_cast<std::size_t>(i)]);
-    }
-    if (study.kind == StudyKind::kBollinger) {
-        text += "," + study.deviationsText;
-    }
-    return text + ")";
+    return text;
+}
+
+// "(20,2)"; "" for a study without parameters.
+std::string Parenthesised(const StudyChoice& study) {
+    const std::string list = ParameterList(study);
+    return list.empty() ? list : "(" + list + ")";
 }
 
 // The text as a message may show it: bytes outside printable ASCII become '?'.
@@ -61,32 +50,27 @@ std::string Shown(std::string_view text) {
 }
 
 bool IsDigits(std::string_view text) {
-    if (text.empty()) {
-        return false;
-    }
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-    }
-    return true;
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A whole number of at most nine digits (larger ones are out of every range anyway).
-bool ReadPeriod(std::string_view text, int& value) {
+// A whole number: digits (more than nine are out of every range anyway).
+bool ReadWhole(std::string_view text, double& value) {
     if (!IsDigits(text)) {
         return false;
     }
     if (text.size() > 9) {
-        value = kMaxPeriod + 1;
+        value = 1e9;
         return true;
     }
-    std::from_chars(text.data(), text.data() + text.size(), value);
+    int whole = 0;
+    std::from_chars(text.data(), text.data() + text.size(), whole);
+    value = whole;
     return true;
 }
 
 // Digits, and a decimal point with digits after it if any: "2", "2.5".
-bool ReadDeviations(std::string_view text, double& value) {
+bool ReadDecimal(std::string_view text, double& value) {
     const auto point = text.find('.');
     if (!IsDigits(text.substr(0, point)) ||
         (point != std::string_view::npos && !IsDigits(text.substr(point + 1)))) {
@@ -96,8 +80,59 @@ bool ReadDeviations(std::string_view text, double& value) {
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
-std::string RangeText(StudyPeriodRange range) {
-    return std::to_string(range.min) + " to " + std::to_string(range.max);
+std::string NumberText(double value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+bool InRange(const StudyParameter& parameter, double value) {
+    return value >= parameter.lowest && value <= parameter.highest &&
+           (!parameter.whole || value == std::floor(value));
+}
+
+// "sma, ema, ... and roc".
+std::string KeywordList() {
+    const std::vector<StudyRow>& rows = StudyRows();
+    std::string list;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == rows.size() ? " and " : ", ") + rows[i].keyword;
+    }
+    return list;
+}
+
+std::vector<std::string_view> CommaFields(std::string_view text) {
+    std::vector<std::string_view> fields;
+    for (;;) {
+        const auto comma = text.find(',');
+        fields.push_back(text.substr(0, comma));
+        if (comma == std::string_view::npos) {
+            return fields;
+        }
+        text.remove_prefix(comma + 1);
+    }
+}
+
+// Reads field `text` into parameter `index` of `study`; a message for the user when it is not a
+// value of the parameter.
+std::string ReadParameter(std::string_view text, std::size_t index, StudyChoice& study) {
+    const StudyParameter& parameter = StudyRowOf(study.kind).parameters[index];
+    double value = 0.0;
+    if (parameter.whole) {
+        if (!ReadWhole(text, value) || !InRange(parameter, value)) {
+            return "each period must be a whole number from " + NumberText(parameter.lowest) +
+                   " to " + NumberText(parameter.highest);
+        }
+        study.parameters[index] = value;
+        return {};
+    }
+    if (!ReadDecimal(text, value) || !InRange(parameter, value)) {
+        return parameter.description + " must be a number from " + NumberText(parameter.lowest) +
+               " to " + NumberText(parameter.highest);
+    }
+    study.parameters[index] = value;
+    study.written[index] = std::string(text);
+    return {};
 }
 
 }  // namespace
@@ -105,143 +140,105 @@ std::string RangeText(StudyPeriodRange range) {
 StudyChoice DefaultStudy(StudyKind kind) {
     StudyChoice study;
     study.kind = kind;
-    study.periods = Info(kind).defaults;
+    study.parameters.fill(0.0);
+    const std::vector<StudyParameter>& parameters = StudyRowOf(kind).parameters;
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        SetStudyParameter(study, static_cast<int>(i), parameters[i].defaultValue);
+    }
     return study;
 }
 
-void SetStudyDeviations(StudyChoice& study, double deviations) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, deviations);
-    study.deviations = deviations;
-    study.deviationsText.assign(text, result.ptr);
+int StudyPeriod(const StudyChoice& study, int index) {
+    return static_cast<int>(study.parameters[static_cast<std::size_t>(index)]);
 }
 
-int StudyPeriodCount(StudyKind kind) {
-    return Info(kind).periodCount;
-}
-
-StudyPeriodRange PeriodRange(StudyKind kind, int index) {
-    return {Info(kind).minimums[static_cast<std::size_t>(index)], kMaxPeriod};
+void SetStudyParameter(StudyChoice& study, int index, double value) {
+    const auto at = static_cast<std::size_t>(index);
+    study.parameters[at] = value;
+    const bool whole = StudyRowOf(study.kind).parameters[at].whole;
+    study.written[at] = whole ? std::string() : NumberText(value);
 }
 
 bool StudyChoiceIsValid(const StudyChoice& study) {
-    const int kind = static_cast<int>(study.kind);
-    if (kind < 0 || kind >= kStudyKindCount) {
+    if (!IsStudyKind(study.kind)) {
         return false;
     }
-    for (int i = 0; i < StudyPeriodCount(study.kind); ++i) {
-        const StudyPeriodRange range = PeriodRange(study.kind, i);
-        const int period = study.periods[static_cast<std::size_t>(i)];
-        if (period < range.min || period > range.max) {
+    const StudyRow& row = StudyRowOf(study.kind);
+    for (std::size_t i = 0; i < row.parameters.size(); ++i) {
+        if (!InRange(row.parameters[i], study.parameters[i])) {
             return false;
         }
     }
-    if (study.kind == StudyKind::kMacd && study.periods[0] >= study.periods[1]) {
-        return false;
-    }
-    return study.kind != StudyKind::kBollinger ||
-           (study.deviations >= kMinDeviations && study.deviations <= kMaxDeviations);
+    return !row.rule || study.parameters[static_cast<std::size_t>(row.rule->lower)] <
+                            study.parameters[static_cast<std::size_t>(row.rule->upper)];
+}
+
+bool StudyReads(StudyKind kind, FieldRole field) {
+    const std::vector<FieldRole>& fields = StudyRowOf(kind).fields;
+    return std::find(fields.begin(), fields.end(), field) != fields.end();
 }
 
 bool StudyNeedsHighLow(StudyKind kind) {
-    return kind == StudyKind::kStochastic || kind == StudyKind::kAtr;
+    return StudyReads(kind, kHighField) || StudyReads(kind, kLowField);
 }
 
 bool StudyNeedsVolume(StudyKind kind) {
-    return kind == StudyKind::kObv;
+    return StudyReads(kind, kVolumeField);
 }
 
 bool StudyIsOverPrice(StudyKind kind) {
-    return kind == StudyKind::kSma || kind == StudyKind::kEma || kind == StudyKind::kBollinger;
+    return StudyRowOf(kind).placement.overPrice;
 }
 
 std::vector<std::string> StudyLineNames(const StudyChoice& study) {
-    const std::string parameters = Parameters(study);
-    switch (study.kind) {
-        case StudyKind::kBollinger:
-            return {"bb_upper" + parameters, "bb_middle" + parameters, "bb_lower" + parameters};
-        case StudyKind::kMacd:
-            return {"macd" + parameters, "macd_signal" + parameters, "macd_hist" + parameters};
-        case StudyKind::kStochastic:
-            return {"stoch_k" + parameters, "stoch_d" + parameters};
-        default:
-            return {Info(study.kind).keyword + parameters};
+    const std::string parameters = Parenthesised(study);
+    std::vector<std::string> names;
+    for (const StudyOutput& output : StudyRowOf(study.kind).outputs) {
+        names.push_back(output.column + parameters);
     }
+    return names;
 }
 
 std::string StudyTitle(const StudyChoice& study) {
-    return Info(study.kind).title + Parameters(study);
+    return StudyRowOf(study.kind).label + Parenthesised(study);
 }
 
 std::string StudyText(const StudyChoice& study) {
-    std::string parameters = Parameters(study);
-    std::string text = Info(study.kind).keyword;
-    if (!parameters.empty()) {
-        text += ":" + parameters.substr(1, parameters.size() - 2);
-    }
-    return text;
+    const std::string parameters = ParameterList(study);
+    return StudyRowOf(study.kind).keyword + (parameters.empty() ? "" : ":" + parameters);
 }
 
 bool ParseStudyText(std::string_view text, StudyChoice& study, std::string& error) {
     const std::string named = "bad study \"" + Shown(text) + "\": ";
     const auto colon = text.find(':');
-    const std::string_view keyword = text.substr(0, colon);
-    const KindInfo* info = nullptr;
-    for (const KindInfo& candidate : kKinds) {
-        if (EqualsIgnoringAsciiCase(keyword, candidate.keyword)) {
-            info = &candidate;
-        }
-    }
-    if (info == nullptr) {
-        error = named +
-                "a study is one of sma, ema, bbands, rsi, macd, stoch, atr and obv, with its "
-                "parameters after a colon (rsi:14)";
+    const std::optional<StudyKind> kind = FindStudyKind(text.substr(0, colon));
+    if (!kind) {
+        error = named + "a study is one of " + KeywordList() +
+                ", with its parameters after a colon (rsi:14)";
         return false;
     }
-    StudyChoice parsed = DefaultStudy(static_cast<StudyKind>(info - kKinds.data()));
-
-    std::vector<std::string_view> fields;
-    if (colon != std::string_view::npos) {
-        std::string_view rest = text.substr(colon + 1);
-        for (;;) {
-            const auto comma = rest.find(',');
-            fields.push_back(rest.substr(0, comma));
-            if (comma == std::string_view::npos) {
-                break;
-            }
-            rest.remove_prefix(comma + 1);
-        }
-    }
-    const int wanted = info->periodCount + (parsed.kind == StudyKind::kBollinger ? 1 : 0);
-    if (static_cast<int>(fields.size()) > wanted) {
-        error = named + (wanted == 0 ? std::string(info->keyword) + " takes no parameters"
-                                     : std::string(info->keyword) + " takes at most " +
-                                           std::to_string(wanted) + " parameters");
+    const StudyRow& row = StudyRowOf(*kind);
+    StudyChoice parsed = DefaultStudy(*kind);
+    const std::vector<std::string_view> fields = colon == std::string_view::npos
+                                                     ? std::vector<std::string_view>()
+                                                     : CommaFields(text.substr(colon + 1));
+    const std::size_t wanted = row.parameters.size();
+    if (fields.size() > wanted) {
+        error = named + row.keyword +
+                (wanted == 0   ? " takes no parameters"
+                 : wanted == 1 ? " takes at most 1 parameter"
+                               : " takes at most " + std::to_string(wanted) + " parameters");
         return false;
     }
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        const int index = static_cast<int>(i);
-        if (index == info->periodCount) {  // Bollinger's k
-            double deviations = 0.0;
-            if (!ReadDeviations(fields[i], deviations) || deviations < kMinDeviations ||
-                deviations > kMaxDeviations) {
-                error = named + "the number of standard deviations must be a number from 0.1 to 10";
-                return false;
-            }
-            parsed.deviations = deviations;
-            parsed.deviationsText = std::string(fields[i]);
-            continue;
-        }
-        const StudyPeriodRange range = PeriodRange(parsed.kind, index);
-        int period = 0;
-        if (!ReadPeriod(fields[i], period) || period < range.min || period > range.max) {
-            error = named + "each period must be a whole number from " + RangeText(range);
+        const std::string problem = ReadParameter(fields[i], i, parsed);
+        if (!problem.empty()) {
+            error = named + problem;
             return false;
         }
-        parsed.periods[i] = period;
     }
-    if (parsed.kind == StudyKind::kMacd && parsed.periods[0] >= parsed.periods[1]) {
-        error = named + "the fast period must be shorter than the slow one";
+    if (!StudyChoiceIsValid(parsed)) {
+        error = named + row.rule->message;
         return false;
     }
     study = parsed;

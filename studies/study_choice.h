@@ -5,55 +5,65 @@
 #include <string_view>
 #include <vector>
 
-// The studies a chart can show. SMA, EMA and Bollinger Bands are drawn over the price; the
-// others in panes of their own.
-enum class StudyKind { kSma, kEma, kBollinger, kRsi, kMacd, kStochastic, kAtr, kObv };
+#include "quotes/format.h"
 
-inline constexpr int kStudyKindCount = 8;
+// A study is a row of the table of studies (studies/study_table.h); its kind is the row's index.
+// These name the built-in rows, which come first, in the table's order. Rows made at run time
+// follow them: their kinds are the indices after kRoc.
+enum class StudyKind : int {
+    kSma,
+    kEma,
+    kBollinger,
+    kRsi,
+    kMacd,
+    kStochastic,
+    kAtr,
+    kObv,
+    kWilliamsR,
+    kCci,
+    kAdx,
+    kMfi,
+    kRoc,
+};
 
-// One study instance: its kind and parameters. The periods mean, by kind:
-//   SMA, EMA, Bollinger, RSI, ATR: {n}
-//   MACD: {fast, slow, signal}
-//   Stochastic: {%K, slowing, %D}
-//   OBV: none
+// How many studies are built in.
+inline constexpr int kStudyKindCount = static_cast<int>(StudyKind::kRoc) + 1;
+
+// The most parameters and output lines a study has.
+inline constexpr int kMaxStudyParameters = 4;
+inline constexpr int kMaxStudyLines = 3;
+
+// One study instance: its kind and its parameters' values, in its row's order (MACD: fast, slow,
+// signal; Bollinger Bands: n, k). Values past the row's last parameter are 0.
 struct StudyChoice {
     StudyKind kind = StudyKind::kSma;
-    std::array<int, 3> periods{10, 0, 0};
-    // Bollinger's k, the number of standard deviations, and k as it was written ("2", "2.5"):
-    // the line names give it as written.
-    double deviations = 2.0;
-    std::string deviationsText = "2";
+    std::array<double, kMaxStudyParameters> parameters{10, 0, 0, 0};
+    // A decimal parameter as it was written ("2", "2.5", "2.0"): the line names give it as
+    // written. Empty for whole numbers.
+    std::array<std::string, kMaxStudyParameters> written{};
 
     bool operator==(const StudyChoice&) const = default;
 };
 
-// A parameter's range of sensible values, for checking a study and for a dialog's spin boxes.
-struct StudyPeriodRange {
-    int min;
-    int max;
-};
-inline constexpr double kMinDeviations = 0.1;
-inline constexpr double kMaxDeviations = 10.0;
-
-// The study with the reference library's defaults: sma:10, ema:20, bbands:20,2, rsi:14,
-// macd:12,26,9, stoch:14,3,3, atr:14, obv.
+// The study at its row's defaults (the reference library's: sma:10, ema:20, bbands:20,2, ...).
 StudyChoice DefaultStudy(StudyKind kind);
 
-// Sets Bollinger's k and its text, written the shortest way that reads back the same: 2.0 is "2",
-// 2.5 "2.5" (a dialog's choice named as the command line would name it).
-void SetStudyDeviations(StudyChoice& study, double deviations);
+// Parameter `index` of the study as a whole number (a period).
+int StudyPeriod(const StudyChoice& study, int index);
 
-// How many of `periods` the kind uses (0 to 3).
-int StudyPeriodCount(StudyKind kind);
-// The range of period `index` of the kind (2 to 1000 where the reference refuses a period of 1,
-// else 1 to 1000).
-StudyPeriodRange PeriodRange(StudyKind kind, int index);
+// Sets parameter `index` to `value`; a decimal parameter is then written the shortest way that
+// reads back the same: 2.0 is "2", 2.5 "2.5" (a dialog's choice named as the command line would
+// name it).
+void SetStudyParameter(StudyChoice& study, int index, double value);
 
-// Whether every parameter is in range (and a MACD's fast period is below its slow one).
+// Whether the kind is a row of the table and every parameter is in its range (and the row's
+// rule holds: a MACD's fast period is below its slow one).
 bool StudyChoiceIsValid(const StudyChoice& study);
 
-// The fields the study reads: every study reads the close; Stochastic and ATR the high and the
-// low as well; OBV the volume. A security whose records lack one of them cannot have the study.
+// The fields the study reads, as its row gives them: every built-in study reads the close, some
+// the high and the low or the volume as well. A security whose records lack one of them cannot
+// have the study.
+bool StudyReads(StudyKind kind, FieldRole field);
 bool StudyNeedsHighLow(StudyKind kind);
 bool StudyNeedsVolume(StudyKind kind);
 // SMA, EMA and Bollinger Bands share the price's scale; the others take a pane of their own.
@@ -61,8 +71,7 @@ bool StudyIsOverPrice(StudyKind kind);
 
 // The names of the study's lines, in the order the computation gives them, as the command line's
 // dump heads its columns: "sma(10)", "bb_upper(20,2)", "bb_middle(20,2)", "bb_lower(20,2)",
-// "macd(12,26,9)", "macd_signal(12,26,9)", "macd_hist(12,26,9)", "stoch_k(14,3,3)",
-// "stoch_d(14,3,3)", "obv".
+// "macd(12,26,9)", "macd_signal(12,26,9)", "macd_hist(12,26,9)", "obv".
 std::vector<std::string> StudyLineNames(const StudyChoice& study);
 // The study's title for a pane or a legend: "SMA(10)", "BB(20,2)", "RSI(14)", "MACD(12,26,9)",
 // "Stoch(14,3,3)", "ATR(14)", "OBV".
@@ -72,9 +81,9 @@ std::string StudyTitle(const StudyChoice& study);
 // ParseStudyText reads it back to an equal study.
 std::string StudyText(const StudyChoice& study);
 
-// Reads `sma:N`, `ema:N`, `bbands:N,K`, `rsi:N`, `macd:F,S,G`, `stoch:K,S,D`, `atr:N` or `obv`
-// (the name in any case; trailing parameters may be left out and take their defaults). Periods
-// are whole numbers in PeriodRange, K a decimal number from kMinDeviations to kMaxDeviations.
-// Returns false, with `study` untouched and a message naming the text in `error`, for anything
-// else.
+// Reads a row's keyword (in any case) with its parameters after a colon: `sma:N`, `bbands:N,K`,
+// `macd:F,S,G`, `obv`; trailing parameters may be left out and take their defaults. A whole-number
+// parameter is digits, a decimal one digits with a point and digits after it if any, each within
+// its row's range. Returns false, with `study` untouched and a message naming the text in
+// `error`, for anything else.
 bool ParseStudyText(std::string_view text, StudyChoice& study, std::string& error);

@@ -20,6 +20,7 @@
 #include "dialogs/studiesdlg.h"
 #include "paint/chart_painting.h"
 #include "res/command_ids.h"
+#include "studies/study_table.h"
 #include "tests/support/app_start.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/modal.h"
@@ -30,6 +31,15 @@
 #include "view/graftonview.h"
 
 namespace {
+
+constexpr FieldPresence kAllFields{true, true, true, true, true, true, true, true};
+
+FieldPresence Without(std::initializer_list<FieldRole> missing) {
+    FieldPresence fields = kAllFields;
+    for (const FieldRole field : missing)
+        fields[field] = false;
+    return fields;
+}
 
 class StudiesViewTest : public ::testing::Test {
 protected:
@@ -110,7 +120,7 @@ TEST_F(StudiesViewTest, ChoicesSurviveARestartAndPanesComeAndGo) {
     EXPECT_EQ(Shown(), studied);
 
     ChooseStudies([](CStudiesDialog& dialog) {
-        ASSERT_EQ(dialog.Rows().size(), 9u);  // eight kinds and the second EMA
+        ASSERT_EQ(dialog.Rows().size(), StudyRows().size() + 1);  // every kind and the second EMA
         EXPECT_TRUE(RowOf(dialog, StudyKind::kEma, 1).check->isChecked());
         EXPECT_EQ(RowOf(dialog, StudyKind::kRsi).periods[0]->value(), 10);
         for (const CStudiesDialog::Row& row : dialog.Rows())
@@ -124,7 +134,7 @@ TEST_F(StudiesViewTest, ChoicesSurviveARestartAndPanesComeAndGo) {
 
 // A MACD whose fast period is not below its slow one is refused, and the dialog stays open.
 TEST_F(StudiesViewTest, AMacdFasterThanItIsSlowIsRefused) {
-    CStudiesDialog dialog({}, true);
+    CStudiesDialog dialog({}, kAllFields);
     const CStudiesDialog::Row& macd = RowOf(dialog, StudyKind::kMacd);
     macd.check->setChecked(true);
     macd.periods[0]->setValue(30);
@@ -133,7 +143,8 @@ TEST_F(StudiesViewTest, AMacdFasterThanItIsSlowIsRefused) {
     dialog.accept();
     EXPECT_NE(answerer.TakeLast().indexOf(QLatin1String("MACD(30,26,9)")), -1);
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_FALSE(RowOf(CStudiesDialog({}, false), StudyKind::kObv).check->isEnabled());
+    EXPECT_FALSE(
+        RowOf(CStudiesDialog({}, Without({kVolumeField})), StudyKind::kObv).check->isEnabled());
 }
 
 // In a pane the crosshair gives the pane's value at the mouse; the status bar reads out each
@@ -176,6 +187,88 @@ TEST_F(StudiesViewTest, TheCrosshairAndTheReadOutInAPane) {
     // Over the volume band there is no value to give.
     const QPoint low(mouse.x(), scene.DeviceY(scene.Volume()->bottom + 2));
     EXPECT_TRUE(LocateCrosshair(scene, low).price.isEmpty());
+}
+
+// A file without high and low is offered no study that reads them, one without volume none that
+// reads it: their rows are disabled and say why, and a study chosen for other securities stays
+// chosen.
+TEST_F(StudiesViewTest, OnlyTheStudiesTheSecurityOnShowCanHaveAreOffered) {
+    QuoteDirectoryWriter writer;
+    SecuritySpec closes = SimpleSecurity("CLOSES", "CLOSE AND VOLUME", 300, 12);
+    closes.fields = {kDateField, kCloseField, kVolumeField};
+    closes.writeDop = true;
+    writer.AddSecurity(closes);
+    SecuritySpec noVolume = SimpleSecurity("NOVOL", "NO VOLUME", 300, 16);
+    noVolume.fields = {kDateField, kHighField, kLowField, kCloseField};
+    noVolume.writeDop = true;
+    writer.AddSecurity(noVolume);
+    writer.Write(m_quotes.path());
+    Start();
+    const std::vector<StudyKind> highLow = {StudyKind::kStochastic, StudyKind::kAtr,
+                                            StudyKind::kWilliamsR,  StudyKind::kCci,
+                                            StudyKind::kAdx,        StudyKind::kMfi};
+    const struct {
+        const char* symbol;
+        std::vector<StudyKind> notOffered;
+        const char* why;
+    } cases[] = {
+        {"CLOSES", highLow, "The security on show has no high or low."},
+        {"NOVOL", {StudyKind::kObv, StudyKind::kMfi}, "The security on show has no volume."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        CBars& bars = m_app->Document().Bars();
+        ASSERT_STREQ(bars.GetSymbol(bars.GetCurrentIndex()), c.symbol);
+        ChooseStudies([&c](CStudiesDialog& dialog) {
+            for (const CStudiesDialog::Row& row : dialog.Rows()) {
+                const bool offered = std::find(c.notOffered.begin(), c.notOffered.end(),
+                                               row.kind) == c.notOffered.end();
+                SCOPED_TRACE(StudyRowOf(row.kind).keyword);
+                EXPECT_EQ(row.check->isEnabled(), offered);
+                EXPECT_EQ(row.check->toolTip(), offered ? QString() : QString(c.why));
+            }
+            RowOf(dialog, StudyKind::kMfi).check->setChecked(true);
+        });
+        // Chosen where it could not be, MFI is kept for the securities that can have it.
+        EXPECT_EQ(StudyText(m_app->Document().Bars().Studies().back().choice), "mfi:14");
+        EXPECT_TRUE(PaneTitles().empty());
+        m_app->Document().Bars().MoveSymbolIndex(1);
+    }
+}
+
+// The spin boxes take their ranges from the table of studies, as the study text does: an SMA of
+// 1000 bars in both, not 999 in one.
+TEST_F(StudiesViewTest, TheDialogsRangesAreTheTables) {
+    CStudiesDialog dialog({}, kAllFields);
+    for (const CStudiesDialog::Row& row : dialog.Rows()) {
+        const std::vector<StudyParameter>& parameters = StudyRowOf(row.kind).parameters;
+        SCOPED_TRACE(StudyRowOf(row.kind).keyword);
+        for (std::size_t i = 0; i < parameters.size(); ++i) {
+            if (parameters[i].whole) {
+                EXPECT_EQ(row.periods[i]->minimum(), parameters[i].lowest);
+                EXPECT_EQ(row.periods[i]->maximum(), parameters[i].highest);
+                EXPECT_EQ(row.periods[i]->value(), parameters[i].defaultValue);
+            } else {
+                EXPECT_EQ(row.decimals[i]->minimum(), parameters[i].lowest);
+                EXPECT_EQ(row.decimals[i]->maximum(), parameters[i].highest);
+            }
+        }
+    }
+    const CStudiesDialog::Row& sma = RowOf(dialog, StudyKind::kSma);
+    sma.check->setChecked(true);
+    sma.periods[0]->setValue(1000);
+    const CStudiesDialog::Row& stoch = RowOf(dialog, StudyKind::kStochastic);
+    stoch.check->setChecked(true);
+    stoch.periods[2]->setValue(5);
+    stoch.colors[1]->setCurrentIndex(7);
+    const ChartStudies studies = dialog.Studies();
+    ASSERT_EQ(studies.size(), 2u);
+    EXPECT_EQ(StudyText(studies[0].choice), "sma:1000");
+    EXPECT_EQ(StudyText(studies[1].choice), "stoch:14,3,5");
+    EXPECT_EQ(studies[1].colors, (std::array<int, 3>{6, 7, 4}));
+    StudyChoice read;
+    std::string error;
+    EXPECT_TRUE(ParseStudyText("sma:1000", read, error)) << error;
 }
 
 }  // namespace

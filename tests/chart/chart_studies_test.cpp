@@ -326,6 +326,57 @@ TEST(ChartStudiesTest, SettingTextReadsBackAndRefusesWhatIsNotAStudy) {
         EXPECT_FALSE(ParseChartStudySetting(text, study)) << text;
 }
 
+// The panes of Williams %R, the directional lines and CCI as the table of studies places them:
+// %R on its fixed -100 to 0 labelled at its levels, ADX's three lines on 0 to 100, each read out
+// by its name, CCI on its values' own scale reaching its levels of -100 and 100; a column each.
+TEST(ChartStudiesTest, PanesTakeTheirScaleLevelsAndReadOutFromTheTable) {
+    ChartFixture chart(WavyBars(400));
+    chart.bars().SetStudies({Study("willr"), Study("adx:10"), Study("cci:20")});
+    ChartNavigator navigator(chart.bars());
+    const Size size{800, 600};
+    const ChartPicture picture = navigator.Picture(size, false);
+    const ChartScene scene(picture, size, size);
+    const ChartPane* willr = scene.StudyPaneAt(0);
+    const ChartPane* adx = scene.StudyPaneAt(1);
+    const ChartPane* cci = scene.StudyPaneAt(2);
+    ASSERT_TRUE(willr && adx && cci);
+    EXPECT_FLOAT_EQ(willr->map.Minimum(), -100.0f);
+    EXPECT_FLOAT_EQ(willr->map.Range(), 100.0f);
+    EXPECT_FLOAT_EQ(adx->map.Minimum(), 0.0f);
+    EXPECT_FLOAT_EQ(adx->map.Range(), 100.0f);
+    EXPECT_LE(cci->map.Minimum(), -100.0f);
+    EXPECT_GE(cci->map.Minimum() + cci->map.Range(), 100.0f);
+    std::vector<std::pair<int, std::string>> labels;
+    for (const MarginLabel& label : scene.PaneLabels()) {
+        if (label.pane != 2) {
+            labels.emplace_back(label.pane, label.text);
+        }
+    }
+    EXPECT_EQ(labels,
+              (std::vector<std::pair<int, std::string>>{{0, "-80"}, {0, "-20"}, {1, "25"}}));
+    const StudyPane& lines = picture.bars->panes[1];
+    EXPECT_STREQ(lines.title, "ADX(10)");
+    ASSERT_EQ(lines.lines.size(), 3u);
+    const int bar = picture.bars->Count() - 1;
+    const auto at = [&lines, bar](std::size_t line) {
+        return StudyReadout(lines.lines[line].values[static_cast<std::size_t>(bar)]);
+    };
+    const std::string readout = DescribeBar(picture, bar);
+    EXPECT_NE(readout.find("  ADX(10) +DI " + at(0) + " -DI " + at(1) + " ADX " + at(2)),
+              std::string::npos)
+        << readout;
+    EXPECT_NE(readout.find("  Williams %R(14) "), std::string::npos) << readout;
+
+    ChartHistory history;
+    ASSERT_TRUE(history.Update(chart.bars(), BarPeriod::kAsStored));
+    std::istringstream csv(HistoryCsv(history, chart.bars().GetViewOptions()));
+    std::string header;
+    std::getline(csv, header);
+    EXPECT_EQ(header,
+              "date,time,open,high,low,close,volume,openint,ma1,ma2,willr(14),plus_di(10),"
+              "minus_di(10),adx(10),cci(20)");
+}
+
 }  // namespace
 
 // Round price labels (on a logarithmic scale, or with axis labels on) stay in the price pane when

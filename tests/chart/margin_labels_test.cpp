@@ -48,7 +48,7 @@ struct LineChart {
             study.title = "RSI(14)";
             study.lines.push_back({oscillator, 5, false});
             study.guides = {30.0, 70.0};
-            study.percentScale = true;
+            study.fixedScale = true;
             shown.panes.push_back(study);
         }
         picture.bars = &shown;

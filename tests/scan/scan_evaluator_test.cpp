@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -94,6 +95,22 @@ TEST(ScanEvaluator, EachFunctionHasItsValuesFromTheEndOfItsWarmUp) {
         {"sma(rsi(2), 2)", {n, n, n, 75, (50 + 250.0 / 3) / 2, (250.0 / 3 + 90) / 2}},
         {"close / (close - close)", {n, n, n, n, n, n}},
         {"oi", {7, 7, 7, 7, 7, 7}},
+        // The close's place below the highest high of two bars, in their range.
+        {"willr(2)", {n, -100.0 / 3, -100.0 / 3, -200.0 / 3, -25, -100.0 / 3}},
+        // The typical price is the close here: half a point from its mean of two, which is half a
+        // point from each.
+        {"cci(2)", {n, 200.0 / 3, 200.0 / 3, -200.0 / 3, 200.0 / 3, 200.0 / 3}},
+        {"roc(1)", {n, 10, 100.0 / 11, -100.0 / 12, 200.0 / 11, 100.0 / 13}},
+        {"roc(volume, 2)", {n, n, 200, 100, 200.0 / 3, 50}},
+        // Money of the rising bars over all money of two bars: 11 * 200 and 12 * 300 up, 11 * 400
+        // down, 13 * 500 and 14 * 600 up.
+        {"mfi(2)", {n, n, 100, 45, 6500.0 / 109, 100}},
+        // +DM 1, 1, 0, 2, 1 and -DM 0, 0, 1, 0, 0 from bar 1, true ranges 2, 2, 2, 3, 2; Wilder's
+        // sums of two bars seeded with bar 1's.
+        {"plus_di(2)", {n, n, 50, 150.0 / 7, 50, 50}},
+        {"minus_di(2)", {n, n, 0, 200.0 / 7, 200.0 / 19, 40.0 / 7}},
+        // DX 100, 100/7, 1500/23, 3100/39: the first ADX the mean of two, then Wilder's average.
+        {"adx(2)", {n, n, n, 400.0 / 7, 9850.0 / 161, (9850.0 / 161 + 3100.0 / 39) / 2}},
     };
     for (const auto& c : cases) {
         ExpectSeries(c.text, Evaluate(c.text, bars), c.expected);
@@ -123,6 +140,8 @@ TEST(ScanEvaluator, AMissingFieldOrValueHasNoValueAndMakesComparisonsFalse) {
         {"ref(close, 1)", {n, 10, 11, n, 13, 14}},
         {"change(close, 3)", {n, n, n, 30, 300.0 / 11, n}},
         {"atr(2)", {n, n, n, n, n, 2}},
+        {"mfi(2)", {n, n, n, n, n, n}},
+        {"willr(2)", {n, -100.0 / 3, n, n, -100.0 / 3, -100.0 / 3}},
     };
     for (const auto& c : cases) {
         ExpectSeries(c.text, Evaluate(c.text, bars, noVolume), c.expected);
@@ -159,6 +178,65 @@ TEST(ScanEvaluator, TheLastBarIsTheDefaultAndEveryStartComputesAgain) {
     EXPECT_FALSE(evaluator.Holds(root));
     evaluator.Start({}, kAllFields);
     EXPECT_FALSE(evaluator.Holds(root));
+}
+
+TEST(ScanEvaluator, HighestAndLowestAgreeWithALookOverEveryWindow) {
+    // A long wandering series with runs of missing closes, against every window looked over.
+    std::vector<float> closes;
+    for (int i = 0; i < 700; ++i) {
+        const bool gap = (i % 97 >= 40 && i % 97 < 43) || i == 300;
+        closes.push_back(gap ? -1.0f : static_cast<float>((i * 7919) % 113) - 50.0f);
+    }
+    const std::vector<PriceBar> bars = Bars(closes);
+    for (const int period : {1, 2, 3, 7, 20, 41, 64, 300, 700, 701}) {
+        for (const bool highest : {true, false}) {
+            std::vector<double> expected(closes.size(), kNone);
+            const auto length = static_cast<std::size_t>(period);
+            for (std::size_t i = length - 1; i < closes.size(); ++i) {
+                double extreme = closes[i + 1 - length];
+                bool missing = false;
+                for (std::size_t j = i + 1 - length; j <= i; ++j) {
+                    missing = missing || closes[j] == -1.0f;
+                    extreme = highest ? std::max<double>(extreme, closes[j])
+                                      : std::min<double>(extreme, closes[j]);
+                }
+                expected[i] = missing ? kNone : extreme;
+            }
+            const std::string text = std::string(highest ? "highest" : "lowest") + "(close, " +
+                                     std::to_string(period) + ")";
+            ExpectSeries(text, Evaluate(text, bars), expected);
+        }
+    }
+}
+
+TEST(ScanEvaluator, StudiesOverDifferentColumnsInOneProgramEachReadTheirOwn) {
+    // The studies share their input columns while they can: each must still see its own.
+    std::vector<PriceBar> bars = Bars({10, 12, 11, 14, 13, 15, 18, 16, 17, 19});
+    bars[6].high = 30.0f;
+    const char* const parts[] = {"sma(close, 3)", "sma(high, 3)",      "rsi(2)",
+                                 "atr(2)",        "sma(close * 2, 3)", "obv()",
+                                 "ema(close, 3)", "sma(low, 2)"};
+    std::string together;
+    for (const char* part : parts) {
+        together += together.empty() ? "" : " + ";
+        together += part;
+    }
+    std::vector<double> sum(bars.size(), 0.0);
+    for (const char* part : parts) {
+        const std::vector<double> alone = Evaluate(part, bars);
+        for (std::size_t i = 0; i < sum.size(); ++i) {
+            sum[i] += alone[i];
+        }
+    }
+    const std::vector<double> got = Evaluate(together, bars);
+    ASSERT_EQ(got.size(), sum.size());
+    for (std::size_t i = 0; i < sum.size(); ++i) {
+        if (std::isnan(sum[i])) {
+            EXPECT_TRUE(std::isnan(got[i])) << "bar " << i;
+        } else {
+            EXPECT_NEAR(got[i], sum[i], 1e-9) << "bar " << i;
+        }
+    }
 }
 
 }  // namespace

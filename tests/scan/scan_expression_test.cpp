@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "scan/scan_expression.h"
+#include "studies/study_table.h"
 
 namespace {
 
@@ -132,6 +134,16 @@ TEST(ScanExpression, ReadsEveryFunctionWithItsDefaults) {
         {"stoch_k(5, 3, 3)", "[0] stoch:5,3,3"},
         {"stoch_d", "[1] stoch:14,3,3"},
         {"obv()", "[0] obv"},
+        {"willr", "[0] willr:14"},
+        {"cci(20)", "[0] cci:20"},
+        {"plus_di", "[0] adx:14"},
+        {"minus_di(7)", "[1] adx:7"},
+        {"adx()", "[2] adx:14"},
+        {"mfi(10)", "[0] mfi:10"},
+        {"roc", "[0] roc:10"},
+        {"roc(5)", "[0] roc:5"},
+        {"roc(volume, 5)", "[0] roc:5 of volume"},
+        {"ROC(Close)", "[0] roc:10 of close"},
         {"highest(high, 260)", "highest(high, 260)"},
         {"lowest(low, 1)", "lowest(low, 1)"},
         {"ref(close, 0)", "ref(close, 0)"},
@@ -170,6 +182,13 @@ TEST(ScanExpression, RefusesBadTextAtThePlaceOfTheError) {
         {"macd(26, 12)", false, "error 0: macd's fast period must be below its slow period"},
         {"stoch_k(5, 0)", false, "error 11: stoch_k's slowing is a whole number from 1 to 1000"},
         {"obv(3)", false, "error 3: obv takes no arguments"},
+        {"willr(1)", false, "error 6: willr's period is a whole number from 2 to 1000"},
+        {"cci(14, 2)", false, "error 3: cci takes at most one argument"},
+        {"adx(close)", false, "error 4: adx's period is a whole number from 2 to 1000"},
+        {"plus_di(0)", false, "error 8: plus_di's period is a whole number from 2 to 1000"},
+        {"mfi(1001)", false, "error 4: mfi's period is a whole number from 2 to 1000"},
+        {"roc(close, 0)", false, "error 11: roc's period is a whole number from 1 to 1000"},
+        {"roc(close, 1, 2)", false, "error 3: roc takes at most two arguments: (x, n)"},
         {"highest(high)", false, "error 7: highest takes two arguments: (x, n)"},
         {"ref(close, -1)", false,
          "error 11: ref's number of bars is a whole number from 0 to 65535"},
@@ -190,6 +209,26 @@ TEST(ScanExpression, RefusesBadTextAtThePlaceOfTheError) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Read(c.text, c.condition), c.expected) << c.text;
+    }
+}
+
+// The functions come from the table of studies: each line of each study is one, under its column's
+// name, at the study's defaults; a row taking a series takes it first.
+TEST(ScanExpression, EveryLineOfEveryStudyIsAFunction) {
+    std::set<std::string> names;
+    for (std::size_t kind = 0; kind < StudyRows().size(); ++kind) {
+        const StudyRow& row = StudyRows()[kind];
+        const std::string text = StudyText(DefaultStudy(static_cast<StudyKind>(kind)));
+        for (std::size_t line = 0; line < row.outputs.size(); ++line) {
+            const std::string& name = row.outputs[line].column;
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(names.insert(name).second);
+            EXPECT_EQ(Read(name + "()"), "[" + std::to_string(line) + "] " + text);
+            if (row.takesSeries) {
+                EXPECT_EQ(Read(name + "(open)"),
+                          "[" + std::to_string(line) + "] " + text + " of open");
+            }
+        }
     }
 }
 

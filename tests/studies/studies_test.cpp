@@ -4,24 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "studies/study_choice.h"
 #include "studies/study_lines.h"
-#include "tests/support/csv.h"
+#include "tests/studies/study_fixture.h"
 
 namespace {
-
-constexpr FieldPresence kAllFields{true, true, true, true, true, true, true, true};
-
-StudyChoice Parsed(std::string_view text) {
-    StudyChoice study;
-    std::string error;
-    EXPECT_TRUE(ParseStudyText(text, study, error)) << error;
-    return study;
-}
 
 const std::vector<StudyChoice>& EveryDefaultStudy() {
     static const std::vector<StudyChoice> studies = [] {
@@ -32,28 +22,6 @@ const std::vector<StudyChoice>& EveryDefaultStudy() {
         return all;
     }();
     return studies;
-}
-
-// TA-Lib's 252-bar daily regression series (index,open,high,low,close,volume).
-std::vector<PriceBar> ReferenceSeries() {
-    std::ifstream file(GRAFTON_STUDIES_REFERENCE_CSV);
-    std::vector<PriceBar> bars;
-    std::string line;
-    std::getline(file, line);
-    while (std::getline(file, line)) {
-        const std::vector<std::string> cells = CsvCells(line);
-        if (cells.size() != 6) {
-            continue;
-        }
-        PriceBar bar{};
-        bar.open = std::stof(cells[1]);
-        bar.high = std::stof(cells[2]);
-        bar.low = std::stof(cells[3]);
-        bar.close = std::stof(cells[4]);
-        bar.volume = std::stof(cells[5]);
-        bars.push_back(bar);
-    }
-    return bars;
 }
 
 class ReferenceTest : public testing::Test {
@@ -177,7 +145,7 @@ TEST_F(ReferenceTest, StochasticWindowsOfAnyLength) {
     for (const int period : {1, 2, 3, 5, 13, 14, 100, 251, 252}) {
         SCOPED_TRACE(period);
         StudyChoice study = DefaultStudy(StudyKind::kStochastic);
-        study.periods = {period, 1, 1};
+        study.parameters = {static_cast<double>(period), 1, 1, 0};
         const StudyLine k = ComputeStudy(study, bars_, kAllFields)[0];
         ASSERT_EQ(k.firstValue, period - 1);
         for (int bar = period - 1; bar < 252; ++bar) {
@@ -219,6 +187,15 @@ TEST_F(ReferenceTest, WarmUp) {
         {"atr", {14}},
         {"atr:1", {1}},
         {"obv", {0}},
+        {"willr", {13}},
+        {"willr:2", {1}},
+        {"cci", {13}},
+        {"cci:20", {19}},
+        {"adx", {14, 14, 27}},
+        {"adx:2", {2, 2, 3}},
+        {"mfi", {14}},
+        {"roc", {10}},
+        {"roc:1", {1}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.study);
@@ -261,18 +238,21 @@ TEST_F(ReferenceTest, BarWithAMissingField) {
         std::vector<StudyKind> reading;  // the studies that read the spoiled field
     };
     const std::vector<StudyKind> closeReaders = {
-        StudyKind::kSma,  StudyKind::kEma,        StudyKind::kBollinger, StudyKind::kRsi,
-        StudyKind::kMacd, StudyKind::kStochastic, StudyKind::kAtr,       StudyKind::kObv};
+        StudyKind::kSma,       StudyKind::kEma,        StudyKind::kBollinger, StudyKind::kRsi,
+        StudyKind::kMacd,      StudyKind::kStochastic, StudyKind::kAtr,       StudyKind::kObv,
+        StudyKind::kWilliamsR, StudyKind::kCci,        StudyKind::kAdx,       StudyKind::kMfi,
+        StudyKind::kRoc};
+    const std::vector<StudyKind> rangeReaders = {StudyKind::kStochastic, StudyKind::kAtr,
+                                                 StudyKind::kWilliamsR,  StudyKind::kCci,
+                                                 StudyKind::kAdx,        StudyKind::kMfi};
     const Row rows[] = {
         {"close -1", [](PriceBar& bar) { bar.close = -1.0f; }, closeReaders},
         {"close infinite", [](PriceBar& bar) { bar.close = INFINITY; }, closeReaders},
-        {"high -1",
-         [](PriceBar& bar) { bar.high = -1.0f; },
-         {StudyKind::kStochastic, StudyKind::kAtr}},
-        {"low -1",
-         [](PriceBar& bar) { bar.low = -1.0f; },
-         {StudyKind::kStochastic, StudyKind::kAtr}},
-        {"volume -1", [](PriceBar& bar) { bar.volume = -1.0f; }, {StudyKind::kObv}},
+        {"high -1", [](PriceBar& bar) { bar.high = -1.0f; }, rangeReaders},
+        {"low -1", [](PriceBar& bar) { bar.low = -1.0f; }, rangeReaders},
+        {"volume -1",
+         [](PriceBar& bar) { bar.volume = -1.0f; },
+         {StudyKind::kObv, StudyKind::kMfi}},
     };
     const std::span<const PriceBar> after = std::span<const PriceBar>(bars_).subspan(kGap + 1);
     for (const Row& row : rows) {
@@ -330,10 +310,13 @@ TEST_F(ReferenceTest, RecordsWithoutAField) {
         FieldRole missing;
         std::vector<StudyKind> reading;
     };
+    const std::vector<StudyKind> rangeReaders = {StudyKind::kStochastic, StudyKind::kAtr,
+                                                 StudyKind::kWilliamsR,  StudyKind::kCci,
+                                                 StudyKind::kAdx,        StudyKind::kMfi};
     const Row rows[] = {
-        {"no volume", kVolumeField, {StudyKind::kObv}},
-        {"no high", kHighField, {StudyKind::kStochastic, StudyKind::kAtr}},
-        {"no low", kLowField, {StudyKind::kStochastic, StudyKind::kAtr}},
+        {"no volume", kVolumeField, {StudyKind::kObv, StudyKind::kMfi}},
+        {"no high", kHighField, rangeReaders},
+        {"no low", kLowField, rangeReaders},
         {"no open", kOpenField, {}},
     };
     for (const Row& row : rows) {
@@ -368,6 +351,8 @@ std::vector<PriceBar> FlatSeries(int count) {
 
 // Nothing moves: RSI and Stochastic follow the reference's rule (0 when there is neither gain nor
 // loss, 0 when the range is empty); the bands close onto the average; ATR, MACD are 0, OBV stays.
+// Williams %R (no range), CCI (no distance), the directional lines (no true range), MFI (no money
+// either way) and ROC are 0.
 TEST(Studies, FlatSeries) {
     const std::vector<PriceBar> bars = FlatSeries(60);
     const double price = static_cast<double>(12.3f);
@@ -385,6 +370,11 @@ TEST(Studies, FlatSeries) {
         {"macd", {0.0, 0.0, 0.0}},
         {"atr", {0.0}},
         {"obv", {500.0}},
+        {"willr", {0.0}},
+        {"cci", {0.0}},
+        {"adx", {0.0, 0.0, 0.0}},
+        {"mfi", {0.0}},
+        {"roc", {0.0}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.study);
@@ -406,7 +396,8 @@ TEST(Studies, SeriesShorterThanTheWarmUp) {
     };
     const Row rows[] = {
         {"sma", 9},    {"ema", 19},        {"bbands", 19}, {"rsi", 14}, {"macd", 33},
-        {"stoch", 17}, {"stoch:5,3,4", 9}, {"atr", 14},    {"obv", 0},
+        {"stoch", 17}, {"stoch:5,3,4", 9}, {"atr", 14},    {"obv", 0},  {"willr", 13},
+        {"cci", 13},   {"mfi", 14},        {"roc", 10},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.study);
@@ -472,6 +463,16 @@ TEST(StudyChoices, GoodText) {
         {"atr", "atr:14", {"atr(14)"}, "ATR(14)"},
         {"obv", "obv", {"obv"}, "OBV"},
         {"sma:1000", "sma:1000", {"sma(1000)"}, "SMA(1000)"},
+        {"willr", "willr:14", {"willr(14)"}, "Williams %R(14)"},
+        {"WillR:2", "willr:2", {"willr(2)"}, "Williams %R(2)"},
+        {"cci", "cci:14", {"cci(14)"}, "CCI(14)"},
+        {"cci:20", "cci:20", {"cci(20)"}, "CCI(20)"},
+        {"adx", "adx:14", {"plus_di(14)", "minus_di(14)", "adx(14)"}, "ADX(14)"},
+        {"adx:7", "adx:7", {"plus_di(7)", "minus_di(7)", "adx(7)"}, "ADX(7)"},
+        {"mfi", "mfi:14", {"mfi(14)"}, "MFI(14)"},
+        {"MFI:1000", "mfi:1000", {"mfi(1000)"}, "MFI(1000)"},
+        {"roc", "roc:10", {"roc(10)"}, "ROC(10)"},
+        {"roc:1", "roc:1", {"roc(1)"}, "ROC(1)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -482,13 +483,13 @@ TEST(StudyChoices, GoodText) {
         EXPECT_EQ(Parsed(StudyText(study)), study);
         EXPECT_TRUE(StudyChoiceIsValid(study));
     }
-    EXPECT_EQ(Parsed("bbands:20,2.5").deviations, 2.5);
+    EXPECT_EQ(Parsed("bbands:20,2.5").parameters[1], 2.5);
 
     // k chosen as a number is named the shortest way.
     StudyChoice bands = DefaultStudy(StudyKind::kBollinger);
-    SetStudyDeviations(bands, 2.0);
+    SetStudyParameter(bands, 1, 2.0);
     EXPECT_EQ(StudyLineNames(bands)[0], "bb_upper(20,2)");
-    SetStudyDeviations(bands, 0.1);
+    SetStudyParameter(bands, 1, 0.1);
     EXPECT_EQ(StudyText(bands), "bbands:20,0.1");
     EXPECT_EQ(Parsed(StudyText(bands)), bands);
 }
@@ -512,7 +513,7 @@ TEST(StudyChoices, BadTextIsRefusedByName) {
         {"sma:+5", "whole number"},
         {"sma:5.0", "whole number"},
         {"sma:5 ", "whole number"},
-        {"sma:10,20", "at most 1 parameters"},
+        {"sma:10,20", "sma takes at most 1 parameter"},
         {"obv:1", "obv takes no parameters"},
         {"obv:", "obv takes no parameters"},
         {"bbands:20,", "standard deviations"},
@@ -534,6 +535,17 @@ TEST(StudyChoices, BadTextIsRefusedByName) {
         {"stoch:0", "whole number from 1 to 1000"},
         {"stoch:5,3,3,3", "at most 3 parameters"},
         {"atr:0", "whole number from 1 to 1000"},
+        {"willr:1", "whole number from 2 to 1000"},
+        {"willr:14,3", "willr takes at most 1 parameter"},
+        {"cci:1", "whole number from 2 to 1000"},
+        {"cci:1001", "whole number from 2 to 1000"},
+        {"adx:1", "whole number from 2 to 1000"},
+        {"adx:14,14", "adx takes at most 1 parameter"},
+        {"mfi:0", "whole number from 2 to 1000"},
+        {"mfi:x", "whole number"},
+        {"roc:0", "whole number from 1 to 1000"},
+        {"roc:2.5", "whole number"},
+        {"plus_di:14", "one of sma"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -544,6 +556,11 @@ TEST(StudyChoices, BadTextIsRefusedByName) {
         EXPECT_NE(error.find(row.reason), std::string::npos) << error;
         EXPECT_EQ(study, DefaultStudy(StudyKind::kRsi));
     }
+    // One parameter is one parameter.
+    StudyChoice one;
+    std::string singular;
+    EXPECT_FALSE(ParseStudyText("rsi:14,2", one, singular));
+    EXPECT_EQ(singular, "bad study \"rsi:14,2\": rsi takes at most 1 parameter");
     // Bytes a terminal would act on are not echoed.
     StudyChoice study;
     std::string error;
