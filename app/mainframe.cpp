@@ -19,6 +19,7 @@
 #include <QToolBar>
 
 #include "app/graftondoc.h"
+#include "app/prompt_status_bar.h"
 #include "app/status_disc.h"
 #include "app/status_disc_pane.h"
 #include "platform/screen.h"
@@ -226,6 +227,9 @@ void CMainFrame::CreateToolBar() {
 }
 
 void CMainFrame::CreateStatusBar() {
+    // The read-out of a chart with many studies is longer than any window: shown up to its last
+    // whole item.
+    setStatusBar(new PromptStatusBar(this));
     QStatusBar* bar = statusBar();
     m_positionPane = new QLabel(bar);
     m_positionPane->setObjectName(QStringLiteral("positionPane"));

@@ -8,6 +8,7 @@
 
 #include "chart/axis_marks.h"
 #include "chart/bar_styles.h"
+#include "chart/chart_legends.h"
 #include "chart/chart_scene.h"
 #include "chart/pane_drawing.h"
 #include "platform/device_context.h"
@@ -138,6 +139,7 @@ void ChartDrawing::Run() {
         }
         DrawBars();
         DrawStudyPanes(m_dc, m_scene, m_details.marginFont);
+        DrawLegends(m_dc, m_scene, m_details.legendBar);
         m_spreadTopEdge = TopEdgeCrowded();
         DrawLabels();
         DrawTitle();

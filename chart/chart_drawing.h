@@ -12,6 +12,9 @@ struct DrawingDetails {
     // The labels right of the axes in this font instead of the current one: a smaller size of it
     // where they would not fit otherwise.
     const Font* marginFont = nullptr;
+    // The bar whose values the legends give: the one under the mouse; -1 (or any bar out of view)
+    // for the newest bar in view.
+    int legendBar = -1;
 };
 
 // Paints `picture` laid out on `layout` (logical units, y growing upward) stretched onto `target`

@@ -16,11 +16,6 @@ bool Finite(double value) {
     return std::isfinite(value);
 }
 
-// The unit that parts the pane from the one above.
-int SeparatorY(const ChartPane& pane) {
-    return pane.bottom + pane.height + kPaneGapAbove - 1;
-}
-
 class PaneDrawing {
 public:
     PaneDrawing(DeviceContext& dc, const ChartScene& scene)
@@ -65,7 +60,7 @@ private:
     void DrawPane(const ChartPane& pane, const StudyPane& study) {
         const int axisX = m_layout.AxisX();
         m_dc.SelectObject(&m_axis);
-        const int separator = SeparatorY(pane);
+        const int separator = PaneSeparatorY(pane);
         m_dc.MoveTo(kInset, separator);
         m_dc.LineTo(axisX, separator);
         if (pane.map.Range() != 0.0f) {
@@ -85,9 +80,6 @@ private:
             }
         }
         m_dc.SelectObject(&m_axis);
-        m_dc.SetTextColor(m_text);
-        m_dc.SetTextAlign(TA_LEFT | TA_TOP);
-        m_dc.TextOut(kLabelGap, separator - 1, study.title);
     }
 
     void DrawLine(const ChartPane& pane, const PaneLine& line) {
@@ -152,6 +144,10 @@ ColorRef GuideColor(const ColorSet& colors) {
     const auto mix = [](int a, int b) { return (2 * a + 3 * b) / 5; };
     return Rgb(mix(RedOf(axes), RedOf(background)), mix(GreenOf(axes), GreenOf(background)),
                mix(BlueOf(axes), BlueOf(background)));
+}
+
+int PaneSeparatorY(const ChartPane& pane) {
+    return pane.bottom + pane.height + kPaneGapAbove - 1;
 }
 
 void DrawStudyPanes(DeviceContext& dc, const ChartScene& scene, const Font* labelFont) {

@@ -5,6 +5,7 @@
 #include "platform/gdi_types.h"
 
 class ChartScene;
+struct ChartPane;
 class DeviceContext;
 
 // Drawing the panes of the studies under the price (their layout is in pane_layout.h).
@@ -18,8 +19,11 @@ ColorRef StudyLineColor(const ColorSet& colors, int palette);
 // background's colour to the axes', so that they read as marks rather than as lines of the chart.
 ColorRef GuideColor(const ColorSet& colors);
 
-// Draws the panes of `scene`: the line above each, its guides, its lines and histogram, its title
-// at its top left and the scene's labels right of the axis in `labelFont` (the current font when
-// null).
+// The unit that parts a study's pane from the one above it.
+int PaneSeparatorY(const ChartPane& pane);
+
+// Draws the panes of `scene`: the line above each, its guides, its lines and histogram, and the
+// scene's labels right of the axis in `labelFont` (the current font when null). Their titles come
+// with the legends (chart_legends.h).
 // Gives back the pen, the text colour and alignment and the font.
 void DrawStudyPanes(DeviceContext& dc, const ChartScene& scene, const Font* labelFont);

@@ -9,7 +9,7 @@
 #include "paint/margin_labels.h"
 #include "platform/painter_device_context.h"
 
-void PaintChart(QPainter& painter, const ChartScene& scene) {
+void PaintChart(QPainter& painter, const ChartScene& scene, int legendBar) {
     const Size target = scene.TargetSize();
     painter.save();
     {
@@ -20,6 +20,7 @@ void PaintChart(QPainter& painter, const ChartScene& scene) {
             scene.Picture().printing ? std::nullopt : MarginLabelFont(painter, scene);
         DrawingDetails details;
         details.marginFont = marginFont ? &*marginFont : nullptr;
+        details.legendBar = legendBar;
         DrawChartPicture(dc, Rect{0, 0, target.cx, target.cy}, scene, details);
     }
     painter.restore();

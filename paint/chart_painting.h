@@ -18,8 +18,9 @@ class QPainter;
 void PaintChart(QPainter& painter, QSize layout, QSize target, const ChartPicture& picture);
 // The engine's own chart, on screen or on paper.
 void PaintChart(QPainter& painter, const CBars& bars, QSize layout, QSize target, bool printing);
-// The same for a chart already laid out: the scene's layout onto its target size.
-void PaintChart(QPainter& painter, const ChartScene& scene);
+// The same for a chart already laid out: the scene's layout onto its target size, the legends
+// giving the values of bar `legendBar` (the one under the mouse; -1 for the newest in view).
+void PaintChart(QPainter& painter, const ChartScene& scene, int legendBar = -1);
 
 // A size of the chart's arithmetic from one of Qt's.
 inline Size ChartSize(QSize size) {

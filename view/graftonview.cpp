@@ -13,6 +13,7 @@
 
 #include "chart/bar_description.h"
 #include "chart/bars.h"
+#include "chart/chart_legends.h"
 #include "chart/chart_navigator.h"
 #include "chart/chart_scene.h"
 #include "paint/chart_painting.h"
@@ -73,7 +74,8 @@ void CGraftonView::paintEvent(QPaintEvent*) {
     const QSize layout = LayoutSize();
     const ChartPicture picture = m_navigator.Picture(ChartSize(layout), false);
     const ChartScene scene(picture, ChartSize(layout), ChartSize(size()));
-    PaintChart(painter, scene);
+    m_legendBar = LegendBarUnderMouse(scene);
+    PaintChart(painter, scene, m_legendBar);
     if (m_crosshair && m_mouse.x() >= 0) {
         PaintCrosshair(painter, LocateCrosshair(scene, m_mouse), picture);
     }
@@ -178,7 +180,15 @@ void CGraftonView::UpdateReadout() {
     UpdateReadout(ChartScene(picture, ChartSize(layout), ChartSize(size())));
 }
 
+int CGraftonView::LegendBarUnderMouse(const ChartScene& scene) const {
+    return m_mouse.x() >= 0 ? scene.BarAtPixel(m_mouse.x()) : -1;
+}
+
 void CGraftonView::UpdateReadout(const ChartScene& scene) {
+    // The legends follow the mouse from bar to bar.
+    if (LegendBarUnderMouse(scene) != m_legendBar && HasLegends(scene.Picture())) {
+        update();
+    }
     QString text;
     if (m_mouse.x() >= 0) {
         const int bar = scene.BarAtPixel(m_mouse.x());

@@ -97,6 +97,8 @@ private:
     void ShowContextMenu(const QPoint& position);
     void UpdateReadout();
     void UpdateReadout(const ChartScene& scene);
+    // The bar under the mouse, whose values the legends give; -1 without one.
+    int LegendBarUnderMouse(const ChartScene& scene) const;
     // The history moved: drawn again, and the read-out follows.
     void HistoryMoved();
     // A drag with the left button reached view x `x`: the bars follow the mouse.
@@ -107,6 +109,7 @@ private:
     bool m_slideShowActive = false;
     QPoint m_mouse{-1, -1};  // where the mouse is over the view, (-1, -1) when it is not
     QString m_readout;       // the read-out the status bar shows
+    int m_legendBar = -1;    // the bar the legends were last drawn at (-1: the newest in view)
     bool m_crosshair = false;
     int m_wheelTurn = 0;  // wheel angle not yet worth a step (fine-grained wheels and pads)
     // A drag with the left button: where it started and how far back the chart was then.

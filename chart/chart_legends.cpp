@@ -1,0 +1,128 @@
+#include "chart/chart_legends.h"
+
+#include <cmath>
+
+#include "chart/bar_description.h"
+#include "chart/chart_scene.h"
+#include "chart/pane_drawing.h"
+#include "platform/device_context.h"
+
+namespace {
+
+using namespace ChartGeometry;
+
+// The room between two pieces, and a piece's width where the surface cannot measure text (the
+// recorder): about what the chart's fonts take.
+constexpr int kPieceGap = 6;
+constexpr double kGuessedCharWidth = 7.0;
+
+std::string Said(const char* before, const std::string& value) {
+    return *before == '\0' ? value : std::string(before) + ' ' + value;
+}
+
+ColorRef OverlayColor(const OverlayLine& line, const ColorSet& colors) {
+    return line.palette >= 0 ? StudyLineColor(colors, line.palette)
+                             : PaletteColor(colors[static_cast<std::size_t>(line.color)]);
+}
+
+// Writes `pieces` left to right from x on the line hanging down from y, while they end left of
+// `right`.
+void DrawPieces(DeviceContext& dc, const std::vector<LegendPiece>& pieces, int x, int y,
+                int right) {
+    for (const LegendPiece& piece : pieces) {
+        const double width = dc.TextWidth(piece.text).value_or(
+            kGuessedCharWidth * static_cast<double>(piece.text.size()));
+        // The first piece (a pane's title) stands whatever the room, as it always has.
+        if (x + width > right && &piece != &pieces.front()) {
+            return;
+        }
+        dc.SetTextColor(piece.color);
+        dc.TextOut(x, y, piece.text);
+        x += static_cast<int>(std::ceil(width)) + kPieceGap;
+    }
+}
+
+bool HasStudies(const ShownBars& bars) {
+    if (!bars.panes.empty()) {
+        return true;
+    }
+    for (const OverlayLine& line : bars.overlays) {
+        if (line.palette >= 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool HasLegends(const ChartPicture& picture) {
+    return picture.bars != nullptr && HasStudies(*picture.bars);
+}
+
+std::vector<LegendPiece> StudyPaneLegend(const StudyPane& pane, int bar, const ColorSet& colors,
+                                         ColorRef titleColor) {
+    std::vector<LegendPiece> pieces{{pane.title, titleColor}};
+    for (const PaneLine& line : pane.lines) {
+        const auto at = static_cast<std::size_t>(bar);
+        if (bar >= 0 && at < line.values.size() && !std::isnan(line.values[at])) {
+            pieces.push_back({Said(line.readout, StudyReadout(line.values[at])),
+                              StudyLineColor(colors, line.palette)});
+        }
+    }
+    return pieces;
+}
+
+std::vector<LegendPiece> PriceLegend(const ShownBars& bars, int bar, const ColorSet& colors) {
+    std::vector<LegendPiece> pieces;
+    if (!HasStudies(bars) || bar < 0) {
+        return pieces;
+    }
+    const auto at = static_cast<std::size_t>(bar);
+    for (const OverlayLine& line : bars.overlays) {
+        if (at >= line.values.size()) {
+            continue;
+        }
+        const float value = line.values[at];
+        const bool shown = line.gaps ? !std::isnan(value) : bar >= line.firstValue;
+        if (shown) {
+            pieces.push_back({Said(line.label, Said(line.readout, PriceReadout(value))),
+                              OverlayColor(line, colors)});
+        }
+    }
+    return pieces;
+}
+
+int LegendBar(const ChartScene& scene, int wanted) {
+    const ChartLayout& layout = scene.Layout();
+    return wanted >= layout.first && wanted <= layout.last ? wanted : layout.last;
+}
+
+void DrawLegends(DeviceContext& dc, const ChartScene& scene, int wanted) {
+    const ChartPicture& picture = scene.Picture();
+    if (picture.bars == nullptr || !scene.HasBars()) {
+        return;
+    }
+    const ShownBars& bars = *picture.bars;
+    const int bar = LegendBar(scene, wanted);
+    const ColorSet& colors = picture.colors;
+    const ColorRef textColor =
+        PaletteColor(colors[static_cast<std::size_t>(ChartColorIndex::NormalText)]);
+    const int right = scene.Layout().AxisX();
+    const ColorRef savedColor = dc.GetTextColor();
+    const unsigned savedAlign = dc.SetTextAlign(TA_LEFT | TA_TOP);
+    const ChartPane& price = scene.Price();
+    DrawPieces(dc, PriceLegend(bars, bar, colors), kLabelGap, price.bottom + price.height - 1,
+               right);
+    for (const ChartPane& pane : scene.Panes()) {
+        if (pane.kind == ChartPane::Kind::kStudy) {
+            // The title where it has always stood, at the top left just under the pane's line.
+            DrawPieces(dc,
+                       StudyPaneLegend(bars.panes[static_cast<std::size_t>(pane.study)], bar,
+                                       colors, textColor),
+                       kLabelGap, PaneSeparatorY(pane) - 1, right);
+        }
+    }
+    dc.SetTextAlign(savedAlign);
+    dc.SetTextColor(savedColor);
+}
