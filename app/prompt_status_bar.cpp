@@ -1,8 +1,8 @@
 #include "app/prompt_status_bar.h"
 
 #include <QFontMetricsF>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QSizeGrip>
 #include <QStyleOption>
 

@@ -64,8 +64,9 @@ int CandleHalfWidth(int spacing) {
 }
 
 StyledBars::StyledBars(const ChartColumns& columns, bool hasOpen, const ChartLooks& looks,
-                       const ScaleMap& map, const ChartLayout& layout, ColorRef barColor,
-                       ColorRef closeColor, ColorRef background, const std::vector<bool>& skip)
+                       const Palette& palette, const ScaleMap& map, const ChartLayout& layout,
+                       ColorRef barColor, ColorRef closeColor, ColorRef background,
+                       const std::vector<bool>& skip)
     : m_columns(columns),
       m_hasOpen(hasOpen),
       m_looks(looks),
@@ -73,10 +74,10 @@ StyledBars::StyledBars(const ChartColumns& columns, bool hasOpen, const ChartLoo
       m_layout(layout),
       m_barPen{PS_SOLID, 0, barColor},
       m_closePen{PS_SOLID, 0, closeColor},
-      m_upPen{PS_SOLID, 0, looks.Color(LookColorIndex::Up)},
-      m_downPen{PS_SOLID, 0, looks.Color(LookColorIndex::Down)},
-      m_upBrush{looks.Color(LookColorIndex::Up)},
-      m_downBrush{looks.Color(LookColorIndex::Down)},
+      m_upPen{PS_SOLID, 0, looks.Color(LookColorIndex::Up, palette)},
+      m_downPen{PS_SOLID, 0, looks.Color(LookColorIndex::Down, palette)},
+      m_upBrush{looks.Color(LookColorIndex::Up, palette)},
+      m_downBrush{looks.Color(LookColorIndex::Down, palette)},
       m_background{background} {
     if (looks.style == ChartStyle::kHeikinAshi) {
         m_heikinAshi =

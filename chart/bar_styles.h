@@ -43,8 +43,9 @@ int CandleHalfWidth(int spacing);
 class StyledBars {
 public:
     StyledBars(const ChartColumns& columns, bool hasOpen, const ChartLooks& looks,
-               const ScaleMap& map, const ChartLayout& layout, ColorRef barColor,
-               ColorRef closeColor, ColorRef background, const std::vector<bool>& skip);
+               const Palette& palette, const ScaleMap& map, const ChartLayout& layout,
+               ColorRef barColor, ColorRef closeColor, ColorRef background,
+               const std::vector<bool>& skip);
 
     // Bar `bar` at x; `previous` is the bar drawn before it (the line joins them), -1 for none.
     void Draw(DeviceContext& dc, int bar, int x, int previous);

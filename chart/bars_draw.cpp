@@ -34,6 +34,7 @@ ChartPicture CBars::Picture(bool printing) const {
     picture.symbol = symbol != nullptr ? symbol : "";
     picture.name = name != nullptr ? name : "";
     picture.colors = printing ? m_printColorSet : m_screenColorSet;
+    picture.palette = printing ? kClassicPalette : ColorSchemeOf(m_screenScheme).palette;
     picture.printing = printing;
     picture.looks = m_looks;
     picture.looks.colors = printing ? m_lookPrint : m_lookScreen;

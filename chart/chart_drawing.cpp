@@ -26,20 +26,16 @@ constexpr int kDateLabelType = 7;
 
 // The pens and the brush of one chart, in the element colours of the set in use.
 struct ChartTools {
-    explicit ChartTools(const ColorSet& colors)
-        : axis{PS_SOLID, 0, Color(colors, ChartColorIndex::Axes)},
-          monthTick{PS_SOLID, kMonthTickWidth, Color(colors, ChartColorIndex::Axes)},
-          close{PS_SOLID, 0, Color(colors, ChartColorIndex::CloseTick)},
-          bar{PS_SOLID, 0, Color(colors, ChartColorIndex::HighLowBar)},
-          background{Color(colors, ChartColorIndex::Background)},
-          volume{PS_SOLID, 0, Color(colors, ChartColorIndex::Volume)},
-          normalText(Color(colors, ChartColorIndex::NormalText)),
-          closeText(Color(colors, ChartColorIndex::CloseTick)),
-          titleText(Color(colors, ChartColorIndex::TitleText)) {}
-
-    static ColorRef Color(const ColorSet& colors, ChartColorIndex element) {
-        return PaletteColor(colors[static_cast<std::size_t>(element)]);
-    }
+    explicit ChartTools(const ChartPicture& picture)
+        : axis{PS_SOLID, 0, picture.Color(ChartColorIndex::Axes)},
+          monthTick{PS_SOLID, kMonthTickWidth, picture.Color(ChartColorIndex::Axes)},
+          close{PS_SOLID, 0, picture.Color(ChartColorIndex::CloseTick)},
+          bar{PS_SOLID, 0, picture.Color(ChartColorIndex::HighLowBar)},
+          background{picture.Color(ChartColorIndex::Background)},
+          volume{PS_SOLID, 0, picture.Color(ChartColorIndex::Volume)},
+          normalText(picture.Color(ChartColorIndex::NormalText)),
+          closeText(picture.Color(ChartColorIndex::CloseTick)),
+          titleText(picture.Color(ChartColorIndex::TitleText)) {}
 
     Pen axis, monthTick, close, bar;
     Brush background;
@@ -66,13 +62,10 @@ public:
           m_picture(scene.Picture()),
           m_layout(scene.Layout()),
           m_columns(scene.Columns()),
-          m_tools(m_picture.colors) {
+          m_tools(m_picture) {
         if (m_picture.bars != nullptr) {
             for (const OverlayLine& line : m_picture.bars->overlays) {
-                m_overlayPens.push_back({PS_SOLID, 0,
-                                         line.palette >= 0
-                                             ? StudyLineColor(m_picture.colors, line.palette)
-                                             : ChartTools::Color(m_picture.colors, line.color)});
+                m_overlayPens.push_back({PS_SOLID, 0, OverlayColor(m_picture, line)});
             }
         }
     }
@@ -135,7 +128,7 @@ void ChartDrawing::Run() {
         }
         if (looks.grid) {
             DrawGrid(m_dc, m_scene, m_scene.GridPrices(), dateTicks,
-                     looks.Color(LookColorIndex::Grid));
+                     m_picture.Color(LookColorIndex::Grid));
         }
         DrawBars();
         DrawStudyPanes(m_dc, m_scene, m_details.marginFont);
@@ -226,9 +219,9 @@ std::unique_ptr<StyledBars> ChartDrawing::MakeStyledBars() const {
             hidden[bar] = Hidden(static_cast<int>(bar));
         }
     }
-    return std::make_unique<StyledBars>(m_columns, m_picture.bars->Has(kOpenField), looks,
-                                        m_scene.Price().map, m_layout, m_tools.bar.color,
-                                        m_tools.close.color, m_tools.background.color, hidden);
+    return std::make_unique<StyledBars>(
+        m_columns, m_picture.bars->Has(kOpenField), looks, m_picture.palette, m_scene.Price().map,
+        m_layout, m_tools.bar.color, m_tools.close.color, m_tools.background.color, hidden);
 }
 
 // A segment back to the previous bar, from the line's first segment on.

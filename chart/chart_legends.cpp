@@ -20,18 +20,14 @@ std::string Said(const char* before, const std::string& value) {
     return *before == '\0' ? value : std::string(before) + ' ' + value;
 }
 
-ColorRef OverlayColor(const OverlayLine& line, const ColorSet& colors) {
-    return line.palette >= 0 ? StudyLineColor(colors, line.palette)
-                             : PaletteColor(colors[static_cast<std::size_t>(line.color)]);
-}
-
 // Writes `pieces` left to right from x on the line hanging down from y, while they end left of
 // `right`.
 void DrawPieces(DeviceContext& dc, const std::vector<LegendPiece>& pieces, int x, int y,
                 int right) {
     for (const LegendPiece& piece : pieces) {
-        const double width = dc.TextWidth(piece.text).value_or(
-            kGuessedCharWidth * static_cast<double>(piece.text.size()));
+        const double width =
+            dc.TextWidth(piece.text)
+                .value_or(kGuessedCharWidth * static_cast<double>(piece.text.size()));
         // The first piece (a pane's title) stands whatever the room, as it always has.
         if (x + width > right && &piece != &pieces.front()) {
             return;
@@ -60,24 +56,26 @@ bool HasLegends(const ChartPicture& picture) {
     return picture.bars != nullptr && HasStudies(*picture.bars);
 }
 
-std::vector<LegendPiece> StudyPaneLegend(const StudyPane& pane, int bar, const ColorSet& colors,
-                                         ColorRef titleColor) {
+std::vector<LegendPiece> StudyPaneLegend(const StudyPane& pane, int bar,
+                                         const ChartPicture& picture) {
+    const ColorRef titleColor = picture.Color(ChartColorIndex::NormalText);
     std::vector<LegendPiece> pieces{{pane.title, titleColor}};
     for (const PaneLine& line : pane.lines) {
         const auto at = static_cast<std::size_t>(bar);
         if (bar >= 0 && at < line.values.size() && !std::isnan(line.values[at])) {
             pieces.push_back({Said(line.readout, StudyReadout(line.values[at])),
-                              StudyLineColor(colors, line.palette)});
+                              StudyLineColor(picture, line.palette)});
         }
     }
     return pieces;
 }
 
-std::vector<LegendPiece> PriceLegend(const ShownBars& bars, int bar, const ColorSet& colors) {
+std::vector<LegendPiece> PriceLegend(const ChartPicture& picture, int bar) {
     std::vector<LegendPiece> pieces;
-    if (!HasStudies(bars) || bar < 0) {
+    if (!HasLegends(picture) || bar < 0) {
         return pieces;
     }
+    const ShownBars& bars = *picture.bars;
     const auto at = static_cast<std::size_t>(bar);
     for (const OverlayLine& line : bars.overlays) {
         if (at >= line.values.size()) {
@@ -87,7 +85,7 @@ std::vector<LegendPiece> PriceLegend(const ShownBars& bars, int bar, const Color
         const bool shown = line.gaps ? !std::isnan(value) : bar >= line.firstValue;
         if (shown) {
             pieces.push_back({Said(line.label, Said(line.readout, PriceReadout(value))),
-                              OverlayColor(line, colors)});
+                              OverlayColor(picture, line)});
         }
     }
     return pieces;
@@ -105,22 +103,17 @@ void DrawLegends(DeviceContext& dc, const ChartScene& scene, int wanted) {
     }
     const ShownBars& bars = *picture.bars;
     const int bar = LegendBar(scene, wanted);
-    const ColorSet& colors = picture.colors;
-    const ColorRef textColor =
-        PaletteColor(colors[static_cast<std::size_t>(ChartColorIndex::NormalText)]);
     const int right = scene.Layout().AxisX();
     const ColorRef savedColor = dc.GetTextColor();
     const unsigned savedAlign = dc.SetTextAlign(TA_LEFT | TA_TOP);
     const ChartPane& price = scene.Price();
-    DrawPieces(dc, PriceLegend(bars, bar, colors), kLabelGap, price.bottom + price.height - 1,
-               right);
+    DrawPieces(dc, PriceLegend(picture, bar), kLabelGap, price.bottom + price.height - 1, right);
     for (const ChartPane& pane : scene.Panes()) {
         if (pane.kind == ChartPane::Kind::kStudy) {
             // The title where it has always stood, at the top left just under the pane's line.
-            DrawPieces(dc,
-                       StudyPaneLegend(bars.panes[static_cast<std::size_t>(pane.study)], bar,
-                                       colors, textColor),
-                       kLabelGap, PaneSeparatorY(pane) - 1, right);
+            DrawPieces(
+                dc, StudyPaneLegend(bars.panes[static_cast<std::size_t>(pane.study)], bar, picture),
+                kLabelGap, PaneSeparatorY(pane) - 1, right);
         }
     }
     dc.SetTextAlign(savedAlign);

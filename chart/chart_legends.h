@@ -26,15 +26,16 @@ struct LegendPiece {
     friend bool operator==(const LegendPiece&, const LegendPiece&) = default;
 };
 
-// The legend of study pane `pane` at bar `bar`: its title in `titleColor`, then each line that
-// has a value there, its read-out label before it ("+DI 23.10"), in the line's colour.
-std::vector<LegendPiece> StudyPaneLegend(const StudyPane& pane, int bar, const ColorSet& colors,
-                                         ColorRef titleColor);
+// The legend of study pane `pane` of `picture` at bar `bar`: its title in the text's colour, then
+// each line that has a value there, its read-out label before it ("+DI 23.10"), in the line's
+// colour.
+std::vector<LegendPiece> StudyPaneLegend(const StudyPane& pane, int bar,
+                                         const ChartPicture& picture);
 
-// The legend of the price pane at bar `bar`: every line over the price that has a value there,
-// after its label where it has one ("MA1 101.20", "BB(20,2) 104.20", "100.10"), in its colour.
-// None for a chart without studies, which stays the chart it has always been.
-std::vector<LegendPiece> PriceLegend(const ShownBars& bars, int bar, const ColorSet& colors);
+// The legend of the price pane of `picture` at bar `bar`: every line over the price that has a
+// value there, after its label where it has one ("MA1 101.20", "BB(20,2) 104.20", "100.10"), in
+// its colour. None for a chart without studies, which stays the chart it has always been.
+std::vector<LegendPiece> PriceLegend(const ChartPicture& picture, int bar);
 
 // The bar the legends give their values at: `wanted` (the bar under the mouse) where it is in
 // view, else the newest bar in view.

@@ -16,7 +16,17 @@ struct ChartPicture {
     const char* symbol = "";  // the title
     const char* name = "";
     ColorSet colors = kDefaultScreenColors;  // a palette index per element
+    Palette palette = kClassicPalette;       // the colours of the scheme in use
     bool printing = false;                   // the print font on paper
     // The style, the scale, the axis labels and grid, and their colours (screen or paper).
     ChartLooks looks;
+
+    // The colour of palette index `index` in the scheme in use.
+    ColorRef Color(int index) const { return PaletteColor(palette, index); }
+    ColorRef Color(ChartColorIndex element) const {
+        return Color(colors[static_cast<std::size_t>(element)]);
+    }
+    ColorRef Color(LookColorIndex element) const {
+        return Color(looks.colors[static_cast<std::size_t>(element)]);
+    }
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "chart/chart_scene.h"
+#include "chart/color_schemes.h"
 #include "platform/device_context.h"
 
 namespace {
@@ -11,6 +12,9 @@ namespace {
 using namespace ChartGeometry;
 
 constexpr int kWhitePalette = 7;
+// Below this contrast with the background a study's line is lost (the classic screen's blue on
+// black, at 2.4, still reads).
+constexpr double kLeastLineContrast = 1.5;
 
 bool Finite(double value) {
     return std::isfinite(value);
@@ -22,10 +26,10 @@ public:
         : m_dc(dc),
           m_scene(scene),
           m_layout(scene.Layout()),
-          m_colors(scene.Picture().colors),
-          m_axis{PS_SOLID, 0, PaletteColor(Element(ChartColorIndex::Axes))},
-          m_guide{PS_SOLID, 0, GuideColor(m_colors)},
-          m_text(PaletteColor(Element(ChartColorIndex::NormalText))) {}
+          m_picture(scene.Picture()),
+          m_axis{PS_SOLID, 0, m_picture.Color(ChartColorIndex::Axes)},
+          m_guide{PS_SOLID, 0, GuideColor(m_picture)},
+          m_text(m_picture.Color(ChartColorIndex::NormalText)) {}
 
     void Run(const Font* labelFont) {
         const Pen* pen = m_dc.SelectObject(&m_axis);
@@ -53,10 +57,6 @@ public:
     }
 
 private:
-    int Element(ChartColorIndex element) const {
-        return m_colors[static_cast<std::size_t>(element)];
-    }
-
     void DrawPane(const ChartPane& pane, const StudyPane& study) {
         const int axisX = m_layout.AxisX();
         m_dc.SelectObject(&m_axis);
@@ -83,7 +83,7 @@ private:
     }
 
     void DrawLine(const ChartPane& pane, const PaneLine& line) {
-        const Pen pen{PS_SOLID, 0, StudyLineColor(m_colors, line.palette)};
+        const Pen pen{PS_SOLID, 0, StudyLineColor(m_picture, line.palette)};
         m_dc.SelectObject(&pen);
         const auto at = [&line](int bar) { return line.values[static_cast<std::size_t>(bar)]; };
         const auto level = [&pane](double value) {
@@ -112,7 +112,7 @@ private:
     DeviceContext& m_dc;
     const ChartScene& m_scene;
     const ChartLayout& m_layout;
-    const ColorSet& m_colors;
+    const ChartPicture& m_picture;
     const Pen m_axis;
     const Pen m_guide;
     const ColorRef m_text;
@@ -120,27 +120,33 @@ private:
 
 }  // namespace
 
-ColorRef StudyLineColor(const ColorSet& colors, int palette) {
-    const auto element = [&colors](ChartColorIndex index) {
-        return colors[static_cast<std::size_t>(index)];
-    };
-    const int background = element(ChartColorIndex::Background);
-    if (palette == background) {
-        return PaletteColor(element(ChartColorIndex::Axes));
-    }
-    const ColorRef color = PaletteColor(palette);
+ColorRef StudyLineColor(const ChartPicture& picture, int palette) {
+    const int background = picture.colors[static_cast<std::size_t>(ChartColorIndex::Background)];
+    const ColorRef backgroundColor = picture.Color(background);
+    ColorRef color =
+        palette == background ? picture.Color(ChartColorIndex::Axes) : picture.Color(palette);
     // On white (paper) the light colours, yellow, cyan and green at full strength, hardly show:
     // they are drawn at 60 %.
     if (background == kWhitePalette && GreenOf(color) == 255) {
-        return Rgb(RedOf(color) * 3 / 5, GreenOf(color) * 3 / 5, BlueOf(color) * 3 / 5);
+        color = Rgb(RedOf(color) * 3 / 5, GreenOf(color) * 3 / 5, BlueOf(color) * 3 / 5);
+    }
+    // Axes of the background's own colour would take the line with them.
+    if (ContrastRatio(color, backgroundColor) < kLeastLineContrast) {
+        const ColorRef black = Rgb(0, 0, 0), white = Rgb(255, 255, 255);
+        color = ContrastRatio(black, backgroundColor) > ContrastRatio(white, backgroundColor)
+                    ? black
+                    : white;
     }
     return color;
 }
 
-ColorRef GuideColor(const ColorSet& colors) {
-    const ColorRef axes = PaletteColor(colors[static_cast<std::size_t>(ChartColorIndex::Axes)]);
-    const ColorRef background =
-        PaletteColor(colors[static_cast<std::size_t>(ChartColorIndex::Background)]);
+ColorRef OverlayColor(const ChartPicture& picture, const OverlayLine& line) {
+    return line.palette >= 0 ? StudyLineColor(picture, line.palette) : picture.Color(line.color);
+}
+
+ColorRef GuideColor(const ChartPicture& picture) {
+    const ColorRef axes = picture.Color(ChartColorIndex::Axes);
+    const ColorRef background = picture.Color(ChartColorIndex::Background);
     const auto mix = [](int a, int b) { return (2 * a + 3 * b) / 5; };
     return Rgb(mix(RedOf(axes), RedOf(background)), mix(GreenOf(axes), GreenOf(background)),
                mix(BlueOf(axes), BlueOf(background)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/chart_colors.h"
+#include "chart/chart_picture.h"
 #include "chart/pane_layout.h"
 #include "platform/gdi_types.h"
 
@@ -10,14 +11,17 @@ class DeviceContext;
 
 // Drawing the panes of the studies under the price (their layout is in pane_layout.h).
 
-// The colour of a study's line of palette index `palette` in the colour set in use: the axes'
-// colour where it would be the background's, and on a white background (paper) the light ones
-// (green, cyan, yellow) darker.
-ColorRef StudyLineColor(const ColorSet& colors, int palette);
+// The colour of a study's line of palette index `palette` in the colours of `picture`: the axes'
+// colour where it would be the background's, on a white background (paper) the light ones
+// (green, cyan, yellow) darker, and black or white where it would still not show (axes of the
+// background's colour).
+ColorRef StudyLineColor(const ChartPicture& picture, int palette);
+// The colour of a line over the price: a study's as above, an average's its element's.
+ColorRef OverlayColor(const ChartPicture& picture, const OverlayLine& line);
 
 // The colour of the levels across a pane (RSI's 30 and 70): two fifths of the way from the
 // background's colour to the axes', so that they read as marks rather than as lines of the chart.
-ColorRef GuideColor(const ColorSet& colors);
+ColorRef GuideColor(const ChartPicture& picture);
 
 // The unit that parts a study's pane from the one above it.
 int PaneSeparatorY(const ChartPane& pane);

@@ -12,7 +12,7 @@
 namespace {
 
 QColor ElementColor(const ChartPicture& picture, ChartColorIndex element) {
-    const ColorRef color = PaletteColor(picture.colors[static_cast<std::size_t>(element)]);
+    const ColorRef color = picture.Color(element);
     return QColor(RedOf(color), GreenOf(color), BlueOf(color));
 }
 

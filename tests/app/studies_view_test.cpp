@@ -299,7 +299,8 @@ TEST_F(StudiesViewTest, TheDialogsRangesAreTheTables) {
     ASSERT_EQ(studies.size(), 2u);
     EXPECT_EQ(StudyText(studies[0].choice), "sma:1000");
     EXPECT_EQ(StudyText(studies[1].choice), "stoch:14,3,5");
-    EXPECT_EQ(studies[1].colors, (std::array<int, 3>{6, 7, 4}));
+    const int kDefault = StudyRowOf(StudyKind::kStochastic).outputs[0].color;  // the table's
+    EXPECT_EQ(studies[1].colors, (std::array<int, 3>{kDefault, 7, 4}));
     StudyChoice read;
     std::string error;
     EXPECT_TRUE(ParseStudyText("sma:1000", read, error)) << error;

@@ -71,7 +71,8 @@ protected:
 TEST_F(ChartLegendsTest, EachPaneNamesItsLinesWithTheirValuesInTheirColours) {
     Show({Study("bbands:20,2", 3), Study("rsi", 5), Study("macd")});
     const ColorSet& colors = kDefaultScreenColors;
-    const ColorRef text = PaletteColor(colors[static_cast<std::size_t>(ChartColorIndex::NormalText)]);
+    const ColorRef text =
+        PaletteColor(colors[static_cast<std::size_t>(ChartColorIndex::NormalText)]);
     for (const int asked : {250, -1}) {
         const RecordingDeviceContext dc = Draw(asked);
         const int bar = asked >= 0 ? asked : m_scene->Layout().last;
@@ -91,9 +92,10 @@ TEST_F(ChartLegendsTest, EachPaneNamesItsLinesWithTheirValuesInTheirColours) {
         const StudyPane& macd = shown.panes[1];
         std::vector<LegendPiece> macdLegend{{"MACD(12,26,9)", text}};
         for (const PaneLine& line : macd.lines) {
-            const std::string readout = *line.readout != '\0' ? line.readout + std::string(" ") : "";
-            macdLegend.push_back({readout + StudyReadout(value(line)),
-                                  StudyLineColor(colors, line.palette)});
+            const std::string readout =
+                *line.readout != '\0' ? line.readout + std::string(" ") : "";
+            macdLegend.push_back(
+                {readout + StudyReadout(value(line)), StudyLineColor(m_picture, line.palette)});
         }
         EXPECT_EQ(TextsAt(dc, PaneSeparatorY(*m_scene->StudyPaneAt(1)) - 1), macdLegend) << asked;
 
@@ -117,7 +119,7 @@ TEST_F(ChartLegendsTest, AChartWithoutStudiesHasNone) {
     const RecordingDeviceContext dc = Draw(250);
     const ChartPane& price = m_scene->Price();
     EXPECT_TRUE(TextsAt(dc, price.bottom + price.height - 1).empty());
-    EXPECT_TRUE(PriceLegend(*m_picture.bars, 250, kDefaultScreenColors).empty());
+    EXPECT_TRUE(PriceLegend(m_picture, 250).empty());
     EXPECT_FALSE(HasLegends(m_picture));
 }
 
