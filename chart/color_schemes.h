@@ -15,10 +15,10 @@ enum class ColorScheme { kClassic = 0, kLight = 1, kDark = 2 };
 
 struct ColorSchemeRow {
     ColorScheme scheme;
-    const char* name;     // "Classic": the dialog's
-    Palette palette;      // what the palette indices stand for
-    ColorSet colors;      // a palette index per element
-    LookColorSet looks;   // Up, Down and Grid
+    const char* name;    // "Classic": the dialog's
+    Palette palette;     // what the palette indices stand for
+    ColorSet colors;     // a palette index per element
+    LookColorSet looks;  // Up, Down and Grid
 };
 
 // Every scheme, in the order of ColorScheme.

@@ -68,6 +68,15 @@ protected:
         action->trigger();
         QApplication::processEvents();
     }
+    // The chart with the mouse at `mouse`, then the same with the crosshair turned on.
+    std::pair<QImage, QImage> WithoutAndWithCrosshair(QPoint mouse) {
+        QTest::mouseMove(&View(), mouse);
+        const QImage plain = Shown();
+        Trigger(ID_VIEW_CROSSHAIR);
+        QTest::mouseMove(&View(), mouse + QPoint(1, 0));
+        QTest::mouseMove(&View(), mouse);
+        return {plain, Shown()};
+    }
 
     TempDir m_config;
     TempDir m_quotes;
@@ -197,12 +206,7 @@ TEST_F(HistoryViewTest, PeriodAndZoomFollowTheUserAndPersist) {
 TEST_F(HistoryViewTest, TheCrosshairDrawsTwoLinesThroughTheMouse) {
     Start();
     const QPoint mouse(View().width() / 2, View().height() / 2);
-    QTest::mouseMove(&View(), mouse);
-    const QImage plain = Shown();
-    Trigger(ID_VIEW_CROSSHAIR);
-    QTest::mouseMove(&View(), mouse + QPoint(1, 0));
-    QTest::mouseMove(&View(), mouse);
-    const QImage crossed = Shown();
+    const auto [plain, crossed] = WithoutAndWithCrosshair(mouse);
     ASSERT_EQ(plain.size(), crossed.size());
     int changedInRow = 0, changedElsewhere = 0;
     for (int y = 0; y < plain.height(); ++y) {
@@ -241,12 +245,7 @@ TEST_F(HistoryViewTest, TheCrosshairsPriceBoxLeavesTheLastCloseReadable) {
     ASSERT_NE(close, nullptr);
     const int baseline = scene.DeviceY(close->y);
     const QPoint mouse(View().width() / 3, baseline - 4);
-    QTest::mouseMove(&View(), mouse);
-    const QImage plain = Shown();
-    Trigger(ID_VIEW_CROSSHAIR);
-    QTest::mouseMove(&View(), mouse + QPoint(1, 0));
-    QTest::mouseMove(&View(), mouse);
-    const QImage crossed = Shown();
+    const auto [plain, crossed] = WithoutAndWithCrosshair(mouse);
     const int labelX = scene.DeviceX(scene.Layout().LabelX());
     int changed = 0, boxLeftOfTheAxis = 0;
     for (int y = baseline - 12; y <= baseline + 3; ++y) {
