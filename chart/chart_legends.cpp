@@ -4,6 +4,7 @@
 
 #include "chart/bar_description.h"
 #include "chart/chart_scene.h"
+#include "chart/color_schemes.h"
 #include "chart/pane_drawing.h"
 #include "platform/device_context.h"
 
@@ -18,6 +19,25 @@ constexpr double kGuessedCharWidth = 7.0;
 
 std::string Said(const char* before, const std::string& value) {
     return *before == '\0' ? value : std::string(before) + ' ' + value;
+}
+
+// The colour a line's value is written in: its own, or where that is too dark or too light to read
+// as text on the background (the classic blue on black), the same hue taken a quarter at a time
+// towards white or black until it reads.
+ColorRef TextColorOf(ColorRef line, ColorRef background) {
+    constexpr double kTextContrast = 3.0;
+    const ColorRef toward =
+        ContrastRatio(Rgb(255, 255, 255), background) > ContrastRatio(Rgb(0, 0, 0), background)
+            ? Rgb(255, 255, 255)
+            : Rgb(0, 0, 0);
+    ColorRef color = line;
+    for (int quarter = 1; quarter <= 4 && ContrastRatio(color, background) < kTextContrast;
+         ++quarter) {
+        const auto mix = [quarter](int from, int to) { return from + (to - from) * quarter / 4; };
+        color = Rgb(mix(RedOf(line), RedOf(toward)), mix(GreenOf(line), GreenOf(toward)),
+                    mix(BlueOf(line), BlueOf(toward)));
+    }
+    return color;
 }
 
 // Writes `pieces` left to right from x on the line hanging down from y, while they end left of
@@ -59,12 +79,13 @@ bool HasLegends(const ChartPicture& picture) {
 std::vector<LegendPiece> StudyPaneLegend(const StudyPane& pane, int bar,
                                          const ChartPicture& picture) {
     const ColorRef titleColor = picture.Color(ChartColorIndex::NormalText);
+    const ColorRef background = picture.Color(ChartColorIndex::Background);
     std::vector<LegendPiece> pieces{{pane.title, titleColor}};
     for (const PaneLine& line : pane.lines) {
         const auto at = static_cast<std::size_t>(bar);
         if (bar >= 0 && at < line.values.size() && !std::isnan(line.values[at])) {
             pieces.push_back({Said(line.readout, StudyReadout(line.values[at])),
-                              StudyLineColor(picture, line.palette)});
+                              TextColorOf(StudyLineColor(picture, line.palette), background)});
         }
     }
     return pieces;
@@ -76,6 +97,7 @@ std::vector<LegendPiece> PriceLegend(const ChartPicture& picture, int bar) {
         return pieces;
     }
     const ShownBars& bars = *picture.bars;
+    const ColorRef background = picture.Color(ChartColorIndex::Background);
     const auto at = static_cast<std::size_t>(bar);
     for (const OverlayLine& line : bars.overlays) {
         if (at >= line.values.size()) {
@@ -85,7 +107,7 @@ std::vector<LegendPiece> PriceLegend(const ChartPicture& picture, int bar) {
         const bool shown = line.gaps ? !std::isnan(value) : bar >= line.firstValue;
         if (shown) {
             pieces.push_back({Said(line.label, Said(line.readout, PriceReadout(value))),
-                              OverlayColor(picture, line)});
+                              TextColorOf(OverlayColor(picture, line), background)});
         }
     }
     return pieces;

@@ -28,13 +28,14 @@ struct LegendPiece {
 
 // The legend of study pane `pane` of `picture` at bar `bar`: its title in the text's colour, then
 // each line that has a value there, its read-out label before it ("+DI 23.10"), in the line's
-// colour.
+// colour (lightened or darkened where that would not read as text: the classic blue on black).
 std::vector<LegendPiece> StudyPaneLegend(const StudyPane& pane, int bar,
                                          const ChartPicture& picture);
 
 // The legend of the price pane of `picture` at bar `bar`: every line over the price that has a
 // value there, after its label where it has one ("MA1 101.20", "BB(20,2) 104.20", "100.10"), in
-// its colour. None for a chart without studies, which stays the chart it has always been.
+// its colour, made readable as above. None for a chart without studies, which stays the chart it
+// has always been.
 std::vector<LegendPiece> PriceLegend(const ChartPicture& picture, int bar);
 
 // The bar the legends give their values at: `wanted` (the bar under the mouse) where it is in

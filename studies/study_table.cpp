@@ -129,7 +129,7 @@ std::vector<StudyRow> BuiltInRows() {
                                 Line("macd_signal", kRed, "Signal"),
                                 {.column = "macd_hist",
                                  .label = "Histogram",
-                                 .color = kBlue,
+                                 .color = kYellow,
                                  .style = StudyLineStyle::kHistogram}},
                     .placement = Pane({0.0}),
                     .rule = StudyOrderRule{.lower = 0,

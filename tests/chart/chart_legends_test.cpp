@@ -104,7 +104,7 @@ TEST_F(ChartLegendsTest, EachPaneNamesItsLinesWithTheirValuesInTheirColours) {
         ASSERT_EQ(lines.size(), 5u);
         const std::vector<LegendPiece> priceLegend{
             {"MA1 " + Price(value(lines[0])), PaletteColor(4)},
-            {"MA2 " + Price(value(lines[1])), PaletteColor(1)},
+            {"MA2 " + Price(value(lines[1])), Rgb(63, 63, 255)},  // blue, lifted to read on black
             {"BB(20,2) " + Price(value(lines[2])), PaletteColor(3)},
             {Price(value(lines[3])), PaletteColor(3)},
             {Price(value(lines[4])), PaletteColor(3)}};
