@@ -104,7 +104,7 @@ std::vector<LegendPiece> PriceLegend(const ChartPicture& picture, int bar) {
             continue;
         }
         const float value = line.values[at];
-        const bool shown = line.gaps ? !std::isnan(value) : bar >= line.firstValue;
+        const bool shown = line.studyLine ? !std::isnan(value) : bar >= line.firstValue;
         if (shown) {
             pieces.push_back({Said(line.label, Said(line.readout, PriceReadout(value))),
                               TextColorOf(OverlayColor(picture, line), background)});

@@ -16,7 +16,7 @@ void ChartScene::LayOutPanes() {
     float low = m_range.minLow, high = m_range.minLow + m_range.range;
     if (drawn) {
         for (const OverlayLine& line : bars->overlays) {
-            if (!line.gaps) {
+            if (!line.studyLine) {
                 continue;
             }
             const int end = std::min(m_layout.last, static_cast<int>(line.values.size()) - 1);

@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QLayout;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -67,6 +68,9 @@ protected:
     void reject() override;
 
 private:
+    QLayout* CreateQuestion();
+    QLayout* CreateButtons();
+    void CreateTable();
     void UseExample(int index);
     void OnScanDone();
     void FillTable();

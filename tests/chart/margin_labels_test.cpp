@@ -40,7 +40,7 @@ struct LineChart {
         shown.rows = rows;
         OverlayLine overlay;
         overlay.values = values;
-        overlay.gaps = true;  // a study's line
+        overlay.studyLine = true;  // a study's line
         overlay.palette = 6;
         shown.overlays.push_back(overlay);
         if (pane) {
