@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWhatsThis>
 
+#include "app/dock_width_limit.h"
 #include "app/graftondoc.h"
 #include "app/help_window.h"
 #include "app/mainframe.h"
@@ -114,6 +115,7 @@ void CGraftonApp::CreateWindows() {
                             int tableRow, int steps) -> std::optional<int> {
         return list ? list->RowInOrder(tableRow, steps) : std::nullopt;
     });
+    new DockWidthLimit(*m_frame, *m_symbolList);
     m_frame->PlaceOnScreen();
     m_frame->SetRecentFiles(m_recentFiles.Paths());
     ConnectCommands();
@@ -189,6 +191,15 @@ void CGraftonApp::ConnectLookCommands() {
                              change([scale](ChartLooks& looks) { looks.scale = scale; });
                          });
     }
+    // The key switches; the menu's items choose.
+    QObject::connect(
+        frame.Action(ID_VIEW_SCALE_LOG_TOGGLE), &QAction::triggered, &frame, [change, &frame] {
+            change([&frame](ChartLooks& looks) {
+                looks.scale = looks.scale == PriceScale::kLogarithmic ? PriceScale::kLinear
+                                                                      : PriceScale::kLogarithmic;
+                frame.SetLooksChecked(looks);
+            });
+        });
     QObject::connect(
         frame.Action(ID_VIEW_AXIS_LABELS), &QAction::toggled, &frame,
         [change](bool on) { change([on](ChartLooks& looks) { looks.axisLabels = on; }); });

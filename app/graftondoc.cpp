@@ -138,7 +138,8 @@ void CGraftonDoc::OnViewOptions(QWidget* parent) {
     dialog.m_colorByDirection = m_bars.GetChartLooks().colorByDirection;
     const int hideBadDataBefore = m_bars.GetHideBadData();
     if (dialog.exec() != QDialog::Accepted) {
-        return;  // the palette picks are discarded by the next paint
+        m_bars.DiscardWorkingColors();
+        return;
     }
     m_bars.SetViewOptions(dialog.m_options);
     ChartLooks looks = m_bars.GetChartLooks();

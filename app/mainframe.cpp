@@ -19,6 +19,7 @@
 #include <QToolBar>
 
 #include "app/graftondoc.h"
+#include "app/prompt_status_bar.h"
 #include "app/status_disc.h"
 #include "app/status_disc_pane.h"
 #include "chart/chart_looks.h"
@@ -162,7 +163,7 @@ void CMainFrame::CreateHistoryActions() {
     CreateAction(ID_VIEW_ZOOM_RESET);
     CreateAction(ID_VIEW_FIT_HISTORY);
     for (int id : {ID_VIEW_SCROLL_BACK, ID_VIEW_SCROLL_FORWARD, ID_VIEW_SCROLL_OLDEST,
-                   ID_VIEW_SCROLL_NEWEST}) {
+                   ID_VIEW_SCROLL_NEWEST, ID_VIEW_SCALE_LOG_TOGGLE}) {
         addAction(CreateAction(id));  // keys without a menu item
     }
 }
@@ -253,6 +254,9 @@ void CMainFrame::CreateToolBar() {
 }
 
 void CMainFrame::CreateStatusBar() {
+    // The read-out of a chart with many studies is longer than any window: shown up to its last
+    // whole item.
+    setStatusBar(new PromptStatusBar(this));
     QStatusBar* bar = statusBar();
     m_positionPane = new QLabel(bar);
     m_positionPane->setObjectName(QStringLiteral("positionPane"));

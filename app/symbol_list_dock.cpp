@@ -192,7 +192,8 @@ QWidget* SymbolListDock::CreateTable(QWidget* content) {
         m_table->header()->resizeSection(column, columnWidth);
         width += columnWidth;
     }
-    m_table->setMinimumWidth(std::min(width, 240));
+    // Narrow enough to leave the chart half of a small window (DockWidthLimit).
+    m_table->setMinimumWidth(std::min(width, 150));
     m_preferredWidth = width + m_table->verticalScrollBar()->sizeHint().width() +
                        2 * m_table->frameWidth() + 2 * 4 + 4;
     // Sorted only once a header is clicked; a third click gives the table order back.

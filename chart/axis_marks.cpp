@@ -1,14 +1,15 @@
 #include "chart/axis_marks.h"
 
+#include <map>
+#include <string>
+
 #include "chart/chart_scene.h"
-#include "chart/price_labels.h"
 #include "platform/device_context.h"
 
 namespace {
 
 using namespace ChartGeometry;
 
-constexpr int kMinLabelGap = 2 * kScaleTextHeight;
 constexpr double kDateCharWidth = 6.5;  // a character of the screen's font, in logical units
 constexpr int kDateTickDepth = 3;       // below the chart's bottom edge
 constexpr int kDateTextGap = 2;         // from the tick to its label
@@ -18,73 +19,25 @@ void DottedLine(DeviceContext& dc, int x0, int y0, int x1, int y1) {
     dc.LineTo(x1, y1);
 }
 
-std::string TextOf(const ChartScene& scene, double price) {
-    return scene.Scale() == PriceScale::kPercent ? PercentText(price, scene.PercentBase())
-                                                 : PriceText(price);
-}
-
-std::vector<double> RoundValues(const ChartScene& scene, std::span<const int> taken) {
-    const ChartRange& range = scene.Range();
-    const ScaleMap& map = scene.Price().map;
-    if (scene.Scale() == PriceScale::kPercent) {
-        return RoundPercentLabels(map, range.minLow, range.maxHigh, scene.PercentBase(),
-                                  kMinLabelGap, taken);
-    }
-    return RoundPriceLabels(map, range.minLow, range.maxHigh, kMinLabelGap, taken);
-}
-
 }  // namespace
 
-bool UsesScaleLabels(const ChartScene& scene) {
-    return scene.Scale() != PriceScale::kLinear || scene.Picture().looks.axisLabels;
-}
-
-std::vector<MarginLabel> ScaleLabels(const ChartScene& scene, int newest) {
-    std::vector<MarginLabel> labels;
-    const ChartRange& range = scene.Range();
-    if (!scene.HasBars() || !range.hasBars || newest < 0) {
-        return labels;
-    }
-    const ChartLayout& layout = scene.Layout();
-    const ScaleMap& map = scene.Price().map;
-    const float lastClose = scene.Columns().Close(newest);
-    const float fraction = map.Fraction(lastClose);
-    const int top = layout.height - kTextTop;
-    const int base = scene.Price().bottom;  // above the study panes, when there are any
-    std::vector<int> taken{map.Position(lastClose)};
-    labels.push_back(
-        {map.Position(lastClose), TA_LEFT | TA_BASELINE, TextOf(scene, lastClose), true});
-    if (ShowsHighestPrice(fraction)) {
-        labels.push_back({top, TA_LEFT | TA_TOP, TextOf(scene, range.maxHigh), false});
-        taken.push_back(top - kScaleTextHeight);
-    }
-    if (ShowsLowestPrice(fraction)) {
-        labels.push_back({base, TA_LEFT | TA_BASELINE, TextOf(scene, range.minLow), false});
-        taken.push_back(base);
-    }
-    for (double value : RoundValues(scene, taken)) {
-        const int level = map.Position(static_cast<float>(value));
-        const std::string text = scene.Scale() == PriceScale::kPercent
-                                     ? PercentText(value, scene.PercentBase())
-                                     : RoundLabelText(value);
-        labels.push_back({level, TA_LEFT | TA_BASELINE, text, false});
-    }
-    return labels;
-}
-
-std::vector<double> GridPrices(const ChartScene& scene) {
-    if (!scene.HasBars() || !scene.Range().hasBars) {
-        return {};
-    }
-    return RoundValues(scene, {});
-}
-
-std::vector<DateTick> SceneDateTicks(const ChartScene& scene) {
+std::vector<DateTick> SceneDateTicks(const ChartScene& scene, DeviceContext& dc) {
     const ShownBars* bars = scene.Picture().bars;
     if (bars == nullptr || !scene.HasBars()) {
         return {};
     }
-    return ChooseDateTicks(*bars, scene.Layout(), kDateCharWidth);
+    // The same few texts (years, months) come back for every choice tried: measured once each.
+    std::map<std::string, double> measured;
+    return ChooseDateTicks(*bars, scene.Layout(), [&dc, &measured](const std::string& text) {
+        const auto known = measured.find(text);
+        if (known != measured.end()) {
+            return known->second;
+        }
+        const double width =
+            dc.TextWidth(text).value_or(kDateCharWidth * static_cast<double>(text.size()));
+        measured.emplace(text, width);
+        return width;
+    });
 }
 
 void DrawGrid(DeviceContext& dc, const ChartScene& scene, const std::vector<double>& prices,

@@ -100,3 +100,21 @@ std::string DescribeBar(const ChartPicture& picture, int index) {
 std::string DescribeBar(const CBars& bars, int index) {
     return DescribeBar(bars.Picture(false), index);
 }
+
+std::string ReadoutThatFits(const std::string& readout, double room,
+                            const std::function<double(const std::string&)>& width) {
+    if (width(readout) <= room) {
+        return readout;
+    }
+    std::string fits;
+    for (std::size_t end = readout.find("  "); end != std::string::npos;
+         end = readout.find("  ", end + 2)) {
+        const std::string candidate = readout.substr(0, end);
+        if (fits.empty() || width(candidate) <= room) {
+            fits = candidate;
+        } else {
+            break;
+        }
+    }
+    return fits.empty() ? readout : fits;
+}

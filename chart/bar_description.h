@@ -1,8 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
-#include "chart/chart_drawing.h"
+#include "chart/chart_picture.h"
 #include "quotes/price_text.h"  // PriceReadout, the prices of the read-out
 
 class CBars;
@@ -20,3 +21,9 @@ std::string DescribeBar(const CBars& bars, int index);
 // A study's value for the read-out and the crosshair: large ones (OBV) whole, the others as a
 // price.
 std::string StudyReadout(double value);
+
+// `readout` cut down to what fits in `room` as `width` measures text: whole items (those parted by
+// two spaces: "C 101.20", "MACD(12,26,9) 1.20 0.90 0.30") from the start while they fit, never half
+// of one; the first item (the date) stays whatever the room.
+std::string ReadoutThatFits(const std::string& readout, double room,
+                            const std::function<double(const std::string&)>& width);

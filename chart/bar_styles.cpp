@@ -64,19 +64,20 @@ int CandleHalfWidth(int spacing) {
 }
 
 StyledBars::StyledBars(const ChartColumns& columns, bool hasOpen, const ChartLooks& looks,
-                       const ScaleMap& map, int spacing, ColorRef barColor, ColorRef closeColor,
-                       ColorRef background, const std::vector<bool>& skip)
+                       const Palette& palette, const ScaleMap& map, const ChartLayout& layout,
+                       ColorRef barColor, ColorRef closeColor, ColorRef background,
+                       const std::vector<bool>& skip)
     : m_columns(columns),
       m_hasOpen(hasOpen),
       m_looks(looks),
       m_map(map),
-      m_spacing(spacing),
+      m_layout(layout),
       m_barPen{PS_SOLID, 0, barColor},
       m_closePen{PS_SOLID, 0, closeColor},
-      m_upPen{PS_SOLID, 0, looks.Color(LookColorIndex::Up)},
-      m_downPen{PS_SOLID, 0, looks.Color(LookColorIndex::Down)},
-      m_upBrush{looks.Color(LookColorIndex::Up)},
-      m_downBrush{looks.Color(LookColorIndex::Down)},
+      m_upPen{PS_SOLID, 0, looks.Color(LookColorIndex::Up, palette)},
+      m_downPen{PS_SOLID, 0, looks.Color(LookColorIndex::Down, palette)},
+      m_upBrush{looks.Color(LookColorIndex::Up, palette)},
+      m_downBrush{looks.Color(LookColorIndex::Down, palette)},
       m_background{background} {
     if (looks.style == ChartStyle::kHeikinAshi) {
         m_heikinAshi =
@@ -111,7 +112,7 @@ void StyledBars::Draw(DeviceContext& dc, int bar, int x, int previous) {
             if (previous >= 0) {
                 dc.SelectObject(&m_barPen);
                 dc.MoveTo(x, Level(candle.close));
-                dc.LineTo(x - (bar - previous) * m_spacing, Level(m_columns.Close(previous)));
+                dc.LineTo(m_layout.BarX(previous), Level(m_columns.Close(previous)));
             }
             break;
     }
@@ -147,7 +148,7 @@ void StyledBars::DrawCandle(DeviceContext& dc, const Candle& candle, int x, bool
     const int low = Level(candle.low), high = Level(candle.high);
     const int bodyLow = Level(std::min(candle.open, candle.close));
     const int bodyHigh = Level(std::max(candle.open, candle.close));
-    const int half = CandleHalfWidth(m_spacing);
+    const int half = CandleHalfWidth(m_layout.WholeSpacing());
     if (half <= 0) {
         // Only the wick: no room for a body wider than it.
         dc.MoveTo(x, low);

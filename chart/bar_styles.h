@@ -43,8 +43,9 @@ int CandleHalfWidth(int spacing);
 class StyledBars {
 public:
     StyledBars(const ChartColumns& columns, bool hasOpen, const ChartLooks& looks,
-               const ScaleMap& map, int spacing, ColorRef barColor, ColorRef closeColor,
-               ColorRef background, const std::vector<bool>& skip);
+               const Palette& palette, const ScaleMap& map, const ChartLayout& layout,
+               ColorRef barColor, ColorRef closeColor, ColorRef background,
+               const std::vector<bool>& skip);
 
     // Bar `bar` at x; `previous` is the bar drawn before it (the line joins them), -1 for none.
     void Draw(DeviceContext& dc, int bar, int x, int previous);
@@ -58,7 +59,7 @@ private:
     bool m_hasOpen;
     ChartLooks m_looks;
     const ScaleMap& m_map;
-    int m_spacing;
+    const ChartLayout& m_layout;
     Pen m_barPen, m_closePen, m_upPen, m_downPen;
     Brush m_upBrush, m_downBrush;
     Brush m_background;  // the inside of a hollow body

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "chart/chart_colors.h"
-#include "chart/chart_drawing.h"
 #include "chart/chart_looks.h"
+#include "chart/chart_picture.h"
 #include "chart/chart_studies.h"
+#include "chart/color_schemes.h"
 #include "chart/shown_bars.h"
 #include "chart/view_options.h"
 #include "platform/gdi_types.h"
@@ -171,11 +172,25 @@ public:
     ColorRef GetElementColor(int element) const;
     int GetWorkingColor(int element) const;
     void SetWorkingColor(int element, int index);
-    // ScreenColorSet := WorkingColorSet.
+    // ScreenColorSet := WorkingColorSet, and the scheme with it.
     void CommitWorkingColors() {
         m_screenColorSet = m_workingColorSet;
         m_lookScreen = m_lookWorking;
+        m_screenScheme = m_workingScheme;
     }
+    // WorkingColorSet := ScreenColorSet: the picks of a dialog that was cancelled go.
+    void DiscardWorkingColors() {
+        m_workingColorSet = m_screenColorSet;
+        m_lookWorking = m_lookScreen;
+        m_workingScheme = m_screenScheme;
+    }
+    // The colour scheme on screen and the one being chosen. Choosing one gives the palette
+    // indices their scheme's colours and, with `withColors`, every element (the ten and Up, Down
+    // and Grid) its scheme's index; without it (the stored colours being read back), the
+    // elements keep theirs. Paper keeps the classic palette.
+    ColorScheme ScreenScheme() const { return m_screenScheme; }
+    ColorScheme WorkingScheme() const { return m_workingScheme; }
+    void SetWorkingScheme(ColorScheme scheme, bool withColors = true);
     const ColorSet& PrintColorSet() const { return m_printColorSet; }
     const ColorSet& ScreenColorSet() const { return m_screenColorSet; }
     const ColorSet& WorkingColorSet() const { return m_workingColorSet; }
@@ -249,6 +264,8 @@ private:
     LookColorSet m_lookPrint = kDefaultPrintLookColors;
     LookColorSet m_lookScreen = kDefaultScreenLookColors;
     LookColorSet m_lookWorking = kDefaultScreenLookColors;
+    ColorScheme m_screenScheme = ColorScheme::kClassic;
+    ColorScheme m_workingScheme = ColorScheme::kClassic;
     PriceSeries m_series;
     SeriesColumn<float> m_ma1;
     SeriesColumn<float> m_ma2;

@@ -7,12 +7,21 @@ const char* CBars::GetElementName(int element) const {
 }
 
 ColorRef CBars::GetPaletteColor(int index) const {
-    return PaletteColor(index);
+    return PaletteColor(ColorSchemeOf(m_workingScheme).palette, index);
 }
 
 ColorRef CBars::GetElementColor(int element) const {
-    return IsElement(element) ? PaletteColor(m_workingColorSet[static_cast<std::size_t>(element)])
-                              : PaletteColor(0);
+    return IsElement(element)
+               ? GetPaletteColor(m_workingColorSet[static_cast<std::size_t>(element)])
+               : PaletteColor(0);
+}
+
+void CBars::SetWorkingScheme(ColorScheme scheme, bool withColors) {
+    m_workingScheme = scheme;
+    if (withColors) {
+        m_workingColorSet = ColorSchemeOf(scheme).colors;
+        m_lookWorking = ColorSchemeOf(scheme).looks;
+    }
 }
 
 int CBars::GetWorkingColor(int element) const {
@@ -34,7 +43,7 @@ const char* CBars::GetListedName(int row) const {
 
 ColorRef CBars::GetListedColor(int row) const {
     if (row >= kChartColorCount && row < kListedColorCount) {
-        return PaletteColor(m_lookWorking[static_cast<std::size_t>(row - kChartColorCount)]);
+        return GetPaletteColor(m_lookWorking[static_cast<std::size_t>(row - kChartColorCount)]);
     }
     return GetElementColor(row);
 }

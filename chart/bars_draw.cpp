@@ -21,8 +21,7 @@ int CBars::DrawChart(DeviceContext& dc, const Rect& target, Size layout,
 int CBars::DrawChart(DeviceContext& dc, const Rect& target, const ChartScene& scene) {
     DrawChartPicture(dc, target, scene);
     // A colour pick that was not committed is discarded by the next paint.
-    m_workingColorSet = m_screenColorSet;
-    m_lookWorking = m_lookScreen;
+    DiscardWorkingColors();
     return 0;
 }
 
@@ -35,6 +34,7 @@ ChartPicture CBars::Picture(bool printing) const {
     picture.symbol = symbol != nullptr ? symbol : "";
     picture.name = name != nullptr ? name : "";
     picture.colors = printing ? m_printColorSet : m_screenColorSet;
+    picture.palette = printing ? kClassicPalette : ColorSchemeOf(m_screenScheme).palette;
     picture.printing = printing;
     picture.looks = m_looks;
     picture.looks.colors = printing ? m_lookPrint : m_lookScreen;

@@ -45,6 +45,20 @@ constexpr ColorRef PaletteColor(int index) {
     return Rgb(index & 4 ? 255 : 0, index & 2 ? 255 : 0, index & 1 ? 255 : 0);
 }
 
+// The colours the eight palette indices stand for in a colour scheme: black, blue, green, cyan,
+// red, magenta, yellow and white, at full strength in the classic scheme, in tones that read on
+// the background of another (color_schemes.h).
+using Palette = std::array<ColorRef, kPaletteSize>;
+inline constexpr Palette kClassicPalette = {PaletteColor(0), PaletteColor(1), PaletteColor(2),
+                                            PaletteColor(3), PaletteColor(4), PaletteColor(5),
+                                            PaletteColor(6), PaletteColor(7)};
+
+// The colour of palette index `index` in `palette`; black outside 0 to 7.
+constexpr ColorRef PaletteColor(const Palette& palette, int index) {
+    return index >= 0 && index < kPaletteSize ? palette[static_cast<std::size_t>(index)]
+                                              : Rgb(0, 0, 0);
+}
+
 constexpr bool IsPaletteIndex(int index) {
     return index >= 0 && index < kPaletteSize;
 }

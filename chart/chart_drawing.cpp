@@ -8,6 +8,7 @@
 
 #include "chart/axis_marks.h"
 #include "chart/bar_styles.h"
+#include "chart/chart_legends.h"
 #include "chart/chart_scene.h"
 #include "chart/pane_drawing.h"
 #include "platform/device_context.h"
@@ -25,20 +26,16 @@ constexpr int kDateLabelType = 7;
 
 // The pens and the brush of one chart, in the element colours of the set in use.
 struct ChartTools {
-    explicit ChartTools(const ColorSet& colors)
-        : axis{PS_SOLID, 0, Color(colors, ChartColorIndex::Axes)},
-          monthTick{PS_SOLID, kMonthTickWidth, Color(colors, ChartColorIndex::Axes)},
-          close{PS_SOLID, 0, Color(colors, ChartColorIndex::CloseTick)},
-          bar{PS_SOLID, 0, Color(colors, ChartColorIndex::HighLowBar)},
-          background{Color(colors, ChartColorIndex::Background)},
-          volume{PS_SOLID, 0, Color(colors, ChartColorIndex::Volume)},
-          normalText(Color(colors, ChartColorIndex::NormalText)),
-          closeText(Color(colors, ChartColorIndex::CloseTick)),
-          titleText(Color(colors, ChartColorIndex::TitleText)) {}
-
-    static ColorRef Color(const ColorSet& colors, ChartColorIndex element) {
-        return PaletteColor(colors[static_cast<std::size_t>(element)]);
-    }
+    explicit ChartTools(const ChartPicture& picture)
+        : axis{PS_SOLID, 0, picture.Color(ChartColorIndex::Axes)},
+          monthTick{PS_SOLID, kMonthTickWidth, picture.Color(ChartColorIndex::Axes)},
+          close{PS_SOLID, 0, picture.Color(ChartColorIndex::CloseTick)},
+          bar{PS_SOLID, 0, picture.Color(ChartColorIndex::HighLowBar)},
+          background{picture.Color(ChartColorIndex::Background)},
+          volume{PS_SOLID, 0, picture.Color(ChartColorIndex::Volume)},
+          normalText(picture.Color(ChartColorIndex::NormalText)),
+          closeText(picture.Color(ChartColorIndex::CloseTick)),
+          titleText(picture.Color(ChartColorIndex::TitleText)) {}
 
     Pen axis, monthTick, close, bar;
     Brush background;
@@ -58,19 +55,17 @@ struct SavedState {
 // One call's drawing: the steps of a chart in the order they paint.
 class ChartDrawing {
 public:
-    ChartDrawing(DeviceContext& dc, const ChartScene& scene)
+    ChartDrawing(DeviceContext& dc, const ChartScene& scene, const DrawingDetails& details)
         : m_dc(dc),
           m_scene(scene),
+          m_details(details),
           m_picture(scene.Picture()),
           m_layout(scene.Layout()),
           m_columns(scene.Columns()),
-          m_tools(m_picture.colors) {
+          m_tools(m_picture) {
         if (m_picture.bars != nullptr) {
             for (const OverlayLine& line : m_picture.bars->overlays) {
-                m_overlayPens.push_back({PS_SOLID, 0,
-                                         line.palette >= 0
-                                             ? StudyLineColor(m_picture.colors, line.palette)
-                                             : ChartTools::Color(m_picture.colors, line.color)});
+                m_overlayPens.push_back({PS_SOLID, 0, OverlayColor(m_picture, line)});
             }
         }
     }
@@ -84,8 +79,6 @@ private:
     void DrawPeriodTick(int bar, int x);
     std::string DateLabel(int bar) const;
     void DrawLabels();
-    // The labels of a scale labelled at round values, in place of the three prices.
-    void DrawScaleLabels();
     void DrawTitle();
     // The bars in a style of their own, when the chart is not drawn in plain High-Low-Close.
     std::unique_ptr<StyledBars> MakeStyledBars() const;
@@ -103,12 +96,13 @@ private:
 
     DeviceContext& m_dc;
     const ChartScene& m_scene;
+    const DrawingDetails& m_details;
     const ChartPicture& m_picture;
     const ChartLayout& m_layout;
     const ChartColumns& m_columns;
     const ChartTools m_tools;
     std::vector<Pen> m_overlayPens;  // one per overlay line, in its colour
-    int m_newestDrawn = -1;          // the newest bar drawn: the last-close label gives its close
+    int m_previousDrawn = -1;        // the bar drawn before the one being drawn
     bool m_spreadTopEdge = false;    // the dates at the chart's edges, the title in its middle
 };
 
@@ -130,14 +124,15 @@ void ChartDrawing::Run() {
         const ChartLooks& looks = m_picture.looks;
         std::vector<DateTick> dateTicks;
         if (looks.grid || dateRow > 0) {
-            dateTicks = SceneDateTicks(m_scene);
+            dateTicks = SceneDateTicks(m_scene, m_dc);
         }
         if (looks.grid) {
-            DrawGrid(m_dc, m_scene, GridPrices(m_scene), dateTicks,
-                     looks.Color(LookColorIndex::Grid));
+            DrawGrid(m_dc, m_scene, m_scene.GridPrices(), dateTicks,
+                     m_picture.Color(LookColorIndex::Grid));
         }
         DrawBars();
-        DrawStudyPanes(m_dc, m_scene, m_picture.marginFont);
+        DrawStudyPanes(m_dc, m_scene, m_details.marginFont);
+        DrawLegends(m_dc, m_scene, m_details.legendBar);
         m_spreadTopEdge = TopEdgeCrowded();
         DrawLabels();
         DrawTitle();
@@ -179,13 +174,13 @@ void ChartDrawing::DrawBars() {
     const ChartPane* volumePane = m_scene.Volume();
     const std::vector<OverlayLine>& overlays = m_picture.bars->overlays;
     const std::unique_ptr<StyledBars> styled = MakeStyledBars();
-    for (int i = m_layout.first, x = m_layout.BarX(i); i <= m_layout.last;
-         ++i, x += m_layout.spacing) {
+    for (int i = m_layout.first; i <= m_layout.last; ++i) {
+        const int x = m_layout.BarX(i);
         if (!Hidden(i) && styled != nullptr) {
-            styled->Draw(m_dc, i, x, m_newestDrawn);
-            m_newestDrawn = i;
+            styled->Draw(m_dc, i, x, m_previousDrawn);
+            m_previousDrawn = i;
         } else if (!Hidden(i)) {
-            m_newestDrawn = i;
+            m_previousDrawn = i;
             if (series.hasHighLow) {
                 m_dc.SelectObject(&m_tools.bar);
                 m_dc.MoveTo(x, Level(series.Low(i)));
@@ -224,9 +219,9 @@ std::unique_ptr<StyledBars> ChartDrawing::MakeStyledBars() const {
             hidden[bar] = Hidden(static_cast<int>(bar));
         }
     }
-    return std::make_unique<StyledBars>(m_columns, m_picture.bars->Has(kOpenField), looks,
-                                        m_scene.Price().map, m_layout.spacing, m_tools.bar.color,
-                                        m_tools.close.color, m_tools.background.color, hidden);
+    return std::make_unique<StyledBars>(
+        m_columns, m_picture.bars->Has(kOpenField), looks, m_picture.palette, m_scene.Price().map,
+        m_layout, m_tools.bar.color, m_tools.close.color, m_tools.background.color, hidden);
 }
 
 // A segment back to the previous bar, from the line's first segment on.
@@ -241,7 +236,7 @@ void ChartDrawing::DrawOverlay(const Pen& pen, const OverlayLine& line, int bar,
     }
     m_dc.SelectObject(&pen);
     m_dc.MoveTo(x, Level(at(bar)));
-    m_dc.LineTo(x - m_layout.spacing, Level(at(bar - 1)));
+    m_dc.LineTo(m_layout.BarX(bar - 1), Level(at(bar - 1)));
 }
 
 // A tick under each bar that starts a new month (a new day for intraday bars, a new year for
@@ -286,59 +281,26 @@ std::string ChartDrawing::DateLabel(int bar) const {
 }
 
 void ChartDrawing::DrawLabels() {
-    const ChartRange& range = m_scene.Range();
     const int top = m_layout.height - kTextTop;
     const int labelX = m_layout.LabelX();
-    const int priceBase = m_layout.PriceLevel(0);
     const std::string firstDate = DateLabel(m_layout.first);
     // The last date ends under the newest bar, or at the price axis when that would crowd it.
     Text(m_tools.normalText, TA_RIGHT | TA_TOP, m_spreadTopEdge ? m_layout.AxisX() : m_layout.xLast,
          top, DateLabel(m_layout.last));
 
-    if (range.hasBars && m_newestDrawn >= 0 && UsesScaleLabels(m_scene)) {
-        DrawScaleLabels();
-    } else if (range.hasBars && m_newestDrawn >= 0) {
-        const Font* font = m_dc.CurrentFont();
-        if (m_picture.marginFont != nullptr) {
-            m_dc.SelectObject(m_picture.marginFont);
-        }
-        const float lastClose = Row(m_newestDrawn).close;
-        const float fraction = m_scene.Price().map.Fraction(lastClose);
-        Text(m_tools.closeText, TA_LEFT | TA_BASELINE, labelX, Level(lastClose),
-             PriceLabel(lastClose));
-        m_dc.SetTextColor(m_tools.normalText);
-        if (ShowsHighestPrice(fraction)) {
-            m_dc.SetTextAlign(TA_LEFT | TA_TOP);
-            m_dc.TextOut(labelX, top, PriceLabel(range.maxHigh));
-        }
-        if (ShowsLowestPrice(fraction)) {
-            m_dc.SetTextAlign(TA_LEFT | TA_BASELINE);
-            m_dc.TextOut(labelX, m_scene.Price().bottom, PriceLabel(range.minLow));
-        }
-        if (m_picture.options.showVolume && m_columns.hasVolume) {
-            m_dc.SetTextAlign(TA_LEFT | TA_TOP);
-            m_dc.TextOut(labelX, priceBase, VolumeLabel(range.maxVolume));
-        }
-        m_dc.SelectObject(font);
-    }
-    Text(m_tools.normalText, TA_LEFT | TA_TOP, kLabelGap, top, firstDate);
-}
-
-void ChartDrawing::DrawScaleLabels() {
     const Font* font = m_dc.CurrentFont();
-    if (m_picture.marginFont != nullptr) {
-        m_dc.SelectObject(m_picture.marginFont);
+    if (m_details.marginFont != nullptr) {
+        m_dc.SelectObject(m_details.marginFont);
     }
-    const int labelX = m_layout.LabelX();
-    for (const MarginLabel& label : ScaleLabels(m_scene, m_newestDrawn)) {
+    for (const MarginLabel& label : m_scene.PriceLabels()) {
         Text(label.lastClose ? m_tools.closeText : m_tools.normalText, label.align, labelX, label.y,
              label.text);
     }
-    if (m_picture.options.showVolume && m_columns.hasVolume) {
-        Text(m_tools.normalText, TA_LEFT | TA_TOP, labelX, m_layout.PriceLevel(0),
-             VolumeLabel(m_scene.Range().maxVolume));
+    if (const MarginLabel* volume = m_scene.VolumeAxisLabel()) {
+        Text(m_tools.normalText, volume->align, labelX, volume->y, volume->text);
     }
     m_dc.SelectObject(font);
+    Text(m_tools.normalText, TA_LEFT | TA_TOP, kLabelGap, top, firstDate);
 }
 
 std::string ChartDrawing::WithPeriod(std::string text) const {
@@ -402,11 +364,12 @@ void DrawChartPicture(DeviceContext& dc, const Rect& target, Size layout,
                      ChartScene(picture, layout, Size{target.Width(), target.Height()}));
 }
 
-void DrawChartPicture(DeviceContext& dc, const Rect& target, const ChartScene& scene) {
+void DrawChartPicture(DeviceContext& dc, const Rect& target, const ChartScene& scene,
+                      const DrawingDetails& details) {
     // An empty main window (minimised) or target leaves the mapping undefined: nothing to draw.
     if (!scene.Drawable()) {
         return;
     }
     SetUpMapping(dc, target, scene.LayoutSize(), scene.DateRowHeight());
-    ChartDrawing(dc, scene).Run();
+    ChartDrawing(dc, scene, details).Run();
 }

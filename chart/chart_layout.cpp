@@ -4,10 +4,18 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
+#include "chart/price_labels.h"
 #include "quotes/dates.h"
 
 namespace {
+
+// Whole bars of `spacing` in `plotWidth`: a spacing that fills the plot exactly (a fraction made
+// from it) counts every bar, whatever the last bit of rounding.
+int BarsThatFit(int plotWidth, double spacing) {
+    return static_cast<int>(plotWidth / spacing + 1e-9);
+}
 
 bool Finite(float value) {
     return std::isfinite(value);
@@ -96,12 +104,12 @@ private:
 
 }  // namespace
 
-int VisibleBarCount(int width, int barSpacing) {
-    const int fit = (width - ChartGeometry::kRightMargin) / std::max(1, barSpacing);
+int VisibleBarCount(int width, double barSpacing) {
+    const int fit = BarsThatFit(width - ChartGeometry::kRightMargin, std::max(1.0, barSpacing));
     return std::max(0, fit - 1);
 }
 
-ChartLayout ComputeChartLayout(int width, int height, int barSpacing, int barCount,
+ChartLayout ComputeChartLayout(int width, int height, double barSpacing, int barCount,
                                bool showVolume) {
     ChartLayout layout;
     layout.width = width;
@@ -112,8 +120,8 @@ ChartLayout ComputeChartLayout(int width, int height, int barSpacing, int barCou
                              ? static_cast<int>(layout.chartHeight * ChartGeometry::kPriceShare)
                              : layout.chartHeight;
     layout.volumeHeight = showVolume ? layout.chartHeight - layout.priceHeight : 0;
-    layout.spacing = barSpacing < 1 ? 1 : barSpacing;
-    layout.fit = layout.plotWidth / layout.spacing;
+    layout.spacing = barSpacing < 1.0 || !std::isfinite(barSpacing) ? 1.0 : barSpacing;
+    layout.fit = BarsThatFit(layout.plotWidth, layout.spacing);
     layout.barCount = barCount < 0 ? 0 : barCount;
     // The newest fit - 1 bars (VisibleBarCount), from the oldest of them.
     layout.first = std::max(layout.barCount - layout.fit + 1, 0);
@@ -121,13 +129,11 @@ ChartLayout ComputeChartLayout(int width, int height, int barSpacing, int barCou
         return layout;  // no bar fits
     }
     int i = layout.first;
-    int x = layout.BarX(i);
-    while (i + 1 < layout.barCount && x + layout.spacing < layout.AxisX()) {
+    while (i + 1 < layout.barCount && layout.BarX(i + 1) < layout.AxisX()) {
         ++i;
-        x += layout.spacing;
     }
     layout.last = i;
-    layout.xLast = x;
+    layout.xLast = layout.BarX(i);
     return layout;
 }
 
@@ -154,7 +160,12 @@ ChartRange FindChartRange(const ChartColumns& columns, const ChartLayout& layout
 
 std::string PriceLabel(float price) {
     char text[64];
-    std::snprintf(text, sizeof text, "%6.2f", static_cast<double>(price));
+    const double value = price;
+    if (value != 0.0 && std::fabs(value) < 1.0) {
+        std::snprintf(text, sizeof text, "%6s", PriceText(value).c_str());
+    } else {
+        std::snprintf(text, sizeof text, "%6.2f", value);
+    }
     return text;
 }
 
@@ -164,9 +175,18 @@ std::string VolumeLabel(float maxVolume) {
             return 0;
         return static_cast<int>(std::fmax(INT_MIN, std::fmin(INT_MAX, value)));
     };
+    // The margin holds six digits and a unit.
+    constexpr int kMostInUnit = 999999;
     char text[32];
     const int thousands = clampToInt(static_cast<double>(maxVolume / 1000.0f));
-    if (thousands != 0) {
+    if (std::abs(static_cast<long>(thousands)) > kMostInUnit) {
+        const double millions = static_cast<double>(maxVolume) / 1e6;
+        if (std::fabs(millions) > kMostInUnit) {
+            std::snprintf(text, sizeof text, "%dG", clampToInt(millions / 1e3));
+        } else {
+            std::snprintf(text, sizeof text, "%dM", clampToInt(millions));
+        }
+    } else if (thousands != 0) {
         std::snprintf(text, sizeof text, "%3dK", thousands);
     } else {
         std::snprintf(text, sizeof text, "%3d", clampToInt(maxVolume));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <span>
 #include <string>
 
@@ -40,15 +41,22 @@ struct ChartLayout {
     int chartHeight = 0;   // T = H - 20
     int priceHeight = 0;   // Hp: 80 % of T with volume shown, else T
     int volumeHeight = 0;  // Hv = T - Hp
-    int spacing = 1;       // s, the distance between bars (at least 1)
-    int fit = 0;           // P / s
-    int barCount = 0;      // n
-    int first = 0;         // the oldest bar shown: max(n - fit + 1, 0)
-    int last = -1;         // the newest bar shown, -1 when none fits
-    int xLast = 0;         // its x
+    // s, the distance between bars: at least 1, whole units as the options give it, a fraction
+    // where the bars are to fill the width exactly (Fit History).
+    double spacing = 1.0;
+    int fit = 0;       // P / s, whole bars
+    int barCount = 0;  // n
+    int first = 0;     // the oldest bar shown: max(n - fit + 1, 0)
+    int last = -1;     // the newest bar shown, -1 when none fits
+    int xLast = 0;     // its x
 
     bool HasBars() const { return last >= first && last >= 0; }
-    int BarX(int bar) const { return spacing + ChartGeometry::kInset + (bar - first) * spacing; }
+    // s + 5 + (bar - first) * s, to the nearest unit.
+    int BarX(int bar) const {
+        return ChartGeometry::kInset + static_cast<int>(std::lround((bar - first + 1) * spacing));
+    }
+    // The spacing in whole units, for what is drawn a whole number of units wide (candles).
+    int WholeSpacing() const { return static_cast<int>(spacing); }
     // The level of price height h: Hv + h + 5.
     int PriceLevel(int priceHeightOfValue) const {
         return volumeHeight + priceHeightOfValue + ChartGeometry::kInset;
@@ -60,12 +68,12 @@ struct ChartLayout {
 
 // How many bars a chart laid out `width` units wide shows at `barSpacing`: one fewer than fit, the
 // plot width P = W - 55 over the spacing (below 1 counts as 1); none when fewer than two fit.
-int VisibleBarCount(int width, int barSpacing);
+int VisibleBarCount(int width, double barSpacing);
 
 // The layout of `barCount` bars with `barSpacing` (below 1 counts as 1) on W x H. The bars shown
 // run from `first` at x = s + 5, one every s units, while they stay left of the right axis; none
 // when fewer than two would fit.
-ChartLayout ComputeChartLayout(int width, int height, int barSpacing, int barCount,
+ChartLayout ComputeChartLayout(int width, int height, double barSpacing, int barCount,
                                bool showVolume);
 
 // A bar is bad for the hide-bad-data option when its high, low or close is not a positive finite
@@ -114,8 +122,10 @@ inline bool ShowsLowestPrice(float lastCloseFraction) {
     return lastCloseFraction > 0.05f;
 }
 
-std::string PriceLabel(float price);       // "%6.2f"
-std::string VolumeLabel(float maxVolume);  // thousands as "%3dK", else "%3d"
+// "%6.2f", and below 1 the digits a penny price needs ("0.00560"), as the round labels write it.
+std::string PriceLabel(float price);
+// Thousands as "%3dK", else "%3d"; past 999999K in millions ("4135M"), past 999999M in billions.
+std::string VolumeLabel(float maxVolume);
 
 // Day numbers of the same month, by the first two characters of the type 9 date.
 bool SameMonth(DayNumber a, DayNumber b);

@@ -45,8 +45,9 @@ struct ChartLooks {
     bool colorByDirection = false;
     LookColorSet colors = kDefaultScreenLookColors;
 
-    ColorRef Color(LookColorIndex element) const {
-        return PaletteColor(colors[static_cast<std::size_t>(element)]);
+    // The colour of `element` in the scheme of `palette`.
+    ColorRef Color(LookColorIndex element, const Palette& palette = kClassicPalette) const {
+        return PaletteColor(palette, colors[static_cast<std::size_t>(element)]);
     }
     friend bool operator==(const ChartLooks&, const ChartLooks&) = default;
 };

@@ -24,15 +24,23 @@ ChartNavigator::~ChartNavigator() {
 }
 
 int ChartNavigator::Spacing() const {
+    if (m_fittedSpacing > 0.0) {
+        return static_cast<int>(m_fittedSpacing);
+    }
     return m_zoomSpacing != 0 ? m_zoomSpacing : m_bars.GetBarSpace();
 }
 
+double ChartNavigator::ExactSpacing() const {
+    return m_fittedSpacing > 0.0 ? m_fittedSpacing : Spacing();
+}
+
 bool ChartNavigator::Untouched() const {
-    return m_period == BarPeriod::kAsStored && m_zoomSpacing == 0 && m_behind == 0 && !m_pinnedEnd;
+    return m_period == BarPeriod::kAsStored && m_zoomSpacing == 0 && m_fittedSpacing == 0.0 &&
+           m_behind == 0 && !m_pinnedEnd;
 }
 
 int ChartNavigator::VisibleBars(Size layout) const {
-    return VisibleBarCount(layout.cx, Spacing());
+    return VisibleBarCount(layout.cx, ExactSpacing());
 }
 
 bool ChartNavigator::HistoryReady(std::string* problem) {
@@ -83,6 +91,7 @@ ChartPicture ChartNavigator::Picture(Size layout, bool printing) {
     ChartPicture picture = m_bars.Picture(printing);
     picture.bars = Shown(layout);
     picture.options.barSpace = Spacing();
+    picture.fittedSpacing = m_fittedSpacing;
     return picture;
 }
 
@@ -147,8 +156,11 @@ bool ChartNavigator::ScrollToDate(DayNumber date, std::string* problem) {
 
 void ChartNavigator::ZoomBy(int steps, Size layout) {
     const int stored = m_bars.GetBarSpace();
-    const int spacing = std::clamp(Spacing() + steps, kMinSpacing, kMaxSpacing);
+    // A wide fit of a short history narrows from where it is.
+    const int spacing =
+        std::clamp(Spacing() + steps, kMinSpacing, std::max(kMaxSpacing, Spacing()));
     m_zoomSpacing = spacing == stored ? 0 : spacing;
+    m_fittedSpacing = 0.0;
     if (!Untouched() && HistoryReady()) {
         Clamp(layout);
     }
@@ -169,7 +181,7 @@ void ChartNavigator::ZoomAt(int steps, Size layout, double x) {
     std::optional<std::pair<DayNumber, PackedTime>> kept;
     if (const ShownBars* shown = Shown(layout); shown != nullptr && shown->Count() > 0) {
         const ChartLayout before =
-            ComputeChartLayout(layout.cx, layout.cy, Spacing(), shown->Count(), false);
+            ComputeChartLayout(layout.cx, layout.cy, ExactSpacing(), shown->Count(), false);
         if (const int bar = BarIndexAt(before, x); bar >= 0) {
             const PriceBar& row = shown->rows[static_cast<std::size_t>(bar)];
             kept = std::pair(row.date, row.time);
@@ -198,10 +210,12 @@ void ChartNavigator::FitHistory(Size layout) {
     if (!HistoryReady()) {
         return;
     }
-    // Bars shown: (W - 55) / s - 1, so the widest spacing that shows n bars is (W - 55) / (n + 1).
+    // Bars shown: P / s - 1, the newest a spacing left of the axis, so the spacing that shows n
+    // bars across the plot P is P / (n + 1).
     const int plot = layout.cx - ChartGeometry::kRightMargin;
-    const int spacing = plot / std::max(1, m_history.BarCount() + 1);
-    m_zoomSpacing = std::clamp(spacing, kMinSpacing, kMaxSpacing);
+    const double spacing = static_cast<double>(plot) / std::max(1, m_history.BarCount() + 1);
+    m_fittedSpacing = std::max(spacing, static_cast<double>(kMinSpacing));
+    m_zoomSpacing = 0;
     m_behind = 0;
     m_pinnedEnd.reset();
     Moved();
@@ -209,6 +223,7 @@ void ChartNavigator::FitHistory(Size layout) {
 
 void ChartNavigator::ResetZoom() {
     m_zoomSpacing = 0;
+    m_fittedSpacing = 0.0;
     m_behind = 0;
     m_pinnedEnd.reset();
     Moved();

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "chart/chart_drawing.h"
 #include "chart/chart_history.h"
+#include "chart/chart_picture.h"
 #include "platform/gdi_types.h"
 #include "quotes/period_bars.h"
 
@@ -37,8 +37,10 @@ public:
     BarPeriod Period() const { return m_period; }
     // The session's bar spacing; 0 while it is the stored one.
     int ZoomSpacing() const { return m_zoomSpacing; }
-    // The spacing the bars are drawn at.
+    // The spacing the bars are drawn at, in whole units.
     int Spacing() const;
+    // The same to the fraction of a unit Fit History may give it.
+    double ExactSpacing() const;
     // Bars between the newest bar and the newest one in view.
     int BarsBehindNewest() const { return m_behind; }
     // Whether the chart is the engine's own.
@@ -60,17 +62,18 @@ public:
     // later), however few bars that leaves: the command line's --end. False when the file cannot
     // be read (`problem` says why).
     bool ScrollToDate(DayNumber date, std::string* problem = nullptr);
-    // Wider (positive steps) or narrower, within 1 to 20 units, from the stored spacing when the
-    // session has none; the newest bar in view stays.
+    // Wider (positive steps) or narrower, within 1 to 20 units (or the wider spacing of a fit),
+    // from the stored spacing when the session has none; the newest bar in view stays.
     void ZoomBy(int steps, Size layout);
     // The same around logical x `x` (the mouse): the bar there stays there, as far as the
     // history reaches.
     void ZoomAt(int steps, Size layout, double x);
     // The stored spacing and the newest bars again; the period stays.
     void ResetZoom();
-    // The spacing that shows the whole history at the period in a chart of `layout` (down to one
-    // unit; beyond that, the newest bars), drawn from the history even where that spacing is the
-    // stored one.
+    // The spacing that shows the whole history at the period in a chart of `layout`, filling its
+    // width exactly (a fraction of a unit where needed; down to one unit, beyond that the newest
+    // bars), drawn from the history even where that spacing is the stored one. It stays for the
+    // session, like a zoom, until the next zoom or ResetZoom.
     void FitHistory(Size layout);
 
     // The bars a chart of `layout` shows at the spacing in use.
@@ -94,6 +97,7 @@ private:
     int m_listener = 0;
     BarPeriod m_period = BarPeriod::kAsStored;
     int m_zoomSpacing = 0;
+    double m_fittedSpacing = 0.0;  // Fit History's spacing; 0 while another is in use
     int m_behind = 0;
     std::optional<int> m_pinnedEnd;  // ScrollToDate's bar: kept, never clamped
     // The date and time of the newest bar in view when the chart was last made, and whether the

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chart/axis_marks.h"
-#include "chart/bar_description.h"
 #include "chart/date_labels.h"
-#include "chart/pane_drawing.h"
 #include "chart/price_labels.h"
+#include "quotes/price_text.h"
 
 ChartScene::ChartScene(const ChartPicture& picture, Size layout, Size target)
     : m_picture(picture), m_size(layout), m_target(target) {
@@ -22,7 +20,9 @@ ChartScene::ChartScene(const ChartPicture& picture, Size layout, Size target)
     }
     m_originY = target.cy - std::round(m_dateRow * m_sy);
     const int bars = picture.bars != nullptr ? picture.bars->Count() : 0;
-    m_layout = ComputeChartLayout(layout.cx, layout.cy - m_dateRow, picture.options.barSpace, bars,
+    const double spacing =
+        picture.fittedSpacing > 0.0 ? picture.fittedSpacing : picture.options.barSpace;
+    m_layout = ComputeChartLayout(layout.cx, layout.cy - m_dateRow, spacing, bars,
                                   picture.options.showVolume != 0);
     if (picture.bars != nullptr) {
         m_columns = ColumnsOf(*picture.bars);
@@ -31,36 +31,12 @@ ChartScene::ChartScene(const ChartPicture& picture, Size layout, Size target)
     if (m_hasBars) {
         m_range = FindChartRange(m_columns, m_layout, picture.options.hideBadData != 0);
     }
+    ChooseScale();
     // Prices from Hv + 5 up; volume bars rise from y = 6.
     ChartPane price;
     price.kind = ChartPane::Kind::kPrice;
     price.bottom = m_layout.PriceLevel(0);
     price.height = m_layout.priceHeight;
-    price.map = ScaleMap(m_range.minLow, m_range.range, m_layout.priceHeight, price.bottom);
-    if (m_hasBars && m_range.hasBars) {
-        switch (picture.looks.scale) {
-            case PriceScale::kLinear:
-                break;
-            case PriceScale::kLogarithmic:
-                if (m_range.minLow > 0.0f && m_range.maxHigh > m_range.minLow &&
-                    std::isfinite(m_range.maxHigh)) {
-                    price.map = ScaleMap::Logarithmic(m_range.minLow, m_range.maxHigh,
-                                                      m_layout.priceHeight, price.bottom);
-                    m_scale = PriceScale::kLogarithmic;
-                }
-                break;
-            case PriceScale::kPercent: {
-                const float base = m_columns.Close(m_layout.first);
-                if (base > 0.0f && std::isfinite(base)) {
-                    m_percentBase = base;
-                    m_scale = PriceScale::kPercent;
-                }
-                break;
-            }
-        }
-    } else {
-        m_scale = picture.looks.scale;  // nothing drawn: nothing to fall back from
-    }
     m_panes.push_back(price);
     if (picture.options.showVolume != 0) {
         ChartPane volume;
@@ -71,7 +47,33 @@ ChartScene::ChartScene(const ChartPicture& picture, Size layout, Size target)
             ScaleMap(0.0f, m_range.maxVolume, m_layout.volumeHeight, ChartGeometry::kVolumeBase);
         m_panes.push_back(volume);
     }
-    AddStudyPanes();
+    LayOutPanes();
+    PlaceLabels();
+}
+
+void ChartScene::ChooseScale() {
+    if (!m_hasBars || !m_range.hasBars) {
+        m_scale = m_picture.looks.scale;  // nothing drawn: nothing to fall back from
+        return;
+    }
+    switch (m_picture.looks.scale) {
+        case PriceScale::kLinear:
+            break;
+        case PriceScale::kLogarithmic:
+            if (m_range.minLow > 0.0f && m_range.maxHigh > m_range.minLow &&
+                std::isfinite(m_range.maxHigh)) {
+                m_scale = PriceScale::kLogarithmic;
+            }
+            break;
+        case PriceScale::kPercent: {
+            const float base = m_columns.Close(m_layout.first);
+            if (base > 0.0f && std::isfinite(base)) {
+                m_percentBase = base;
+                m_scale = PriceScale::kPercent;
+            }
+            break;
+        }
+    }
 }
 
 const ChartPane* ChartScene::Volume() const {
@@ -100,7 +102,7 @@ double ChartScene::LogicalY(int pixelY) const {
 }
 
 double ChartScene::PixelsPerBar() const {
-    return static_cast<double>(m_layout.spacing) * m_target.cx / std::max(1, m_size.cx);
+    return m_layout.spacing * m_target.cx / std::max(1, m_size.cx);
 }
 
 int ChartScene::BarAtPixel(int pixelX) const {
@@ -122,46 +124,13 @@ const ChartPane* ChartScene::PaneAtPixel(int pixelY) const {
 
 std::vector<std::string> MarginLabels(const ChartScene& scene) {
     std::vector<std::string> labels;
-    if (!scene.HasBars()) {
-        return labels;
+    for (const MarginLabel& label : scene.PriceLabels()) {
+        labels.push_back(label.text);
     }
-    const ChartPicture& picture = scene.Picture();
-    const ChartLayout& chart = scene.Layout();
-    const ChartColumns& columns = scene.Columns();
-    const ChartRange& range = scene.Range();
-    // The last close is that of the newest bar drawn: hidden bad bars are not.
-    const bool hide = picture.options.hideBadData != 0;
-    int newest = -1;
-    for (int bar = chart.last; bar >= chart.first && newest < 0; --bar) {
-        if (!hide || !IsBadBar(columns.High(bar), columns.Low(bar), columns.Close(bar))) {
-            newest = bar;
-        }
+    if (const MarginLabel* volume = scene.VolumeAxisLabel()) {
+        labels.push_back(volume->text);
     }
-    if (!range.hasBars || newest < 0) {
-        return labels;
-    }
-    if (UsesScaleLabels(scene)) {
-        for (const MarginLabel& label : ScaleLabels(scene, newest)) {
-            labels.push_back(label.text);
-        }
-        if (picture.options.showVolume && columns.hasVolume) {
-            labels.push_back(VolumeLabel(range.maxVolume));
-        }
-        return labels;
-    }
-    const float lastClose = columns.Close(newest);
-    const float fraction = scene.Price().map.Fraction(lastClose);
-    labels.push_back(PriceLabel(lastClose));
-    if (ShowsHighestPrice(fraction)) {
-        labels.push_back(PriceLabel(range.maxHigh));
-    }
-    if (ShowsLowestPrice(fraction)) {
-        labels.push_back(PriceLabel(range.minLow));
-    }
-    if (picture.options.showVolume && columns.hasVolume) {
-        labels.push_back(VolumeLabel(range.maxVolume));
-    }
-    for (const PaneLabel& label : StudyPaneLabels(scene)) {
+    for (const MarginLabel& label : scene.PaneLabels()) {
         labels.push_back(label.text);
     }
     return labels;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "chart/chart_drawing.h"
 #include "chart/chart_layout.h"
+#include "chart/chart_picture.h"
 #include "chart/scale_map.h"
 
 // One band of a chart's height with a vertical scale of its own: the price pane, the panes of the
@@ -20,11 +20,23 @@ struct ChartPane {
     bool Contains(double y) const { return y >= bottom && y <= bottom + height; }
 };
 
+// One label right of an axis: the logical y it is drawn at, anchored there by `align` (TA_LEFT
+// with TA_BASELINE, or TA_TOP for one that hangs down from y), its text, whether it takes the last
+// close's colour rather than the text's, and a study pane's index in ShownBars::panes for the
+// label of one.
+struct MarginLabel {
+    int y = 0;
+    unsigned align = 0;
+    std::string text;
+    bool lastClose = false;
+    int pane = -1;
+};
+
 // A chart laid out once for one paint: the picture, the layout of its bars on the layout size,
-// the range of the bars shown, the panes with their vertical maps, and the stretch of logical
-// units onto the target's device pixels (y growing upward in logical units, downward in
-// pixels). Drawing, the crosshair, the read-out, hit-testing and dragging all read it; nothing
-// else lays a chart out.
+// the range of the bars shown, the panes with their vertical maps, the labels right of the axes,
+// and the stretch of logical units onto the target's device pixels (y growing upward in logical
+// units, downward in pixels). Drawing, the margin font, the crosshair, the read-out, hit-testing
+// and dragging all read it; nothing else lays a chart out.
 class ChartScene {
 public:
     ChartScene(const ChartPicture& picture, Size layout, Size target);
@@ -39,6 +51,9 @@ public:
     bool Drawable() const { return m_drawable; }
     // Whether bars are laid out: a series is shown and at least two bars fit.
     bool HasBars() const { return m_hasBars; }
+    // The newest bar drawn (hidden bad bars are not): the last-close label gives its close; -1
+    // when none is.
+    int NewestDrawn() const { return m_newestDrawn; }
 
     const std::vector<ChartPane>& Panes() const { return m_panes; }
     const ChartPane& Price() const { return m_panes.front(); }
@@ -55,9 +70,32 @@ public:
     bool ScaleFellBack() const { return m_scale != m_picture.looks.scale; }
     // The close the percent scale measures from: that of the first bar shown.
     double PercentBase() const { return m_percentBase; }
+    // The lowest and the highest price of the price pane's scale: the bars' lowest low and highest
+    // high, or beyond them where a study's line over the price leaves the bars' range.
+    double ScaleLow() const { return m_scaleLow; }
+    double ScaleHigh() const { return m_scaleHigh; }
     // The logical height of the date-label row under the chart (0 while axis labels are off):
     // the chart's own y = 0 lies that far above the bottom of the layout.
     int DateRowHeight() const { return m_dateRow; }
+
+    // Whether the price axis is labelled at round values rather than with the three labels of the
+    // linear scale: on the logarithmic and percent scales, and with axis labels on.
+    bool UsesScaleLabels() const;
+    // The labels right of the price axis, each at the height of the price it names: the last close,
+    // the highest and the lowest price where they keep clear of it, then on a labelled scale the
+    // round values that keep clear of them and of each other; none without bars.
+    const std::vector<MarginLabel>& PriceLabels() const { return m_priceLabels; }
+    // The label of the highest volume at the top of the volume band; null when none is shown.
+    const MarginLabel* VolumeAxisLabel() const {
+        return m_volumeLabel.empty() ? nullptr : &m_volumeLabel.front();
+    }
+    // The labels right of the studies' panes: the levels of an oscillator on a fixed scale, else
+    // the highest and the lowest value of its scale; in a pane too low for two, the upper one
+    // alone.
+    const std::vector<MarginLabel>& PaneLabels() const { return m_paneLabels; }
+    // The round prices the grid lines lie at (the round labels' values, leaving none out); none
+    // while the grid is off.
+    const std::vector<double>& GridPrices() const { return m_gridPrices; }
 
     // Logical units and device pixels. A pixel's logical position is that of its centre.
     int DeviceX(double x) const;
@@ -72,8 +110,17 @@ public:
     const ChartPane* PaneAtPixel(int pixelY) const;
 
 private:
-    // Takes the bands of the studies' panes out of the bottom of the price pane.
-    void AddStudyPanes();
+    // The scale the picture asks for, where the bars in view allow it.
+    void ChooseScale();
+    // The bands of the studies' panes out of the bottom of the price pane, and the price pane's
+    // map over the bars and the studies' lines over them.
+    void LayOutPanes();
+    // The labels right of the axes, placed once for the drawing and the margin font alike.
+    void PlaceLabels();
+    void PlacePriceLabels();
+    void PlacePaneLabels();
+    // The round values of the price scale that keep `minGap` clear of `taken` positions.
+    std::vector<double> RoundValues(const std::vector<int>& taken) const;
 
     ChartPicture m_picture;
     Size m_size;
@@ -87,15 +134,21 @@ private:
     std::vector<ChartPane> m_panes;
     PriceScale m_scale = PriceScale::kLinear;
     double m_percentBase = 0.0;
+    double m_scaleLow = 0.0, m_scaleHigh = 0.0;
+    bool m_widened = false;  // a study's line over the price leaves the bars' range
     int m_dateRow = 0;
     double m_originY = 0.0;  // the device y of the chart's logical y = 0
+    int m_newestDrawn = -1;
+    std::vector<MarginLabel> m_priceLabels;
+    std::vector<MarginLabel> m_volumeLabel;  // none or one
+    std::vector<MarginLabel> m_paneLabels;
+    std::vector<double> m_gridPrices;
 };
 
 // A price as the scale in use writes it: the price itself, or its change in percent on the
 // percent scale (the crosshair's price box and the read-out).
 std::string ScaleText(const ChartScene& scene, double price);
 
-// The texts of the labels `scene` draws right of the price axis, in the order it draws them: the
-// last close, the highest and the lowest price where they show, the volume label, then the
-// studies' panes' labels; none without bars.
+// The texts of the labels `scene` draws right of its axes: the price labels, the volume label,
+// then the studies' panes' labels; none without bars. The margin font is made to fit them all.
 std::vector<std::string> MarginLabels(const ChartScene& scene);

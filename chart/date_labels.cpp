@@ -114,6 +114,13 @@ std::string TextOf(const ShownBars& bars, const Dates& dates, int bar, const Cho
 
 std::vector<DateTick> ChooseDateTicks(const ShownBars& bars, const ChartLayout& layout,
                                       double charWidth) {
+    return ChooseDateTicks(bars, layout, [charWidth](const std::string& text) {
+        return charWidth * static_cast<double>(text.size());
+    });
+}
+
+std::vector<DateTick> ChooseDateTicks(const ShownBars& bars, const ChartLayout& layout,
+                                      const LabelWidth& width) {
     using Unit = Choice::Unit;
     if (!layout.HasBars() || bars.Count() <= layout.last) {
         return {};
@@ -154,7 +161,7 @@ std::vector<DateTick> ChooseDateTicks(const ShownBars& bars, const ChartLayout& 
                 break;
             }
             std::string text = TextOf(bars, dates, bar, choice);
-            const double end = x + charWidth * static_cast<double>(text.size());
+            const double end = x + width(text);
             freeFrom = end + kLabelGap;
             if (end <= axis) {
                 ticks.push_back({bar, std::move(text)});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,19 @@ struct DateTick {
     friend bool operator==(const DateTick&, const DateTick&) = default;
 };
 
+// How wide a label's text comes out, in logical units.
+using LabelWidth = std::function<double(const std::string& text)>;
+
 // The ticks of the date row under the bars laid out in `layout`: the finest of these that leaves
-// every label clear of the next (a label is `charWidth` a character and starts at its bar):
+// a gap between every label and the next (a label is `width` of its text wide and starts at its
+// bar):
 // intraday, every hour, 2, 3 or 6 hours ("10:00", and "Mar 12" where a day starts), every day;
 // otherwise every week (the day of the month) for daily bars, every month ("Mar", the year at
 // January), every quarter, every year ("2013"), every 2, 5, 10 or 20 years. Labels that would run
 // past the price axis are left out.
+std::vector<DateTick> ChooseDateTicks(const ShownBars& bars, const ChartLayout& layout,
+                                      const LabelWidth& width);
+// The same for labels `charWidth` a character.
 std::vector<DateTick> ChooseDateTicks(const ShownBars& bars, const ChartLayout& layout,
                                       double charWidth);
 

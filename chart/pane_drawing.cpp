@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "chart/chart_scene.h"
+#include "chart/color_schemes.h"
 #include "platform/device_context.h"
 
 namespace {
@@ -12,20 +12,12 @@ namespace {
 using namespace ChartGeometry;
 
 constexpr int kWhitePalette = 7;
-
-std::string Formatted(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
+// Below this contrast with the background a study's line is lost (the classic screen's blue on
+// black, at 2.4, still reads).
+constexpr double kLeastLineContrast = 1.5;
 
 bool Finite(double value) {
     return std::isfinite(value);
-}
-
-// The unit that parts the pane from the one above.
-int SeparatorY(const ChartPane& pane) {
-    return pane.bottom + pane.height + kPaneGapAbove - 1;
 }
 
 class PaneDrawing {
@@ -34,10 +26,10 @@ public:
         : m_dc(dc),
           m_scene(scene),
           m_layout(scene.Layout()),
-          m_colors(scene.Picture().colors),
-          m_axis{PS_SOLID, 0, PaletteColor(Element(ChartColorIndex::Axes))},
-          m_guide{PS_SOLID, 0, GuideColor(m_colors)},
-          m_text(PaletteColor(Element(ChartColorIndex::NormalText))) {}
+          m_picture(scene.Picture()),
+          m_axis{PS_SOLID, 0, m_picture.Color(ChartColorIndex::Axes)},
+          m_guide{PS_SOLID, 0, GuideColor(m_picture)},
+          m_text(m_picture.Color(ChartColorIndex::NormalText)) {}
 
     void Run(const Font* labelFont) {
         const Pen* pen = m_dc.SelectObject(&m_axis);
@@ -54,11 +46,9 @@ public:
             m_dc.SelectObject(labelFont);
         }
         m_dc.SetTextColor(m_text);
-        for (const PaneLabel& label : StudyPaneLabels(m_scene)) {
-            const ChartPane* pane = m_scene.StudyPaneAt(label.pane);
-            m_dc.SetTextAlign(TA_LEFT | (label.hangs ? TA_TOP : TA_BASELINE));
-            m_dc.TextOut(m_layout.LabelX(), pane->map.Position(static_cast<float>(label.value)),
-                         label.text);
+        for (const MarginLabel& label : m_scene.PaneLabels()) {
+            m_dc.SetTextAlign(label.align);
+            m_dc.TextOut(m_layout.LabelX(), label.y, label.text);
         }
         m_dc.SelectObject(font);
         m_dc.SetTextAlign(align);
@@ -67,14 +57,10 @@ public:
     }
 
 private:
-    int Element(ChartColorIndex element) const {
-        return m_colors[static_cast<std::size_t>(element)];
-    }
-
     void DrawPane(const ChartPane& pane, const StudyPane& study) {
         const int axisX = m_layout.AxisX();
         m_dc.SelectObject(&m_axis);
-        const int separator = SeparatorY(pane);
+        const int separator = PaneSeparatorY(pane);
         m_dc.MoveTo(kInset, separator);
         m_dc.LineTo(axisX, separator);
         if (pane.map.Range() != 0.0f) {
@@ -94,13 +80,10 @@ private:
             }
         }
         m_dc.SelectObject(&m_axis);
-        m_dc.SetTextColor(m_text);
-        m_dc.SetTextAlign(TA_LEFT | TA_TOP);
-        m_dc.TextOut(kLabelGap, separator - 1, study.title);
     }
 
     void DrawLine(const ChartPane& pane, const PaneLine& line) {
-        const Pen pen{PS_SOLID, 0, StudyLineColor(m_colors, line.palette)};
+        const Pen pen{PS_SOLID, 0, StudyLineColor(m_picture, line.palette)};
         m_dc.SelectObject(&pen);
         const auto at = [&line](int bar) { return line.values[static_cast<std::size_t>(bar)]; };
         // A value beyond a fixed scale (a formula's) stops at the pane's edge, never drawing
@@ -111,8 +94,8 @@ private:
         };
         const int end = std::min(m_layout.last, static_cast<int>(line.values.size()) - 1);
         const int zero = level(0.0);
-        for (int bar = m_layout.first, x = m_layout.BarX(bar); bar <= end;
-             ++bar, x += m_layout.spacing) {
+        for (int bar = m_layout.first; bar <= end; ++bar) {
+            const int x = m_layout.BarX(bar);
             if (!Finite(at(bar))) {
                 continue;
             }
@@ -123,7 +106,7 @@ private:
                 m_dc.LineTo(x, y + (y >= zero ? 1 : -1));
             } else if (bar >= 1 && Finite(at(bar - 1))) {
                 m_dc.MoveTo(x, level(at(bar)));
-                m_dc.LineTo(x - m_layout.spacing, level(at(bar - 1)));
+                m_dc.LineTo(m_layout.BarX(bar - 1), level(at(bar - 1)));
             }
         }
         m_dc.SelectObject(&m_axis);  // the local pen goes away
@@ -132,7 +115,7 @@ private:
     DeviceContext& m_dc;
     const ChartScene& m_scene;
     const ChartLayout& m_layout;
-    const ColorSet& m_colors;
+    const ChartPicture& m_picture;
     const Pen m_axis;
     const Pen m_guide;
     const ColorRef m_text;
@@ -140,84 +123,40 @@ private:
 
 }  // namespace
 
-std::string PaneValueLabel(double value) {
-    const double size = std::fabs(value);
-    if (!std::isfinite(value)) {
-        return "";
-    }
-    if (size >= 1e9) {
-        return Formatted("%.2fG", value / 1e9);
-    }
-    if (size >= 1e6) {
-        return Formatted("%.2fM", value / 1e6);
-    }
-    if (size >= 1e4) {
-        return Formatted("%.1fK", value / 1e3);
-    }
-    if (size >= 100.0 || value == std::round(value)) {
-        return Formatted("%.0f", value);
-    }
-    if (size >= 1.0) {
-        return Formatted("%.2f", value);
-    }
-    return Formatted("%.4f", value);
-}
-
-std::vector<PaneLabel> StudyPaneLabels(const ChartScene& scene) {
-    std::vector<PaneLabel> labels;
-    const ShownBars* bars = scene.Picture().bars;
-    if (bars == nullptr || !scene.HasBars()) {
-        return labels;
-    }
-    for (const ChartPane& pane : scene.Panes()) {
-        if (pane.kind != ChartPane::Kind::kStudy || pane.map.Range() == 0.0f) {
-            continue;
-        }
-        const StudyPane& study = bars->panes[static_cast<std::size_t>(pane.study)];
-        const double low = pane.map.Minimum();
-        const double high = low + static_cast<double>(pane.map.Range());
-        const bool roomForTwo = pane.height >= kTwoLabelHeight;
-        if (study.fixedScale && !study.guides.empty()) {
-            // The upper level alone where the two would run into each other.
-            for (std::size_t i = roomForTwo ? 0 : study.guides.size() - 1; i < study.guides.size();
-                 ++i) {
-                labels.push_back(
-                    {pane.study, study.guides[i], PaneValueLabel(study.guides[i]), false});
-            }
-            continue;
-        }
-        labels.push_back({pane.study, high, PaneValueLabel(high), true});
-        if (roomForTwo) {
-            labels.push_back({pane.study, low, PaneValueLabel(low), false});
-        }
-    }
-    return labels;
-}
-
-ColorRef StudyLineColor(const ColorSet& colors, int palette) {
-    const auto element = [&colors](ChartColorIndex index) {
-        return colors[static_cast<std::size_t>(index)];
-    };
-    const int background = element(ChartColorIndex::Background);
-    if (palette == background) {
-        return PaletteColor(element(ChartColorIndex::Axes));
-    }
-    const ColorRef color = PaletteColor(palette);
+ColorRef StudyLineColor(const ChartPicture& picture, int palette) {
+    const int background = picture.colors[static_cast<std::size_t>(ChartColorIndex::Background)];
+    const ColorRef backgroundColor = picture.Color(background);
+    ColorRef color =
+        palette == background ? picture.Color(ChartColorIndex::Axes) : picture.Color(palette);
     // On white (paper) the light colours, yellow, cyan and green at full strength, hardly show:
     // they are drawn at 60 %.
     if (background == kWhitePalette && GreenOf(color) == 255) {
-        return Rgb(RedOf(color) * 3 / 5, GreenOf(color) * 3 / 5, BlueOf(color) * 3 / 5);
+        color = Rgb(RedOf(color) * 3 / 5, GreenOf(color) * 3 / 5, BlueOf(color) * 3 / 5);
+    }
+    // Axes of the background's own colour would take the line with them.
+    if (ContrastRatio(color, backgroundColor) < kLeastLineContrast) {
+        const ColorRef black = Rgb(0, 0, 0), white = Rgb(255, 255, 255);
+        color = ContrastRatio(black, backgroundColor) > ContrastRatio(white, backgroundColor)
+                    ? black
+                    : white;
     }
     return color;
 }
 
-ColorRef GuideColor(const ColorSet& colors) {
-    const ColorRef axes = PaletteColor(colors[static_cast<std::size_t>(ChartColorIndex::Axes)]);
-    const ColorRef background =
-        PaletteColor(colors[static_cast<std::size_t>(ChartColorIndex::Background)]);
+ColorRef OverlayColor(const ChartPicture& picture, const OverlayLine& line) {
+    return line.palette >= 0 ? StudyLineColor(picture, line.palette) : picture.Color(line.color);
+}
+
+ColorRef GuideColor(const ChartPicture& picture) {
+    const ColorRef axes = picture.Color(ChartColorIndex::Axes);
+    const ColorRef background = picture.Color(ChartColorIndex::Background);
     const auto mix = [](int a, int b) { return (2 * a + 3 * b) / 5; };
     return Rgb(mix(RedOf(axes), RedOf(background)), mix(GreenOf(axes), GreenOf(background)),
                mix(BlueOf(axes), BlueOf(background)));
+}
+
+int PaneSeparatorY(const ChartPane& pane) {
+    return pane.bottom + pane.height + kPaneGapAbove - 1;
 }
 
 void DrawStudyPanes(DeviceContext& dc, const ChartScene& scene, const Font* labelFont) {

@@ -23,6 +23,10 @@ std::vector<double> RoundPriceLabels(const ScaleMap& map, double low, double hig
 std::vector<double> RoundPercentLabels(const ScaleMap& map, double low, double high, double base,
                                        int minGap, std::span<const int> taken = {});
 
+// How tall a label right of the price axis is taken to be, in logical units: round labels keep two
+// of these apart.
+inline constexpr int kScaleTextHeight = 12;
+
 // A round value with the digits it needs and no more: "100", "2.5", "0.002".
 std::string RoundLabelText(double value);
 // Any price with two decimals from 1 up, and enough for three significant digits below ("0.0123"),

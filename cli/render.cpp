@@ -31,15 +31,15 @@
 
 namespace {
 
-// Draws the chart `navigator` shows of the current security of `bars` into `path` as `format`;
-// `error` says why it could not be written.
-bool WriteChart(CBars& bars, ChartNavigator& navigator, const QString& path, ChartFormat format,
+// Draws the chart `navigator` shows of the security on show into `path` as `format`; `error` says
+// why it could not be written.
+bool WriteChart(ChartNavigator& navigator, const QString& path, ChartFormat format,
                 const QSize& size, bool printing, ChartFileWrite write, QString& error) {
     const ChartPicture picture = navigator.Picture(ChartSize(size), printing);
     return WriteChartFile(
         path, format, size,
-        [&](QPainter& painter, QSize target) { PaintChart(painter, bars, size, target, picture); },
-        write, &error);
+        [&](QPainter& painter, QSize target) { PaintChart(painter, size, target, picture); }, write,
+        &error);
 }
 
 void ReportWriteFailure(const QString& error) {
@@ -75,8 +75,8 @@ int RenderOne(const RenderRequest& request) {
     }
     const std::optional<ChartFormat> format = ChartFormatOfPath(request.output);
     QString error = ChartNameRefusal(QDir::toNativeSeparators(request.output));
-    if (!format || !WriteChart(bars, navigator, request.output, *format, request.size,
-                               request.printing, ChartFileWrite::kReplaceWhenComplete, error)) {
+    if (!format || !WriteChart(navigator, request.output, *format, request.size, request.printing,
+                               ChartFileWrite::kReplaceWhenComplete, error)) {
         ReportWriteFailure(error);
         return 1;
     }
@@ -103,8 +103,8 @@ int RenderAll(const RenderRequest& request) {
                             return;
                         }
                         QString failure;
-                        if (!WriteChart(bars, navigator, path, format, request.size,
-                                        request.printing, ChartFileWrite::kInBatch, failure)) {
+                        if (!WriteChart(navigator, path, format, request.size, request.printing,
+                                        ChartFileWrite::kInBatch, failure)) {
                             collector.ShowMessage(failure.toStdString(), MessageIcon::kError);
                         }
                     });

@@ -114,7 +114,7 @@ void CSlideShowWnd::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QSize layout =
         parentWidget() != nullptr ? ChartLayoutSizeOf(*parentWidget()->window()) : size();
-    PaintChart(painter, m_bars, layout, size(), m_navigator.Picture(ChartSize(layout), false));
+    PaintChart(painter, layout, size(), m_navigator.Picture(ChartSize(layout), false));
     if (!m_message.isEmpty()) {
         DrawMessage(painter);
     }

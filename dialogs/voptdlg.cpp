@@ -53,6 +53,11 @@ CViewOptionsDialog::CViewOptionsDialog(CBars& bars, Notifier& notifier, QWidget*
         PaletteButton(k)->setProperty("controlId", IDC_PALETTE_FIRST + k);
         connect(PaletteButton(k), &QPushButton::clicked, this, [this, k] { OnPaletteButton(k); });
     }
+    for (const ColorSchemeRow& scheme : ColorSchemes()) {
+        m_ui->schemeCombo->addItem(QLatin1String(scheme.name));
+    }
+    connect(m_ui->schemeCombo, &QComboBox::activated, this,
+            [this](int index) { OnScheme(static_cast<ColorScheme>(index)); });
     for (QPushButton* button : {m_ui->cancelButton, m_ui->defaultButton, m_ui->colorsButton}) {
         button->setAutoDefault(false);
     }
@@ -78,6 +83,7 @@ bool CViewOptionsDialog::UpdateData(bool saveAndValidate) {
         m_ui->barSpacingEdit->setText(QString::number(m_options.barSpace));
         m_ui->hideBadDataCheck->setChecked(m_options.hideBadData != 0);
         m_ui->colorByDirectionCheck->setChecked(m_colorByDirection);
+        m_ui->schemeCombo->setCurrentIndex(static_cast<int>(m_bars.WorkingScheme()));
         return true;
     }
     // In the order of the controls; the first that fails stops the exchange.
@@ -146,8 +152,22 @@ void CViewOptionsDialog::showEvent(QShowEvent* event) {
 void CViewOptionsDialog::OnDefault() {
     m_options = ViewOptions{};
     m_colorByDirection = false;
+    // The colours return to the classic scheme with the options; like a palette pick, only OK
+    // puts them on the chart.
+    OnScheme(ColorScheme::kClassic);
     UpdateData(false);
     EnableLengthControls();
+}
+
+void CViewOptionsDialog::OnScheme(ColorScheme scheme) {
+    m_bars.SetWorkingScheme(scheme);
+    m_ui->schemeCombo->setCurrentIndex(static_cast<int>(scheme));
+    if (m_expanded) {
+        RefillColorList();
+    }
+    for (CColorButton* button : m_colorButtons) {
+        button->update();
+    }
 }
 
 void CViewOptionsDialog::OnColors() {

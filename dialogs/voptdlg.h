@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "chart/chart_colors.h"
+#include "chart/color_schemes.h"
 #include "chart/view_options.h"
 
 class CBars;
@@ -16,8 +17,9 @@ class ViewOptionsDialog;
 }
 
 // View Options: volume, the two moving averages and their lengths, bar spacing, hide bad data,
-// and, in the section that "Colors >>" opens, the colour of each chart element. Palette picks go
-// into the engine's WorkingColorSet at once; everything else waits for the caller's OK.
+// the colour scheme and, in the section that "Colors >>" opens, the colour of each chart element.
+// Palette picks go into the engine's WorkingColorSet at once; everything else waits for the
+// caller's OK.
 class CViewOptionsDialog : public QDialog {
     Q_OBJECT
 
@@ -36,7 +38,10 @@ public:
     // Exchanges the members with the controls; out of them with the range checks, stopping at the
     // first failure (false).
     bool UpdateData(bool saveAndValidate);
+    // The options' defaults and the classic colours.
     void OnDefault();
+    // The colours of `scheme` for every element, working until OK.
+    void OnScheme(ColorScheme scheme);
     void OnColors();
     void OnPaletteButton(int paletteIndex);
 

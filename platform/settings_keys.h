@@ -19,6 +19,8 @@ inline constexpr const char* kBarSpace = "BarSpace";
 inline constexpr const char* kMA1Length = "MA1Length";
 inline constexpr const char* kMA2Length = "MA2Length";
 inline constexpr const char* kColors = "Colors";
+// The colour scheme the palette indices of "Colors" are drawn in: 0 classic, 1 light, 2 dark.
+inline constexpr const char* kColorScheme = "ColorScheme";
 
 // How the window shows the history: the period (0 as stored, 1 daily, 2 weekly, 3 monthly) and
 // the crosshair (0 or 1).

@@ -55,6 +55,7 @@ enum CommandId : int {
     ID_VIEW_SCALE_LINEAR = 32807,
     ID_VIEW_SCALE_LOG = 32808,
     ID_VIEW_SCALE_PERCENT = 32809,
+    ID_VIEW_SCALE_LOG_TOGGLE = 32849,  // Ctrl+Shift+L: logarithmic, or back to linear
     ID_VIEW_AXIS_LABELS = 32810,
     ID_VIEW_GRID = 32811,
     ID_VIEW_PERIOD_5MIN = 32812,

@@ -103,10 +103,13 @@ constexpr CommandInfo kCommands[] = {
     {ID_VIEW_SCALE_LINEAR, "", "Prices in proportion",
      "Draws prices in proportion, labelled with the highest, lowest and last price.", "",
      CommandGroup::kScale, 0},
-    {ID_VIEW_SCALE_LOG, "", "Equal ratios at equal heights",
+    {ID_VIEW_SCALE_LOG, "\tCtrl+Shift+L", "Equal ratios at equal heights",
      "Draws prices on a logarithmic scale, where a doubling takes the same height at any price, "
-     "labelled at round prices. A chart with a price at or below zero stays linear.",
-     "Ctrl+Shift+L", CommandGroup::kScale, 1},
+     "labelled at round prices. A chart with a price at or below zero stays linear. Ctrl+Shift+L "
+     "switches between it and the linear scale.",
+     "", CommandGroup::kScale, 1},
+    {ID_VIEW_SCALE_LOG_TOGGLE, "Logarithmic or Linear", "Logarithmic or linear scale",
+     "Switches between the logarithmic and the linear price scale (Ctrl+Shift+L).", "Ctrl+Shift+L"},
     {ID_VIEW_SCALE_PERCENT, "", "Changes from the first close shown",
      "Labels the price axis in percent of the close of the first bar shown (\"+12.5%\").", "",
      CommandGroup::kScale, 2},

@@ -41,6 +41,12 @@ ViewOptions ReadViewOptions(const SettingsStore& settings) {
 
 void ApplyStoredViewOptions(CBars& bars, const SettingsStore& settings) {
     bars.SetViewOptions(ReadViewOptions(settings));
+    // The scheme's palette first, the elements' indices in it after.
+    if (const std::optional<ColorScheme> scheme = ColorSchemeFromNumber(
+            settings.GetInt(Section(), QLatin1String(SettingsKeys::kColorScheme), 0))) {
+        bars.SetWorkingScheme(*scheme, false);
+        bars.CommitWorkingColors();
+    }
     const QString colors =
         settings.GetString(Section(), QLatin1String(SettingsKeys::kColors), QString());
     if (colors.size() == kChartColorCount) {
@@ -62,6 +68,8 @@ void StoreViewOptions(const CBars& bars, SettingsStore& settings) {
         colors += QChar('0' + bars.GetWorkingColor(element));
     }
     settings.SetString(Section(), QLatin1String(SettingsKeys::kColors), colors);
+    settings.SetInt(Section(), QLatin1String(SettingsKeys::kColorScheme),
+                    static_cast<int>(bars.WorkingScheme()));
     StoreLookOptions(bars, settings);
 }
 

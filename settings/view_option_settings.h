@@ -9,12 +9,13 @@ class SettingsStore;
 // brought within what the View Options dialog allows (ViewOptions::Clamped).
 ViewOptions ReadViewOptions(const SettingsStore& settings);
 
-// Reads the viewing options and the "Colors" string into the engine. A "Colors" of any length but
-// ten is ignored; a digit outside 0 to 7 leaves its element alone.
+// Reads the viewing options, the colour scheme and the "Colors" string into the engine. A "Colors"
+// of any length but ten is ignored; a digit outside 0 to 7 leaves its element alone; an unknown
+// scheme is the classic one.
 void ApplyStoredViewOptions(CBars& bars, const SettingsStore& settings);
 
 // Writes the engine's viewing options and its working colours, as "Colors" (one digit per
-// element), to section "ViewOptions".
+// element) and "ColorScheme", to section "ViewOptions".
 void StoreViewOptions(const CBars& bars, SettingsStore& settings);
 
 // Colouring the bars by direction ("ColorByDirection") and the Up, Down and Grid colours

@@ -19,8 +19,11 @@ namespace {
 // The longest period any study takes.
 constexpr int kMaxPeriod = 1000;
 
-// Palette indices: 2 green, 3 cyan, 4 red, 5 magenta, 6 yellow, 7 white. The bars are green and
-// the close ticks cyan on the screen's black, so the lines over the price keep to the others.
+// Palette indices: 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 yellow, 7 white. The bars are
+// green, the close ticks cyan and the averages red and blue on the screen's black, so the lines
+// over the price keep to the others; the first lines of the studies in panes differ from each
+// other as far as the palette goes, so that two panes are not told apart by their titles alone.
+constexpr int kBlue = 1;
 constexpr int kGreen = 2;
 constexpr int kCyan = 3;
 constexpr int kRed = 4;
@@ -105,7 +108,7 @@ std::vector<StudyRow> BuiltInRows() {
                                     .plural = true,
                                     .description = "the number of standard deviations"}},
                     .outputs = {Line("bb_upper", kWhite, "Upper band"),
-                                Line("bb_middle", kYellow, "Middle band"),
+                                Line("bb_middle", kWhite, "Middle band"),
                                 Line("bb_lower", kWhite, "Lower band")},
                     .placement = OverPrice(),
                     .kernel = BollingerKernel,
@@ -115,7 +118,7 @@ std::vector<StudyRow> BuiltInRows() {
                     .label = "RSI",
                     .fields = kClose,
                     .parameters = {Period(14, 2)},
-                    .outputs = {Line("rsi", kYellow)},
+                    .outputs = {Line("rsi", kMagenta)},
                     .placement = FixedPane({30.0, 70.0}, 0.0, 100.0),
                     .takesSeries = true,
                     .kernel = RsiKernel,
@@ -127,11 +130,11 @@ std::vector<StudyRow> BuiltInRows() {
                     .parameters = {Period(12, 2, "F", "Fast", "fast period"),
                                    Period(26, 2, "S", "Slow", "slow period"),
                                    Period(9, 1, "G", "Signal", "signal period")},
-                    .outputs = {Line("macd", kYellow, "MACD"),
+                    .outputs = {Line("macd", kCyan, "MACD"),
                                 Line("macd_signal", kRed, "Signal"),
                                 {.column = "macd_hist",
                                  .label = "Histogram",
-                                 .color = kCyan,
+                                 .color = kYellow,
                                  .style = StudyLineStyle::kHistogram}},
                     .placement = Pane({0.0}),
                     .rule = StudyOrderRule{.lower = 0,
@@ -149,7 +152,7 @@ std::vector<StudyRow> BuiltInRows() {
                     .parameters = {Period(14, 1, "K", "%K", "%K period"),
                                    Period(3, 1, "S", "Slowing", "slowing"),
                                    Period(3, 1, "D", "%D", "%D period")},
-                    .outputs = {Line("stoch_k", kYellow, "%K"), Line("stoch_d", kRed, "%D")},
+                    .outputs = {Line("stoch_k", kGreen, "%K"), Line("stoch_d", kRed, "%D")},
                     .placement = FixedPane({20.0, 80.0}, 0.0, 100.0),
                     .kernel = StochasticKernel,
                     .warmUp = [](std::span<const double> p) {
@@ -161,7 +164,7 @@ std::vector<StudyRow> BuiltInRows() {
                     .label = "ATR",
                     .fields = kHighLowClose,
                     .parameters = {Period(14, 1)},
-                    .outputs = {Line("atr", kYellow)},
+                    .outputs = {Line("atr", kRed)},
                     .placement = Pane(),
                     .kernel = AtrKernel,
                     .warmUp = FromPeriod(0)});
@@ -169,7 +172,7 @@ std::vector<StudyRow> BuiltInRows() {
                     .title = "On-balance volume (OBV)",
                     .label = "OBV",
                     .fields = {kCloseField, kVolumeField},
-                    .outputs = {Line("obv", kYellow)},
+                    .outputs = {Line("obv", kBlue)},
                     .placement = Pane(),
                     .acrossGaps = true,
                     .kernel = ObvKernel,
@@ -179,7 +182,7 @@ std::vector<StudyRow> BuiltInRows() {
                     .label = "Williams %R",
                     .fields = kHighLowClose,
                     .parameters = {Period(14, 2)},
-                    .outputs = {Line("willr", kYellow)},
+                    .outputs = {Line("willr", kCyan)},
                     .placement = FixedPane({-80.0, -20.0}, -100.0, 0.0),
                     .kernel = WilliamsRKernel,
                     .warmUp = FromPeriod(-1)});
@@ -188,7 +191,7 @@ std::vector<StudyRow> BuiltInRows() {
                     .label = "CCI",
                     .fields = kHighLowClose,
                     .parameters = {Period(14, 2)},
-                    .outputs = {Line("cci", kYellow)},
+                    .outputs = {Line("cci", kGreen)},
                     .placement = Pane({-100.0, 100.0}),
                     .kernel = CciKernel,
                     .warmUp = FromPeriod(-1)});
@@ -217,7 +220,7 @@ std::vector<StudyRow> BuiltInRows() {
                     .label = "ROC",
                     .fields = kClose,
                     .parameters = {Period(10, 1)},
-                    .outputs = {Line("roc", kYellow)},
+                    .outputs = {Line("roc", kWhite)},
                     .placement = Pane({0.0}),
                     .takesSeries = true,
                     .kernel = RocKernel,

@@ -12,7 +12,7 @@
 namespace {
 
 QColor ElementColor(const ChartPicture& picture, ChartColorIndex element) {
-    const ColorRef color = PaletteColor(picture.colors[static_cast<std::size_t>(element)]);
+    const ColorRef color = picture.Color(element);
     return QColor(RedOf(color), GreenOf(color), BlueOf(color));
 }
 
@@ -41,6 +41,12 @@ Crosshair LocateCrosshair(const ChartScene& scene, QPoint mouse) {
     crosshair.labelX = scene.DeviceX(chart.LabelX());
     if (mouse.y() >= crosshair.top && mouse.y() <= crosshair.bottom) {
         crosshair.y = mouse.y();
+    }
+    for (const MarginLabel& label : scene.PriceLabels()) {
+        if (label.lastClose) {
+            crosshair.closeBaseline = scene.DeviceY(label.y);
+            crosshair.close = QString::fromStdString(label.text);
+        }
     }
     const int bar = scene.BarAtPixel(mouse.x());
     if (bar >= 0) {
@@ -86,7 +92,15 @@ void PaintCrosshair(QPainter& painter, const Crosshair& crosshair, const ChartPi
     if (!crosshair.price.isEmpty()) {
         const int width = metrics.horizontalAdvance(crosshair.price) + 4;
         const int left = std::max(0, std::min(crosshair.labelX - 2, viewWidth - width));
-        label(QRect(left, crosshair.y - height / 2, width, height), crosshair.price);
+        QRect box(left, crosshair.y - height / 2, width, height);
+        // The last close stays readable: the box goes inside the plot, against the axis.
+        const QRect close(crosshair.labelX, crosshair.closeBaseline - metrics.ascent(),
+                          metrics.horizontalAdvance(crosshair.close),
+                          metrics.ascent() + metrics.descent());
+        if (crosshair.closeBaseline >= 0 && box.intersects(close)) {
+            box.moveRight(crosshair.right - 1);
+        }
+        label(box, crosshair.price);
     }
     if (!crosshair.date.isEmpty()) {
         // Below the bars, over the ticks, kept whole within the view.

@@ -4,7 +4,7 @@
 #include <QSize>
 #include <QString>
 
-#include "chart/chart_drawing.h"
+#include "chart/chart_picture.h"
 
 class ChartScene;
 class QPainter;
@@ -19,11 +19,16 @@ struct Crosshair {
     int labelX = 0;                                // where the price label starts
     QString price;                                 // empty outside the price and study panes
     QString date;                                  // empty without a bar
+    // The last close's label right of the axis, which the price box keeps clear of: its
+    // baseline (view pixels; -1 without one) and its text.
+    int closeBaseline = -1;
+    QString close;
 };
 
 // The crosshair for the mouse at `mouse` (view pixels) over the chart of `scene`, whose target is
 // the view.
 Crosshair LocateCrosshair(const ChartScene& scene, QPoint mouse);
 
-// Draws it in the frame (axes) colour of `picture`, the labels in boxes of that colour.
+// Draws it in the frame (axes) colour of `picture`, the labels in boxes of that colour; the price
+// box moves left of the axis where it would cover the last close's label.
 void PaintCrosshair(QPainter& painter, const Crosshair& crosshair, const ChartPicture& picture);

@@ -13,6 +13,7 @@
 
 #include "chart/bar_description.h"
 #include "chart/bars.h"
+#include "chart/chart_legends.h"
 #include "chart/chart_navigator.h"
 #include "chart/chart_scene.h"
 #include "paint/chart_painting.h"
@@ -80,7 +81,8 @@ void CGraftonView::paintEvent(QPaintEvent*) {
     const QSize layout = LayoutSize();
     const ChartPicture picture = m_navigator.Picture(ChartSize(layout), false);
     const ChartScene scene(picture, ChartSize(layout), ChartSize(size()));
-    PaintChart(painter, m_bars, scene);
+    m_legendBar = LegendBarUnderMouse(scene);
+    PaintChart(painter, scene, m_legendBar);
     if (m_crosshair && m_mouse.x() >= 0) {
         PaintCrosshair(painter, LocateCrosshair(scene, m_mouse), picture);
     }
@@ -90,7 +92,7 @@ void CGraftonView::paintEvent(QPaintEvent*) {
 
 void CGraftonView::PaintShownChart(QPainter& painter, QSize target) {
     const QSize layout = LayoutSize();
-    PaintChart(painter, m_bars, layout, target, m_navigator.Picture(ChartSize(layout), false));
+    PaintChart(painter, layout, target, m_navigator.Picture(ChartSize(layout), false));
 }
 
 void CGraftonView::OnSelectNext() {
@@ -183,9 +185,7 @@ void CGraftonView::ShowContextMenu(const QPoint& position) {
         menu.addSeparator();
         m_chartCommands(menu);
     }
-    // Centred horizontally on the click.
-    const QPoint at(position.x() - menu.sizeHint().width() / 2, position.y());
-    QAction* chosen = menu.exec(at);
+    QAction* chosen = menu.exec(position);
     if (chosen == next) {
         OnSelectNext();
     } else if (chosen == previous) {
@@ -222,7 +222,15 @@ void CGraftonView::UpdateReadout() {
     UpdateReadout(ChartScene(picture, ChartSize(layout), ChartSize(size())));
 }
 
+int CGraftonView::LegendBarUnderMouse(const ChartScene& scene) const {
+    return m_mouse.x() >= 0 ? scene.BarAtPixel(m_mouse.x()) : -1;
+}
+
 void CGraftonView::UpdateReadout(const ChartScene& scene) {
+    // The legends follow the mouse from bar to bar.
+    if (LegendBarUnderMouse(scene) != m_legendBar && HasLegends(scene.Picture())) {
+        update();
+    }
     QString text;
     if (m_mouse.x() >= 0) {
         const int bar = scene.BarAtPixel(m_mouse.x());
@@ -252,7 +260,7 @@ bool CGraftonView::PrintChart(QPrinter& printer) {
     }
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     const QSize layout = LayoutSize();
-    PaintChart(painter, m_bars, layout, page.size(), m_navigator.Picture(ChartSize(layout), true));
+    PaintChart(painter, layout, page.size(), m_navigator.Picture(ChartSize(layout), true));
     return painter.end();
 }
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "chart/chart_drawing.h"
+#include "chart/chart_picture.h"
 #include "quotes/period_bars.h"
 
 class CBars;
@@ -113,6 +113,8 @@ private:
     bool StepInOrder(int steps);
     void UpdateReadout();
     void UpdateReadout(const ChartScene& scene);
+    // The bar under the mouse, whose values the legends give; -1 without one.
+    int LegendBarUnderMouse(const ChartScene& scene) const;
     // The history moved: drawn again, and the read-out follows.
     void HistoryMoved();
     // A drag with the left button reached view x `x`: the bars follow the mouse.
@@ -123,6 +125,7 @@ private:
     bool m_slideShowActive = false;
     QPoint m_mouse{-1, -1};  // where the mouse is over the view, (-1, -1) when it is not
     QString m_readout;       // the read-out the status bar shows
+    int m_legendBar = -1;    // the bar the legends were last drawn at (-1: the newest in view)
     bool m_crosshair = false;
     int m_wheelTurn = 0;  // wheel angle not yet worth a step (fine-grained wheels and pads)
     // A drag with the left button: where it started and how far back the chart was then.

@@ -6,8 +6,10 @@
 #include <QAction>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTest>
 
 #include "app/graftondoc.h"
+#include "app/mainframe.h"
 #include "chart/bars.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
@@ -104,6 +106,33 @@ TEST_F(ChartLooksWindowTest, MinutePeriodsNeedIntradayRecordsAndTheChartMenuHasT
     }
     EXPECT_EQ(texts, (QStringList{"&Period", "Chart St&yle", "Price Scal&e", "&Crosshair",
                                   "&Axis Labels", "-", "&Export Chart...", "&Copy\tCtrl+C"}));
+}
+
+// Ctrl+Shift+L switches between the logarithmic and the linear scale, from any scale; the menu's
+// Logarithmic picks it, and says which key does.
+TEST_F(ChartLooksWindowTest, CtrlShiftLTogglesTheLogarithmicScale) {
+    Start();
+    m_app->Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_app->Frame()));
+    const struct {
+        PriceScale from, to;
+    } steps[] = {{PriceScale::kLinear, PriceScale::kLogarithmic},
+                 {PriceScale::kLogarithmic, PriceScale::kLinear},
+                 {PriceScale::kPercent, PriceScale::kLogarithmic}};
+    for (const auto& step : steps) {
+        ChartLooks looks = Bars().GetChartLooks();
+        looks.scale = step.from;
+        Bars().SetChartLooks(looks);
+        QTest::keyClick(&m_app->View(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(Bars().GetChartLooks().scale, step.to) << static_cast<int>(step.from);
+        EXPECT_TRUE(
+            Action(step.to == PriceScale::kLinear ? ID_VIEW_SCALE_LINEAR : ID_VIEW_SCALE_LOG)
+                ->isChecked());
+    }
+    Action(ID_VIEW_SCALE_LOG)->trigger();
+    Action(ID_VIEW_SCALE_LOG)->trigger();
+    EXPECT_EQ(Bars().GetChartLooks().scale, PriceScale::kLogarithmic);
+    EXPECT_EQ(Action(ID_VIEW_SCALE_LOG)->text(), "L&ogarithmic\tCtrl+Shift+L");
 }
 
 TEST_F(ChartLooksWindowTest, ALogarithmicScaleWithAZeroPriceFallsBackAndSaysSo) {

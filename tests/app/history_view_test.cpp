@@ -68,6 +68,15 @@ protected:
         action->trigger();
         QApplication::processEvents();
     }
+    // The chart with the mouse at `mouse`, then the same with the crosshair turned on.
+    std::pair<QImage, QImage> WithoutAndWithCrosshair(QPoint mouse) {
+        QTest::mouseMove(&View(), mouse);
+        const QImage plain = Shown();
+        Trigger(ID_VIEW_CROSSHAIR);
+        QTest::mouseMove(&View(), mouse + QPoint(1, 0));
+        QTest::mouseMove(&View(), mouse);
+        return {plain, Shown()};
+    }
 
     TempDir m_config;
     TempDir m_quotes;
@@ -197,12 +206,7 @@ TEST_F(HistoryViewTest, PeriodAndZoomFollowTheUserAndPersist) {
 TEST_F(HistoryViewTest, TheCrosshairDrawsTwoLinesThroughTheMouse) {
     Start();
     const QPoint mouse(View().width() / 2, View().height() / 2);
-    QTest::mouseMove(&View(), mouse);
-    const QImage plain = Shown();
-    Trigger(ID_VIEW_CROSSHAIR);
-    QTest::mouseMove(&View(), mouse + QPoint(1, 0));
-    QTest::mouseMove(&View(), mouse);
-    const QImage crossed = Shown();
+    const auto [plain, crossed] = WithoutAndWithCrosshair(mouse);
     ASSERT_EQ(plain.size(), crossed.size());
     int changedInRow = 0, changedElsewhere = 0;
     for (int y = 0; y < plain.height(); ++y) {
@@ -218,6 +222,40 @@ TEST_F(HistoryViewTest, TheCrosshairDrawsTwoLinesThroughTheMouse) {
     }
     EXPECT_GT(changedInRow, plain.width() / 3);  // the dashed horizontal line
     EXPECT_EQ(changedElsewhere, 0);
+}
+
+// The crosshair's price box at the height of the last close moves inside the plot, against the
+// axis: the last close's label right of the axis stays as it is drawn without the crosshair.
+TEST_F(HistoryViewTest, TheCrosshairsPriceBoxLeavesTheLastCloseReadable) {
+    std::vector<float> closes;  // up and back down: the last close in the middle of the chart
+    for (int i = 0; i < 400; ++i)
+        closes.push_back(100.0f + static_cast<float>(i < 200 ? i : 400 - i));
+    SecuritySpec wave = SimpleSecurity("WAVE", "WAVE", 0);
+    wave.bars = BarsWithCloses(closes);
+    QuoteDirectoryWriter writer;
+    writer.AddSecurity(wave);
+    writer.Write(m_quotes.path());
+    Start();
+    const ChartScene scene(View().ShownPicture(), ChartSize(View().LayoutSize()),
+                           ChartSize(View().size()));
+    const MarginLabel* close = nullptr;
+    for (const MarginLabel& label : scene.PriceLabels())
+        if (label.lastClose)
+            close = &label;
+    ASSERT_NE(close, nullptr);
+    const int baseline = scene.DeviceY(close->y);
+    const QPoint mouse(View().width() / 3, baseline - 4);
+    const auto [plain, crossed] = WithoutAndWithCrosshair(mouse);
+    const int labelX = scene.DeviceX(scene.Layout().LabelX());
+    int changed = 0, boxLeftOfTheAxis = 0;
+    for (int y = baseline - 12; y <= baseline + 3; ++y) {
+        for (int x = labelX; x < plain.width(); ++x)
+            changed += plain.pixel(x, y) != crossed.pixel(x, y);
+        for (int x = labelX - 40; x < labelX - 4; ++x)
+            boxLeftOfTheAxis += plain.pixel(x, y) != crossed.pixel(x, y);
+    }
+    EXPECT_EQ(changed, 0);
+    EXPECT_GT(boxLeftOfTheAxis, 100);
 }
 
 // Intraday records keep their odd seconds wherever a time is shown or exported: the read-out, the

@@ -131,7 +131,7 @@ TEST_F(MainWindowTest, TitleMenusAndToolbar) {
                            "&Candlesticks\tCtrl+Shift+3", "Hollo&w Candles\tCtrl+Shift+4",
                            "H&eikin-Ashi\tCtrl+Shift+5", "&Line\tCtrl+Shift+6"}));
     EXPECT_EQ(MenuTexts(menus[1]->menu()->actions()[5]->menu()),
-              (QStringList{"&Linear", "L&ogarithmic", "&Percent"}));
+              (QStringList{"&Linear", "L&ogarithmic\tCtrl+Shift+L", "&Percent"}));
     EXPECT_EQ(MenuTexts(menus[2]->menu()),
               (QStringList{"&Next\t->", "&Previous\t<-", "&Go To..."}));
     EXPECT_EQ(menus[3]->text(), "&Tools");
@@ -230,6 +230,7 @@ TEST_F(MainWindowTest, ContextMenuOffersNextAndPreviousAsEnabled) {
         bool shown = false;
         bool next = false;
         bool previous = false;
+        QPoint at;
     };
     auto rightClick = [this]() {
         Seen seen;
@@ -237,6 +238,7 @@ TEST_F(MainWindowTest, ContextMenuOffersNextAndPreviousAsEnabled) {
         QTimer::singleShot(50, [&seen, &looked] {
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
                 seen.shown = true;
+                seen.at = menu->pos();
                 for (QAction* action : menu->actions()) {
                     if (action->text() == "Next")
                         seen.next = action->isEnabled();
@@ -253,6 +255,8 @@ TEST_F(MainWindowTest, ContextMenuOffersNextAndPreviousAsEnabled) {
     };
     Seen first = rightClick();
     EXPECT_TRUE(first.shown);
+    // Its top-left corner at the mouse, as menus open.
+    EXPECT_EQ(first.at, m_app->View().mapToGlobal(QPoint(100, 100)));
     EXPECT_TRUE(first.next);
     EXPECT_FALSE(first.previous);
     m_app->Document().Bars().MoveSymbolIndex(2);

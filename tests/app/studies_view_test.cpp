@@ -15,6 +15,7 @@
 #include "app/graftonapp.h"
 #include "app/graftondoc.h"
 #include "app/mainframe.h"
+#include "app/prompt_status_bar.h"
 #include "chart/bar_description.h"
 #include "chart/chart_scene.h"
 #include "dialogs/studiesdlg.h"
@@ -189,6 +190,39 @@ TEST_F(StudiesViewTest, TheCrosshairAndTheReadOutInAPane) {
     EXPECT_TRUE(LocateCrosshair(scene, low).price.isEmpty());
 }
 
+// With many studies the read-out is longer than the window: the status bar shows its whole items
+// that fit, never half of one, and the legends on the chart give the values, following the mouse
+// from bar to bar.
+TEST_F(StudiesViewTest, TheLegendsFollowTheMouseAndTheStatusBarKeepsWholeItems) {
+    Start();
+    ChooseStudies([](CStudiesDialog& dialog) {
+        for (const StudyKind kind : {StudyKind::kBollinger, StudyKind::kRsi, StudyKind::kMacd,
+                                     StudyKind::kStochastic, StudyKind::kAdx}) {
+            RowOf(dialog, kind).check->setChecked(true);
+        }
+    });
+    const auto* bar = qobject_cast<const PromptStatusBar*>(m_app->Frame().statusBar());
+    ASSERT_NE(bar, nullptr);
+    const QPoint left(View().width() / 3, View().height() / 2);
+    QTest::mouseMove(&View(), left);
+    QApplication::processEvents();
+    const QImage atLeft = Shown();
+    const QString whole = bar->currentMessage();
+    const QString shown = bar->ShownMessage();
+    ASSERT_TRUE(whole.contains(QLatin1String("ADX(14)"))) << whole.toStdString();
+    EXPECT_LT(shown.size(), whole.size());
+    EXPECT_TRUE(whole.startsWith(shown + QLatin1String("  "))) << shown.toStdString();
+    EXPECT_LE(bar->fontMetrics().horizontalAdvance(shown),
+              m_app->Frame().findChild<QWidget*>("positionPane")->x());
+
+    QTest::mouseMove(&View(), left + QPoint(View().width() / 4, 0));
+    QApplication::processEvents();
+    EXPECT_NE(Shown(), atLeft);  // no crosshair: only the legends' values have changed
+    QTest::mouseMove(&View(), left);
+    QApplication::processEvents();
+    EXPECT_EQ(Shown(), atLeft);
+}
+
 // A file without high and low is offered no study that reads them, one without volume none that
 // reads it: their rows are disabled and say why, and a study chosen for other securities stays
 // chosen.
@@ -265,8 +299,9 @@ TEST_F(StudiesViewTest, TheDialogsRangesAreTheTables) {
     ASSERT_EQ(studies.size(), 2u);
     EXPECT_EQ(StudyText(studies[0].choice), "sma:1000");
     EXPECT_EQ(StudyText(studies[1].choice), "stoch:14,3,5");
+    const int kDefault = StudyRowOf(StudyKind::kStochastic).outputs[0].color;  // the table's
     EXPECT_EQ(std::vector<int>(studies[1].colors.begin(), studies[1].colors.begin() + 3),
-              (std::vector<int>{6, 7, 4}));
+              (std::vector<int>{kDefault, 7, 4}));
     StudyChoice read;
     std::string error;
     EXPECT_TRUE(ParseStudyText("sma:1000", read, error)) << error;

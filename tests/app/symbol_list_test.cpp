@@ -251,6 +251,23 @@ TEST_F(SymbolListWindowTest, HiddenAtFirstThenToggledByItsCommand) {
     EXPECT_EQ(m_app->View().LayoutSize(), whole);
 }
 
+// In a small window the list beside the chart leaves the chart at least half the width, whether
+// it shows first in the small window or the window shrinks with it on show.
+TEST_F(SymbolListWindowTest, TheChartKeepsAtLeastHalfASmallWindow) {
+    Start();
+    m_app->Frame().resize(420, 320);
+    QApplication::processEvents();
+    ShowList();
+    QApplication::processEvents();
+    EXPECT_GE(m_app->View().width(), m_app->Frame().width() / 2);
+    EXPECT_GT(Dock().width(), 0);
+    m_app->Frame().resize(1000, 700);
+    QApplication::processEvents();
+    m_app->Frame().resize(420, 320);
+    QApplication::processEvents();
+    EXPECT_GE(m_app->View().width(), m_app->Frame().width() / 2);
+}
+
 TEST_F(SymbolListWindowTest, SelectionFollowsTheSecurityOnShowWhateverMovedIt) {
     Start();
     ShowList();

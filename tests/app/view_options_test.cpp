@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include "tests/support/document_fixture.h"
@@ -15,6 +16,7 @@
 #include "dialogs/color_list_box.h"
 #include "dialogs/voptdlg.h"
 #include "res/control_ids.h"
+#include "settings/view_option_settings.h"
 #include "ui_voptdlg.h"
 
 namespace {
@@ -99,7 +101,9 @@ TEST_F(ViewOptionsTest, LengthControlsFollowTheirBoxes) {
     EXPECT_TRUE(ui().ma2LengthLabel->isEnabled());
 }
 
-TEST_F(ViewOptionsTest, DefaultRestoresTheOptionsButNotTheColours) {
+// Default restores the options and returns the colours to the classic scheme; like a palette
+// pick, the screen waits for OK.
+TEST_F(ViewOptionsTest, DefaultRestoresTheOptionsAndTheClassicColours) {
     m_dialog->m_options.showMA1 = 0;
     m_dialog->m_options.hideBadData = 1;
     m_dialog->m_options.barSpace = 9;
@@ -115,7 +119,10 @@ TEST_F(ViewOptionsTest, DefaultRestoresTheOptionsButNotTheColours) {
     EXPECT_FALSE(ui().hideBadDataCheck->isChecked());
     EXPECT_TRUE(ui().ma1LengthEdit->isEnabled());
     EXPECT_TRUE(ui().ma2LengthEdit->isEnabled());
-    EXPECT_EQ(m_document.Bars().GetWorkingColor(0), 7);
+    EXPECT_EQ(m_document.Bars().WorkingColorSet(), kDefaultScreenColors);
+    EXPECT_EQ(m_document.Bars().LookWorkingColors(), kDefaultScreenLookColors);
+    EXPECT_EQ(m_document.Bars().WorkingScheme(), ColorScheme::kClassic);
+    EXPECT_EQ(ui().schemeCombo->currentText(), "Classic");
 }
 
 TEST_F(ViewOptionsTest, ColorsExpandsAndShrinks) {
@@ -179,6 +186,9 @@ TEST_F(ViewOptionsTest, CommandOkStoresTheEightValuesAndCancelNothing) {
     EXPECT_EQ(m_store.GetString("ViewOptions", "Colors", "none"), "none");
     EXPECT_EQ(m_store.GetString("ViewOptions", "BarSpace", "none"), "none");
     EXPECT_EQ(m_document.Bars().ScreenColorSet()[0], 0);
+    // The pick of a cancelled dialog goes at once, not at the next paint: painting leaves the
+    // engine alone.
+    EXPECT_EQ(m_document.Bars().WorkingColorSet(), m_document.Bars().ScreenColorSet());
 
     WhenModalAppears<CViewOptionsDialog>([](CViewOptionsDialog* dialog) {
         dialog->Controls().colorsButton->click();
@@ -201,6 +211,43 @@ TEST_F(ViewOptionsTest, CommandOkStoresTheEightValuesAndCancelNothing) {
     EXPECT_EQ(m_document.Bars().ScreenColorSet()[0], 7);
     EXPECT_EQ(m_document.Bars().GetBarSpace(), 6);
     EXPECT_EQ(m_document.Bars().GetShowVolume(), 0);
+}
+
+// A scheme chosen in the dialog colours every element and the palette buttons at once; OK puts it
+// on the screen and stores it, and the next start reads it back. Default returns to the classic.
+TEST_F(ViewOptionsTest, ASchemeColoursEveryElementAndIsKept) {
+    WhenModalAppears<CViewOptionsDialog>([](CViewOptionsDialog* dialog) {
+        QComboBox* schemes = dialog->Controls().schemeCombo;
+        ASSERT_EQ(schemes->count(), 3);
+        EXPECT_EQ(schemes->itemText(1), "Light");
+        emit schemes->activated(1);
+        dialog->accept();
+    });
+    m_document.OnViewOptions(nullptr);
+    const ColorSchemeRow& light = ColorSchemeOf(ColorScheme::kLight);
+    const CBars& bars = m_document.Bars();
+    EXPECT_EQ(bars.ScreenScheme(), ColorScheme::kLight);
+    EXPECT_EQ(bars.ScreenColorSet(), light.colors);
+    EXPECT_EQ(bars.LookScreenColors(), light.looks);
+    EXPECT_EQ(bars.GetPaletteColor(6), light.palette[6]);  // what the palette buttons show
+    EXPECT_EQ(bars.Picture(false).Color(ChartColorIndex::Background), Rgb(255, 255, 255));
+    EXPECT_EQ(m_store.GetString("ViewOptions", "ColorScheme", ""), "1");
+
+    CBars restarted;
+    ApplyStoredViewOptions(restarted, m_store);
+    EXPECT_EQ(restarted.ScreenScheme(), ColorScheme::kLight);
+    EXPECT_EQ(restarted.ScreenColorSet(), light.colors);
+    EXPECT_EQ(restarted.LookScreenColors(), light.looks);
+
+    WhenModalAppears<CViewOptionsDialog>([](CViewOptionsDialog* dialog) {
+        EXPECT_EQ(dialog->Controls().schemeCombo->currentText(), "Light");
+        dialog->Controls().defaultButton->click();
+        dialog->accept();
+    });
+    m_document.OnViewOptions(nullptr);
+    EXPECT_EQ(bars.ScreenScheme(), ColorScheme::kClassic);
+    EXPECT_EQ(bars.ScreenColorSet(), kDefaultScreenColors);
+    EXPECT_EQ(bars.Picture(false).palette, kClassicPalette);
 }
 
 TEST_F(ViewOptionsTest, ChangingHideBadDataReadsTheSeriesAgain) {

@@ -242,19 +242,21 @@ TEST(ChartNavigatorTest, ZoomAtTheMouseKeepsTheBarUnderIt) {
     EXPECT_EQ(navigator.BarsBehindNewest(), 0);
 }
 
-// Fit History: the spacing that shows every bar of the history; past one unit apart, the newest.
-TEST(ChartNavigatorTest, FitHistoryShowsTheWholeHistoryDownToOneUnit) {
+// Fit History: the spacing that shows every bar of the history across the whole plot, a fraction
+// of a unit where needed, for few bars as for many (the newest a spacing left of the axis, as the
+// oldest is a spacing right of the left edge); past one unit apart, the newest bars.
+TEST(ChartNavigatorTest, FitHistoryFillsTheWidthDownToOneUnit) {
     struct Case {
         const char* what;
         int bars;
-        int spacing;  // expected
+        double spacing;  // expected: the plot of 745 units over bars + 1
         bool whole;
     };
     const Case cases[] = {
-        {"a short history spreads wide, twenty units at most", 20, 20, true},
-        {"a history just narrower than the chart", 300, 2, true},
-        {"exactly one unit a bar", 744, 1, true},
-        {"longer than the chart at one unit: the newest bars", 3000, 1, false},
+        {"a short history spreads across the chart", 20, 745.0 / 21, true},
+        {"a history just narrower than the chart", 300, 745.0 / 301, true},
+        {"exactly one unit a bar", 744, 1.0, true},
+        {"longer than the chart at one unit: the newest bars", 3000, 1.0, false},
     };
     const Size layout{800, 420};
     for (const Case& c : cases) {
@@ -262,17 +264,46 @@ TEST(ChartNavigatorTest, FitHistoryShowsTheWholeHistoryDownToOneUnit) {
         ChartNavigator navigator(chart.bars());
         navigator.ScrollBy(5, layout);
         navigator.FitHistory(layout);
-        EXPECT_EQ(navigator.Spacing(), c.spacing) << c.what;
+        EXPECT_DOUBLE_EQ(navigator.ExactSpacing(), c.spacing) << c.what;
         EXPECT_EQ(navigator.BarsBehindNewest(), 0) << c.what;
         const ShownBars* shown = navigator.Shown(layout);
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->Count(), c.bars) << c.what;
-        const ChartLayout bars =
-            ComputeChartLayout(layout.cx, layout.cy, navigator.Spacing(), shown->Count(), false);
+        const ChartPicture picture = navigator.Picture(layout, false);
+        const ChartLayout bars = ChartScene(picture, layout, layout).Layout();
         EXPECT_EQ(bars.first == 0 && bars.last == c.bars - 1, c.whole) << c.what;
+        if (c.whole) {
+            EXPECT_EQ(bars.BarX(0),
+                      ChartGeometry::kInset + static_cast<int>(std::lround(c.spacing)));
+            EXPECT_NEAR(bars.AxisX() - bars.xLast, c.spacing, 1.0) << c.what;
+            EXPECT_GT(bars.xLast, ChartGeometry::kTitleWithName) << "the title keeps the name";
+        }
         navigator.ResetZoom();
         EXPECT_TRUE(navigator.Untouched()) << c.what;
     }
+    // Zooming from a fit starts at its whole units: narrower by one, never wider than the fit.
+    ChartFixture chart(SimpleBars(20));
+    ChartNavigator navigator(chart.bars());
+    navigator.FitHistory(layout);
+    navigator.ZoomBy(-1, layout);
+    EXPECT_EQ(navigator.ExactSpacing(), 34.0);
+    navigator.FitHistory(layout);
+    navigator.ZoomBy(+1, layout);
+    EXPECT_EQ(navigator.ExactSpacing(), 35.0);
+}
+
+// A chart opened as it always was keeps its layout: a short history sits at the left at the
+// stored spacing.
+TEST(ChartNavigatorTest, AShortHistoryOpensAtTheStoredSpacing) {
+    ChartFixture chart(SimpleBars(20));
+    ChartNavigator navigator(chart.bars());
+    const Size layout{800, 420};
+    const ChartPicture picture = navigator.Picture(layout, false);
+    EXPECT_EQ(picture.fittedSpacing, 0.0);
+    const ChartLayout bars = ChartScene(picture, layout, layout).Layout();
+    EXPECT_EQ(bars.spacing, 4.0);
+    EXPECT_EQ(bars.BarX(0), 9);
+    EXPECT_EQ(bars.xLast, 9 + 19 * 4);
 }
 
 TEST(ChartHistoryDrawingTest, MonthlyBarsTickTheYearsAndNameTheirPeriod) {

@@ -105,9 +105,17 @@ TEST(ChartLayoutTest, LabelTexts) {
     EXPECT_EQ(VolumeLabel(1234567.0f), "1234K");
     EXPECT_EQ(VolumeLabel(0.0f), "  0");
     EXPECT_EQ(VolumeLabel(-1.0f), " -1");
-    EXPECT_EQ(VolumeLabel(3.0e38f), "2147483647K");
+    // Past six digits of thousands the label counts millions, then billions.
+    EXPECT_EQ(VolumeLabel(999999000.0f), "999999K");
+    EXPECT_EQ(VolumeLabel(4135000000.0f), "4135M");
+    EXPECT_EQ(VolumeLabel(2.5e15f), "2500000G");
+    EXPECT_EQ(VolumeLabel(3.0e38f), "2147483647G");
     EXPECT_EQ(PriceLabel(0.0f), "  0.00");
     EXPECT_EQ(PriceLabel(1234.5f), "1234.50");
+    // Below 1 a price keeps three significant digits.
+    EXPECT_EQ(PriceLabel(0.0056f), "0.00560");
+    EXPECT_EQ(PriceLabel(0.5f), " 0.500");
+    EXPECT_EQ(PriceLabel(1.0f), "  1.00");
 }
 
 TEST(ChartLayoutTest, LabelConditionsAtExactly95And5Percent) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -205,7 +206,7 @@ TEST(ChartScalesTest, DrawnScaleLabelsKeepClearOfEachOther) {
         chart.picture.looks.axisLabels = true;
         chart.picture.options.showVolume = 0;
         const ChartScene scene = chart.Scene();
-        const std::vector<MarginLabel> labels = ScaleLabels(scene, 149);
+        const std::vector<MarginLabel>& labels = scene.PriceLabels();
         ASSERT_GE(labels.size(), 4u) << static_cast<int>(scale);
         // Each round label's level against every other label's (a top-aligned label's text lies
         // a text height below its y).
@@ -279,6 +280,51 @@ TEST(ChartScalesTest, DateLabelsSuitTheSpan) {
     }
     EXPECT_EQ(ticks(monthly, "Monthly", false, 800, 1),
               (std::vector<std::string>{"1995", "2000", "2005", "2010", "2015"}));
+}
+
+// A recorder whose font writes every character `charWidth` logical units wide.
+class MeasuringRecorder : public RecordingDeviceContext {
+public:
+    explicit MeasuringRecorder(double charWidth) : m_charWidth(charWidth) {}
+    std::optional<double> TextWidth(const std::string& text) override {
+        return m_charWidth * static_cast<double>(text.size());
+    }
+
+private:
+    double m_charWidth;
+};
+
+// The labels of the date row keep a gap between them in the font they are drawn in: forty years
+// of quarterly bars four units apart, in a font wider than the screen's, label every few years
+// and never run together ("19861988...").
+TEST(ChartScalesTest, DateLabelsKeepAGapInTheFontTheyAreDrawnIn) {
+    std::vector<PriceBar> rows;
+    for (int quarter = 0; quarter < 160; ++quarter) {
+        rows.push_back(
+            {PackDate(1980 + quarter / 4, 3 + 3 * (quarter % 4), 28), 0, 10, 11, 9, 10, 100, 0});
+    }
+    ShownBars shown;
+    shown.rows = rows;
+    shown.periodName = "Quarterly";
+    ChartPicture picture;
+    picture.bars = &shown;
+    picture.looks.axisLabels = true;
+    for (double charWidth : {6.5, 8.0, 11.0}) {
+        MeasuringRecorder dc(charWidth);
+        DrawChartPicture(dc, {0, 0, 800, 420}, Size{800, 420}, picture);
+        std::vector<RecordingDeviceContext::Call> row;
+        for (const RecordingDeviceContext::Call& text :
+             dc.Of(RecordingDeviceContext::Kind::kText)) {
+            if (text.from.y == 0 && text.textAlign == (TA_LEFT | TA_TOP)) {
+                row.push_back(text);  // the date row's labels hang from the chart's y = 0
+            }
+        }
+        ASSERT_GE(row.size(), 3u) << charWidth;
+        for (std::size_t i = 1; i < row.size(); ++i) {
+            EXPECT_GE(row[i].from.x - (row[i - 1].from.x + *dc.TextWidth(row[i - 1].text)), 4.0)
+                << charWidth << ": " << row[i - 1].text << " " << row[i].text;
+        }
+    }
 }
 
 }  // namespace

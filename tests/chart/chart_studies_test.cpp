@@ -17,6 +17,7 @@
 #include "export/series_csv.h"
 #include "platform/recording_device_context.h"
 #include "scan/formula_study.h"
+#include "tests/chart/wavy_chart.h"
 #include "tests/support/calendar_bars.h"
 #include "tests/support/chart_fixture.h"
 #include "tests/support/csv.h"
@@ -25,42 +26,6 @@
 namespace {
 
 using Kind = RecordingDeviceContext::Kind;
-
-// Weekdays from 2 January 2001 with closes that rise and fall, so that every study moves.
-std::vector<QuoteBar> WavyBars(int count) {
-    using namespace std::chrono;
-    std::vector<QuoteBar> bars;
-    sys_days day = year{2001} / January / 2;
-    for (int i = 0; static_cast<int>(bars.size()) < count; ++i, day += days{1}) {
-        if (weekday(day) == Saturday || weekday(day) == Sunday)
-            continue;
-        const year_month_day date(day);
-        const float close = static_cast<float>(50.0 + 12.0 * std::sin(i / 9.0) + i * 0.02);
-        QuoteBar bar;
-        bar.year = static_cast<int>(date.year());
-        bar.month = static_cast<int>(unsigned(date.month()));
-        bar.day = static_cast<int>(unsigned(date.day()));
-        bar.open = close;
-        bar.high = close + 1.0f + static_cast<float>(i % 3);
-        bar.low = close - 1.0f;
-        bar.close = close;
-        bar.volume = 1000.0f * static_cast<float>(1 + i % 7);
-        bars.push_back(bar);
-    }
-    return bars;
-}
-
-ChartStudy Study(const char* text, int color = -1) {
-    ChartStudy study;
-    std::string error;
-    EXPECT_TRUE(ParseStudyText(text, study.choice, error)) << error;
-    const StudyChoice choice = study.choice;
-    study = DefaultChartStudy(choice.kind);
-    study.choice = choice;
-    if (color >= 0)
-        study.colors = {color, color, color};
-    return study;
-}
 
 void ExpectSameLine(const std::vector<double>& actual, const std::vector<double>& expected,
                     const char* what) {
@@ -396,7 +361,7 @@ TEST(ChartStudiesTest, PanesTakeTheirScaleLevelsAndReadOutFromTheTable) {
     EXPECT_LE(cci->map.Minimum(), -100.0f);
     EXPECT_GE(cci->map.Minimum() + cci->map.Range(), 100.0f);
     std::vector<std::pair<int, std::string>> labels;
-    for (const PaneLabel& label : StudyPaneLabels(scene)) {
+    for (const MarginLabel& label : scene.PaneLabels()) {
         if (label.pane != 2) {
             labels.emplace_back(label.pane, label.text);
         }
@@ -443,7 +408,7 @@ TEST(ChartStudiesTest, ScaleLabelsStayInThePricePaneAboveTheStudies) {
         const ChartPicture picture = navigator.Picture(size, false);
         const ChartScene scene(picture, size, size);
         const ChartPane& price = scene.Price();
-        const std::vector<MarginLabel> labels = ScaleLabels(scene, picture.bars->Count() - 1);
+        const std::vector<MarginLabel>& labels = scene.PriceLabels();
         ASSERT_GT(labels.size(), 3u);
         for (const MarginLabel& label : labels) {
             EXPECT_GE(label.y, price.bottom) << label.text;

@@ -6,6 +6,7 @@
 
 #include "chart/bar_description.h"
 #include "chart/bars.h"
+#include "chart/chart_drawing.h"
 #include "chart/chart_layout.h"
 #include "chart/chart_scene.h"
 #include "platform/recording_device_context.h"
@@ -230,9 +231,11 @@ TEST(DrawChartTest, MarginLabelsAreTheLabelsDrawnRightOfTheAxis) {
         ChartPicture picture = chart.bars().Picture(false);
         EXPECT_EQ(MarginLabels(ChartScene(picture, Size{800, 420}, Size{800, 420})), c.labels);
         const Font small{"", 9};
-        picture.marginFont = &small;
         RecordingDeviceContext dc;
-        chart.bars().DrawChart(dc, {0, 0, 800, 420}, Size{800, 420}, picture);
+        DrawingDetails details;
+        details.marginFont = &small;
+        DrawChartPicture(dc, {0, 0, 800, 420}, ChartScene(picture, Size{800, 420}, Size{800, 420}),
+                         details);
         std::vector<std::string> drawn;
         for (const Call& text : dc.Of(Kind::kText)) {
             const bool inMargin = text.from.x == 752;

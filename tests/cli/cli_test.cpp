@@ -764,7 +764,7 @@ TEST_F(CommandLineTest, RenderDrawsTheStudies) {
     std::filesystem::create_directories(folder);
     {
         std::ofstream ini(folder + "/Grafton.ini");
-        ini << "[Studies]\nCount=1\nStudy1=rsi:14 6\n";
+        ini << "[Studies]\nCount=1\nStudy1=rsi:14\n";
     }
     run = RunGrafton("--render " + out.File("stored.png") + " --size 400x300 " + Master());
     const ProcessResult dump = RunGrafton("--dump ACME " + Master());

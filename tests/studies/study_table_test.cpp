@@ -35,6 +35,31 @@ TEST(StudyTable, TheKindsNameTheBuiltInRows) {
     EXPECT_FALSE(FindStudyKind("plus_di").has_value());
 }
 
+// The lines the chart shows most are told apart by their colours at once: the SMA, Bollinger's
+// middle band and the first lines of RSI, MACD, Stochastic, ATR and OBV each have their own; the
+// lines over the price keep clear of the bars' green, the close ticks' cyan and the averages' red
+// and blue, and a pane's lines differ from each other.
+TEST(StudyTable, StudyLinesTakeDistinctDefaultColours) {
+    const std::pair<StudyKind, std::size_t> lines[] = {
+        {StudyKind::kSma, 0},  {StudyKind::kBollinger, 1},  {StudyKind::kRsi, 0},
+        {StudyKind::kMacd, 0}, {StudyKind::kStochastic, 0}, {StudyKind::kAtr, 0},
+        {StudyKind::kObv, 0}};
+    std::set<int> colors;
+    for (const auto& [kind, line] : lines)
+        EXPECT_TRUE(colors.insert(StudyRowOf(kind).outputs[line].color).second)
+            << StudyRowOf(kind).keyword;
+    const std::set<int> priceElements = {2, 3, 4, 1};  // bars, close ticks, MA1, MA2
+    for (const StudyRow& row : StudyRows()) {
+        std::set<int> own;
+        for (const StudyOutput& output : row.outputs) {
+            if (row.placement.overPrice)
+                EXPECT_FALSE(priceElements.contains(output.color)) << row.keyword;
+            else
+                EXPECT_TRUE(own.insert(output.color).second) << row.keyword << " " << output.column;
+        }
+    }
+}
+
 TEST(StudyTable, EveryRowIsWhole) {
     std::set<std::string> keywords;
     std::set<std::string> columns;
