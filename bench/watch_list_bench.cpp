@@ -100,9 +100,9 @@ BENCHMARK(BM_WatchListAddTo100000)->Unit(benchmark::kMillisecond);
 void BM_WatchListShown100000Among3000(benchmark::State& state) {
     SymbolTable table;
     for (const std::string& symbol : ManySymbols(3000)) {
-        table.entries.push_back({"T" + symbol.substr(1), "A SECURITY"});
+        table.entries.push_back({"T" + symbol.substr(1), "A SECURITY", std::nullopt});
     }
-    table.entries.push_back({"S000042", "ONE OF THE LIST"});
+    table.entries.push_back({"S000042", "ONE OF THE LIST", std::nullopt});
     SymbolListModel model;
     model.SetTable(table);
     const std::vector<std::string> list = ManySymbols(kSymbols);
