@@ -128,36 +128,35 @@ ScanResult RunScan(const ScanDirectory& directory, const ScanQuery& query,
     const int total = static_cast<int>(directory.securities.size());
     // Each row's match at its place: the matches come out in row order.
     std::vector<std::optional<ScanMatch>> found(static_cast<std::size_t>(total));
-    const PassOutcome outcome =
-        RunSecurityPass(total,
-                        [&] {
-                            return [&, scanner = SecurityScanner(query, settings),
-                                    match = ScanMatch()](int row, std::string& problem) mutable {
-                                const auto at = static_cast<std::size_t>(row);
-                                SecurityScanner::Outcome scanned = SecurityScanner::Outcome::kFailed;
-                                try {
-                                    scanned = scanner.Scan(directory.directory,
-                                                           directory.securities[at], match,
-                                                           problem);
-                                } catch (const std::bad_alloc&) {
-                                    // The security fails, the scan goes on: its storage is given
-                                    // back as it unwinds.
-                                    problem = "there is not enough memory to scan it";
-                                }
-                                switch (scanned) {
-                                    case SecurityScanner::Outcome::kMatch:
-                                        match.row = row;
-                                        found[at] = match;
-                                        return true;
-                                    case SecurityScanner::Outcome::kFailed:
-                                        return false;
-                                    case SecurityScanner::Outcome::kNoMatch:
-                                        return true;
-                                }
-                                return true;
-                            };
-                        },
-                        {threads, control, progress, intervalMs});
+    const PassOutcome outcome = RunSecurityPass(
+        total,
+        [&] {
+            return [&, scanner = SecurityScanner(query, settings), match = ScanMatch()](
+                       int row, std::string& problem) mutable {
+                const auto at = static_cast<std::size_t>(row);
+                SecurityScanner::Outcome scanned = SecurityScanner::Outcome::kFailed;
+                try {
+                    scanned =
+                        scanner.Scan(directory.directory, directory.securities[at], match, problem);
+                } catch (const std::bad_alloc&) {
+                    // The security fails, the scan goes on: its storage is given
+                    // back as it unwinds.
+                    problem = "there is not enough memory to scan it";
+                }
+                switch (scanned) {
+                    case SecurityScanner::Outcome::kMatch:
+                        match.row = row;
+                        found[at] = match;
+                        return true;
+                    case SecurityScanner::Outcome::kFailed:
+                        return false;
+                    case SecurityScanner::Outcome::kNoMatch:
+                        return true;
+                }
+                return true;
+            };
+        },
+        {threads, control, progress, intervalMs});
     ScanResult result;
     for (std::optional<ScanMatch>& match : found) {
         if (match) {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "quotes/format.h"
-#include "quotes/word_table.h"
 #include "quotes/price_series.h"
+#include "quotes/word_table.h"
 #include "studies/study_choice.h"
 #include "studies/study_lines.h"
 

@@ -28,9 +28,8 @@ inline GraftonRun Grafton(const std::string& arguments) {
     const std::string errFile = errors->File("stderr");
     // The data folder too: the user's saved formulas are never read.
     const std::string command = "XDG_CONFIG_HOME='" + config->path() + "' XDG_DATA_HOME='" +
-                                config->path() + "' " +
-                                std::string(GRAFTON_BINARY) + " " + arguments + " 2>'" + errFile +
-                                "'";
+                                config->path() + "' " + std::string(GRAFTON_BINARY) + " " +
+                                arguments + " 2>'" + errFile + "'";
     const ShellRun shell = RunShell(command);
     return GraftonRun{shell.status, shell.out, FileText(errFile)};
 }
