@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "cli/backtest_command.h"
 #include "cli/render.h"
 #include "cli/scan_command.h"
 
@@ -14,6 +15,7 @@ enum class RunMode {
     kDump,         // --dump SYMBOL MASTER
     kRender,       // --render OUT ... MASTER
     kScan,         // --scan EXPR ... MASTER
+    kBacktest,     // --backtest --buy EXPR ... MASTER
     kInformation,  // --help or --version
 };
 
@@ -27,8 +29,9 @@ struct CommandLine {
     QString dumpSymbol;    // with dumpAll, the folder the files go to
     bool dumpAll = false;  // --dump DIR --all
     ScanCommand scan;
+    BacktestCommand backtest;
     RenderRequest render;
-    HistoryRequest history;  // --period and --end, for --dump, --render and --scan
+    HistoryRequest history;  // --period and --end, for --dump, --render, --scan and --backtest
     bool showSplash = true;
 };
 

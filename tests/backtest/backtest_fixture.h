@@ -85,6 +85,6 @@ inline BacktestResult RunRule(const BacktestRule& rule, const BacktestBars& bars
     Backtester backtester(rule, settings);
     BacktestResult result;
     backtester.Run(bars, result);
-    result.signals = {};
+    result.signalSeries = {};
     return result;
 }
