@@ -9,6 +9,7 @@
 #include "chart/axis_marks.h"
 #include "chart/bar_styles.h"
 #include "chart/chart_scene.h"
+#include "chart/fill_marks.h"
 #include "chart/pane_drawing.h"
 #include "platform/device_context.h"
 #include "quotes/dates.h"
@@ -137,6 +138,7 @@ void ChartDrawing::Run() {
                      looks.Color(LookColorIndex::Grid));
         }
         DrawBars();
+        DrawFillMarks(m_dc, m_scene);
         DrawStudyPanes(m_dc, m_scene, m_picture.marginFont);
         m_spreadTopEdge = TopEdgeCrowded();
         DrawLabels();

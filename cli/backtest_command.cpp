@@ -101,9 +101,9 @@ bool ChooseRows(const BacktestCommand& command, const CBars& bars, const ScanDir
         const QStringList names = lists.Names();
         std::string text = "no watch list \"" + command.watchList.toStdString() + "\" for " +
                            std::string(bars.GetDirectory());
-        text += names.isEmpty() ? " (it has none)"
-                                : " (its lists: " + names.join(QStringLiteral(", ")).toStdString() +
-                                      ")";
+        text += names.isEmpty()
+                    ? " (it has none)"
+                    : " (its lists: " + names.join(QStringLiteral(", ")).toStdString() + ")";
         Tell(text);
         return false;
     }

@@ -77,9 +77,9 @@ BacktestOptions::BacktestOptions()
 }
 
 void BacktestOptions::AddTo(QCommandLineParser& parser) const {
-    for (const QCommandLineOption* option : {&backtest, &buy, &sell, &shortSell, &cover, &cash,
-                                             &commission, &spread, &fill, &from, &trades, &equity,
-                                             &watchList}) {
+    for (const QCommandLineOption* option :
+         {&backtest, &buy, &sell, &shortSell, &cover, &cash, &commission, &spread, &fill, &from,
+          &trades, &equity, &watchList}) {
         parser.addOption(*option);
     }
 }
@@ -167,14 +167,16 @@ bool ReadBacktestOptions(const QCommandLineParser& parser, const BacktestOptions
     }
     command.tradesPath = parser.value(options.trades);
     command.equityPath = parser.value(options.equity);
-    if (command.symbol.isEmpty() && (parser.isSet(options.trades) || parser.isSet(options.equity))) {
+    if (command.symbol.isEmpty() &&
+        (parser.isSet(options.trades) || parser.isSet(options.equity))) {
         return Refuse(refusal, "--trades and --equity go with --symbol: they hold one security");
     }
     if ((parser.isSet(options.trades) && command.tradesPath.isEmpty()) ||
         (parser.isSet(options.equity) && command.equityPath.isEmpty())) {
         return Refuse(refusal, "--trades and --equity want a file name");
     }
-    if (command.range.from != 0 && command.range.end != 0 && command.range.from > command.range.end) {
+    if (command.range.from != 0 && command.range.end != 0 &&
+        command.range.from > command.range.end) {
         return Refuse(refusal, "--from is after --end: no bar lies between them");
     }
     return true;

@@ -29,8 +29,7 @@ constexpr const char* kCase1 =
 
 // A number the program wrote against the reference's, to 1e-8 relative; a whole number of days
 // ("3116 days") against its count; anything else exactly.
-void ExpectValue(const std::string& written, const std::string& expected,
-                 const std::string& what) {
+void ExpectValue(const std::string& written, const std::string& expected, const std::string& what) {
     const std::string days = " days";
     if (written.size() > days.size() && written.ends_with(days)) {
         EXPECT_EQ(written.substr(0, written.size() - days.size()), expected) << what;
@@ -254,7 +253,8 @@ TEST(BacktestRefusalTest, BadRulesAndSettingsAreRefusedBeforeAnythingIsRead) {
         {"neither buy nor short", "--backtest --sell 'close > 1' --symbol X",
          "grafton: --backtest: a backtest needs a buy or a short condition: without one no "
          "position is ever opened\n"},
-        {"a bad condition at its column", "--backtest --buy 'close > 1' --cover 'rsi(14 < 30' --all",
+        {"a bad condition at its column",
+         "--backtest --buy 'close > 1' --cover 'rsi(14 < 30' --all",
          "grafton: --backtest: bad cover condition: expected ')' to close rsi's arguments at "
          "column 12\n"
          "  rsi(14 < 30\n"
