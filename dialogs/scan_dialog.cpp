@@ -5,12 +5,10 @@
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -21,6 +19,8 @@
 #include <cmath>
 #include <limits>
 
+#include "dialogs/condition_editor.h"
+#include "dialogs/table_values.h"
 #include "platform/safe_file.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
@@ -46,36 +46,9 @@ constexpr ScanExample kExamples[] = {
     {"Biggest 5-day gainers", "change(close, 5) > 0", "5-day change % = change(close, 5)", 0},
 };
 
-constexpr int kKeptConditions = 10;
 constexpr int kFixedColumns = 4;  // symbol, name, date, close
 const char* const kPeriodNames[] = {"As stored", "Daily",     "Weekly",
                                     "Monthly",   "Quarterly", "Yearly"};
-
-// A table cell that sorts by the number it shows (no value below every number), or by its text.
-class ValueItem : public QTableWidgetItem {
-public:
-    ValueItem(const QString& text, double value) : QTableWidgetItem(text) {
-        setData(Qt::UserRole, std::isnan(value) ? -std::numeric_limits<double>::infinity() : value);
-        setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
-    bool operator<(const QTableWidgetItem& other) const override {
-        return data(Qt::UserRole).toDouble() < other.data(Qt::UserRole).toDouble();
-    }
-};
-
-// A column's value as the table shows it: two decimals (RSI 28.34, a change of 4.61 %), four
-// significant digits below 1 (0.001234), none from a million on.
-QString ShownValue(double value) {
-    if (std::isnan(value)) {
-        return {};
-    }
-    const double size = std::fabs(value);
-    if (size >= 1e6) {
-        return QString::number(value, 'f', 0);
-    }
-    return size >= 1.0 || size == 0.0 ? QString::number(value, 'f', 2)
-                                      : QString::number(value, 'g', 4);
-}
 
 }  // namespace
 
@@ -86,17 +59,12 @@ CScanDialog::CScanDialog(SettingsStore& settings, std::function<QString()> maste
     setObjectName(QStringLiteral("ScanDialog"));
     setSizeGripEnabled(true);
 
-    m_examples = new QComboBox(this);
-    m_examples->addItem(QStringLiteral("Ready examples..."));
+    QStringList titles;
     for (const ScanExample& example : kExamples) {
-        m_examples->addItem(QLatin1String(example.title));
+        titles << QLatin1String(example.title);
     }
-    m_condition = new QComboBox(this);
-    m_condition->setEditable(true);
-    m_condition->setInsertPolicy(QComboBox::NoInsert);
-    m_condition->setMinimumContentsLength(48);
-    m_condition->lineEdit()->setPlaceholderText(
-        QStringLiteral("close > sma(close, 50) and rsi(14) < 70"));
+    m_examples = MakeExamplesBox(titles, this);
+    m_condition = new ConditionBox(QStringLiteral("close > sma(close, 50) and rsi(14) < 70"), this);
     m_columns = new QPlainTextEdit(this);
     m_columns->setPlaceholderText(
         QStringLiteral("One column a line, label = expression:\n5-day change = change(close, 5)"));
@@ -114,10 +82,8 @@ CScanDialog::CScanDialog(SettingsStore& settings, std::function<QString()> maste
     m_date->setEnabled(false);
     connect(m_useDate, &QCheckBox::toggled, m_date, &QWidget::setEnabled);
 
-    m_message = new QLabel(this);
+    m_message = new ConditionMessage(this);
     m_message->setObjectName(QStringLiteral("scanMessage"));
-    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_message->setWordWrap(false);
     m_progress = new QProgressBar(this);
     m_progress->setVisible(false);
 
@@ -209,7 +175,7 @@ void CScanDialog::StartScan() {
     if (m_thread != nullptr) {
         return;
     }
-    const QString condition = m_condition->currentText().trimmed();
+    const QString condition = m_condition->Condition();
     std::vector<std::string> columns;
     for (const QString& line : m_columns->toPlainText().split(QLatin1Char('\n'))) {
         if (!line.trimmed().isEmpty()) {
@@ -217,24 +183,19 @@ void CScanDialog::StartScan() {
         }
     }
     if (condition.isEmpty()) {
-        m_message->setStyleSheet(QString());
-        m_message->setText(QStringLiteral(
+        m_message->ShowNote(QStringLiteral(
             "Write a condition, such as close > sma(close, 50), or pick a ready example."));
         return;
     }
     std::string error;
     ScanQuery query;
     if (!ParseScanQuery(condition.toStdString(), columns, query, error)) {
-        // Monospaced, so that the caret stands under the place it points at.
-        m_message->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        m_message->setStyleSheet(QStringLiteral("color: #b00000"));
-        m_message->setText(QString::fromStdString(error));
+        m_message->ShowFault(QString::fromStdString(error));
         return;
     }
     const QString master = m_masterPath ? m_masterPath() : QString();
     if (master.isEmpty()) {
-        m_message->setStyleSheet(QString());
-        m_message->setText(QStringLiteral("Open a quote directory first."));
+        m_message->ShowNote(QStringLiteral("Open a quote directory first."));
         return;
     }
     m_query = std::move(query);
@@ -245,9 +206,7 @@ void CScanDialog::StartScan() {
                      m_scanSettings.end);
     }
     StoreSettings();
-    m_message->setFont(font());
-    m_message->setStyleSheet(QString());
-    m_message->setText(QStringLiteral("Scanning..."));
+    m_message->ShowNote(QStringLiteral("Scanning..."));
     m_table->setSortingEnabled(false);
     m_table->clear();
     m_table->setRowCount(0);
@@ -420,14 +379,7 @@ void CScanDialog::SaveCsv() {
 
 void CScanDialog::LoadSettings() {
     const QString section = QLatin1String(SettingsKeys::kScanDialog);
-    for (int i = 1; i <= kKeptConditions; ++i) {
-        const QString condition = m_settings.GetString(
-            section, QString::fromLatin1(SettingsKeys::kScanCondition).arg(i), QString());
-        if (!condition.isEmpty()) {
-            m_condition->addItem(condition);
-        }
-    }
-    m_condition->setCurrentIndex(m_condition->count() > 0 ? 0 : -1);
+    m_condition->LoadKept(m_settings, section, QLatin1String(SettingsKeys::kScanCondition));
     m_columns->setPlainText(
         m_settings.GetString(section, QLatin1String(SettingsKeys::kScanColumns), QString()));
     const int period = m_settings.GetInt(section, QLatin1String(SettingsKeys::kScanPeriod), 0);
@@ -443,21 +395,7 @@ void CScanDialog::LoadSettings() {
 
 void CScanDialog::StoreSettings() {
     const QString section = QLatin1String(SettingsKeys::kScanDialog);
-    // The condition just run first, then the others, each once.
-    const QString current = m_condition->currentText().trimmed();
-    QStringList kept = {current};
-    for (int i = 0; i < m_condition->count() && kept.size() < kKeptConditions; ++i) {
-        if (!kept.contains(m_condition->itemText(i))) {
-            kept << m_condition->itemText(i);
-        }
-    }
-    for (int i = 0; i < kKeptConditions; ++i) {
-        m_settings.SetString(section, QString::fromLatin1(SettingsKeys::kScanCondition).arg(i + 1),
-                             kept.value(i));
-    }
-    m_condition->clear();
-    m_condition->addItems(kept);
-    m_condition->setCurrentIndex(0);
+    m_condition->Keep(m_settings, section, QLatin1String(SettingsKeys::kScanCondition));
     m_settings.SetString(section, QLatin1String(SettingsKeys::kScanColumns),
                          m_columns->toPlainText());
     m_settings.SetInt(section, QLatin1String(SettingsKeys::kScanPeriod), m_period->currentIndex());

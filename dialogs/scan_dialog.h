@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "dialogs/condition_editor.h"
 #include "scan/scan_engine.h"
 
 class QCheckBox;
@@ -79,12 +80,12 @@ private:
     SettingsStore& m_settings;
     std::function<QString()> m_masterPath;
     QComboBox* m_examples = nullptr;
-    QComboBox* m_condition = nullptr;
+    ConditionBox* m_condition = nullptr;
     QPlainTextEdit* m_columns = nullptr;
     QComboBox* m_period = nullptr;
     QCheckBox* m_useDate = nullptr;
     QDateEdit* m_date = nullptr;
-    QLabel* m_message = nullptr;
+    ConditionMessage* m_message = nullptr;
     QProgressBar* m_progress = nullptr;
     QPushButton* m_scan = nullptr;
     QPushButton* m_cancel = nullptr;

@@ -162,7 +162,8 @@ TEST_F(ChartBacktestOnShowTest, PanesAndArrowsWhileTheSecurityIsOnShow) {
     const std::vector<Rect> bought = arrow(StudyLineColor(colors, 6));
     const std::vector<Rect> sold = arrow(StudyLineColor(colors, 5));
     const ChartPane& price = scene.Price();
-    for (const auto& [rects, fill] : {std::pair(bought, shown->fills[0]), {sold, shown->fills[1]}}) {
+    for (const auto& [rects, fill] :
+         {std::pair(bought, shown->fills[0]), {sold, shown->fills[1]}}) {
         const int tip = price.map.Position(static_cast<float>(fill.price));
         EXPECT_EQ(rects, FillArrowRects(scene.Layout().BarX(fill.bar), tip, fill.buy));
     }
