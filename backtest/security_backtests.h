@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backtest/backtester.h"
+#include "scan/scan_engine.h"
 
 // Backtesting many securities of a quote directory in the background: the command line's --all
 // and --list, and the window's Run on List. Both cores, the results in the securities' order,
@@ -39,3 +40,16 @@ SecurityBacktests BacktestSecurities(const BacktestRule& rule, const BacktestSet
                                      BacktestControl* control = nullptr, int threads = 2,
                                      const std::function<void(int, int)>& progress = {},
                                      int intervalMs = 100);
+
+// The rows of `directory`'s table that `symbols` (as stored) name, in their order, as a watch list
+// holds them: the first row of each symbol; -1 for a symbol no row has.
+std::vector<int> RowsOfSymbols(const ScanDirectory& directory,
+                               std::span<const std::string> symbols);
+
+// Backtests the securities of rows `rows` of `directory` as BacktestSecurities does: an outcome
+// per row, in their order; a row of -1 fails as a symbol the directory does not hold.
+SecurityBacktests BacktestRows(const BacktestRule& rule, const BacktestSettings& settings,
+                               const ScanDirectory& directory, std::span<const int> rows,
+                               const BacktestRange& range, BacktestControl* control = nullptr,
+                               int threads = 2, const std::function<void(int, int)>& progress = {},
+                               int intervalMs = 100);

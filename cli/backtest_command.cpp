@@ -33,16 +33,6 @@ void Print(const std::string& text) {
     std::fflush(stdout);
 }
 
-// The row of the directory whose symbol is `key`; -1 when none has it.
-int RowOf(const ScanDirectory& directory, const std::string& key) {
-    for (std::size_t row = 0; row < directory.securities.size(); ++row) {
-        if (directory.securities[row].symbol == key) {
-            return static_cast<int>(row);
-        }
-    }
-    return -1;
-}
-
 bool WriteCsv(const QString& path, const std::string& csv) {
     QString error;
     if (!WriteFileSafely(path, QByteArray::fromStdString(csv), &error)) {
@@ -56,7 +46,7 @@ int TestOne(const BacktestCommand& command, const BacktestRule& rule, CBars& bar
             const ScanDirectory& directory) {
     const std::string key =
         CommandLineSymbol(bars, Utf8ToWindows1252(command.symbol.toStdString()));
-    if (RowOf(directory, key) < 0) {
+    if (RowsOfSymbols(directory, std::span(&key, 1)).front() < 0) {
         Tell(NoSuchSecurityProblem(directory.directory, key));
         return 1;
     }
@@ -79,20 +69,15 @@ int TestOne(const BacktestCommand& command, const BacktestRule& rule, CBars& bar
     return written ? 0 : 1;
 }
 
-// The securities a run over many tests: their rows of the directory's table, and the failures of
-// symbols a watch list holds that the directory does not (by their place in the list).
-struct ChosenRows {
-    std::vector<int> rows;
-    std::vector<std::string> failures;  // one per row; not empty where no row was found
-};
-
+// The rows a run over many tests: every row of the directory, or those of the watch list's symbols
+// (-1 for a symbol the directory no longer has), with the list's symbols.
 bool ChooseRows(const BacktestCommand& command, const CBars& bars, const ScanDirectory& directory,
-                ChosenRows& chosen) {
+                std::vector<int>& rows, std::vector<std::string>& symbols) {
     if (command.all) {
         for (std::size_t row = 0; row < directory.securities.size(); ++row) {
-            chosen.rows.push_back(static_cast<int>(row));
+            rows.push_back(static_cast<int>(row));
+            symbols.push_back(directory.securities[row].symbol);
         }
-        chosen.failures.resize(chosen.rows.size());
         return true;
     }
     WatchLists lists(WatchLists::DefaultDataFolder());
@@ -107,59 +92,42 @@ bool ChooseRows(const BacktestCommand& command, const CBars& bars, const ScanDir
         Tell(text);
         return false;
     }
-    for (const std::string& symbol : lists.Symbols(command.watchList)) {
-        const int row = RowOf(directory, symbol);
-        chosen.rows.push_back(row);
-        chosen.failures.push_back(row < 0 ? Windows1252ToUtf8(symbol) +
-                                                ": the watch list's symbol is not in the directory"
-                                          : std::string());
-    }
+    symbols = lists.Symbols(command.watchList);
+    rows = RowsOfSymbols(directory, symbols);
     return true;
 }
 
 int TestMany(const BacktestCommand& command, const BacktestRule& rule, const CBars& bars,
              const ScanDirectory& directory) {
-    ChosenRows chosen;
-    if (!ChooseRows(command, bars, directory, chosen)) {
+    std::vector<int> rows;
+    std::vector<std::string> symbols;
+    if (!ChooseRows(command, bars, directory, rows, symbols)) {
         return 1;
     }
-    std::vector<std::string> keys;
-    std::vector<std::size_t> places;  // of each key among the chosen rows
-    for (std::size_t i = 0; i < chosen.rows.size(); ++i) {
-        if (chosen.rows[i] >= 0) {
-            keys.push_back(directory.securities[static_cast<std::size_t>(chosen.rows[i])].symbol);
-            places.push_back(i);
-        }
-    }
     ProgressLine progress("Backtesting");
-    const SecurityBacktests tested = BacktestSecurities(
-        rule, command.settings, directory.directory, keys, command.range, nullptr, 2,
-        [&progress](int done, int total) { progress.Show(done, total); });
+    const SecurityBacktests tested =
+        BacktestRows(rule, command.settings, directory, rows, command.range, nullptr, 2,
+                     [&progress](int done, int total) { progress.Show(done, total); });
     progress.Clear();
 
     std::string table = BacktestTableHeader();
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-        const BacktestOutcome& outcome = tested.outcomes[k];
-        const std::size_t place = places[k];
-        const ScanSecurity& security =
-            directory.securities[static_cast<std::size_t>(chosen.rows[place])];
-        if (outcome.ok) {
-            table += BacktestTableRow(ScanSymbolText(security), ScanNameText(security),
-                                      outcome.statistics, outcome.intraday);
-        } else {
-            chosen.failures[place] = ScanSymbolText(security) + ": " + outcome.problem;
+    std::vector<std::string> failures;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const BacktestOutcome& outcome = tested.outcomes[i];
+        if (!outcome.ok) {
+            failures.push_back(Windows1252ToUtf8(symbols[i]) + ": " + outcome.problem);
+            continue;
         }
+        const ScanSecurity& security = directory.securities[static_cast<std::size_t>(rows[i])];
+        table += BacktestTableRow(ScanSymbolText(security), ScanNameText(security),
+                                  outcome.statistics, outcome.intraday);
     }
     Print(table);
-    int failed = 0;
-    for (const std::string& failure : chosen.failures) {
-        if (!failure.empty()) {
-            Tell(failure);
-            ++failed;
-        }
+    for (const std::string& failure : failures) {
+        Tell(failure);
     }
-    if (failed > 0) {
-        Tell(std::to_string(failed) + " of the securities could not be tested");
+    if (!failures.empty()) {
+        Tell(std::to_string(failures.size()) + " of the securities could not be tested");
         return 1;
     }
     return 0;

@@ -22,8 +22,7 @@ public:
     QString Condition() const;
     // The conditions kept under `keyPattern` ("Condition%1", numbered from 1) in `section`, the
     // one run last written in the field (an optional condition left empty comes back empty).
-    void LoadKept(const SettingsStore& settings, const QString& section,
-                  const QString& keyPattern);
+    void LoadKept(const SettingsStore& settings, const QString& section, const QString& keyPattern);
     // The condition written put first among the kept ones, and those stored.
     void Keep(SettingsStore& settings, const QString& section, const QString& keyPattern);
     // The cursor at `position` of the condition (where a fault lies) and the focus in the field.

@@ -231,7 +231,7 @@ TEST_F(BacktestCommandTest, EverySecurityOrAWatchListARowEachWithTheFailuresApar
     EXPECT_EQ(rows[0][0], "XZIG");
     EXPECT_EQ(rows[1][0], "GOOG");
     EXPECT_EQ(run.err,
-              "grafton: GONE: the watch list's symbol is not in the directory\n"
+              "grafton: GONE: the symbol is not in the directory\n"
               "grafton: 1 of the securities could not be tested\n");
 
     run = Grafton(std::string(kCase1) + "--list=Nope" + Master());
