@@ -7,7 +7,7 @@
 #include "app/mainframe.h"
 #include "chart/bars.h"
 #include "chart/chart_backtest.h"
-#include "quotes/text_encoding.h"
+#include "scan/scan_table.h"
 #include "view/graftonview.h"
 
 void CGraftonApp::OnToolsBacktest() {
@@ -26,7 +26,7 @@ void CGraftonApp::OnToolsBacktest() {
             if (bars.IsSeriesLoaded()) {
                 target.row = bars.GetCurrentIndex();
                 target.symbol = bars.GetSymbol(target.row);
-                target.name = Windows1252ToUtf8(bars.GetName(target.row));
+                target.name = ScanNameText({target.symbol, bars.GetName(target.row)});
             }
             return target;
         };

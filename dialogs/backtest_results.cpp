@@ -30,15 +30,17 @@ QTableWidget* MakeTable(const QStringList& headers, QWidget* parent) {
     return table;
 }
 
-// A statistic's text as a cell: a number shown short and sorted by its value, else the text
-// itself (a date, "41 days", nothing for no value).
+// A statistic's text as a cell: a number sorted by its value and shown short, a whole one (a
+// count of trades) as written; else the text itself (a date, "41 days", nothing for no value).
 QTableWidgetItem* StatisticItem(const std::string& text) {
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
-    if (!text.empty() && *end == '\0') {
-        return new ValueItem(ShownValue(value), value);
+    if (text.empty() || *end != '\0') {
+        return new QTableWidgetItem(QString::fromStdString(text));
     }
-    return new QTableWidgetItem(QString::fromStdString(text));
+    const bool whole = std::isfinite(value) && value == std::floor(value) &&
+                       text.find_first_of(".eE") == std::string::npos;
+    return new ValueItem(whole ? QString::fromStdString(text) : ShownValue(value), value);
 }
 
 QTableWidgetItem* NumberItem(double value, const QString& text) {
@@ -95,8 +97,8 @@ BacktestResults::BacktestResults(QWidget* parent) : QWidget(parent) {
         listHeaders << QString::fromLatin1(column);
     }
     m_listTable = MakeTable(listHeaders, m_tabs);
-    m_tabs->addTab(m_statistics, QStringLiteral("S&tatistics"));
-    m_tabs->addTab(m_trades, QStringLiteral("T&rades"));
+    m_tabs->addTab(m_statistics, QStringLiteral("Stat&istics"));
+    m_tabs->addTab(m_trades, QStringLiteral("Tra&des"));
     m_tabs->addTab(m_listTable, QStringLiteral("Securities &Tested"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
