@@ -295,7 +295,7 @@ void CBacktestDialog::Run() {
 }
 
 bool CBacktestDialog::RunSecurity(const BacktestRule& rule, const BacktestSettings& settings,
-                                  const BacktestTarget& target) {
+                                  const BacktestTarget& target, bool tell) {
     Backtester backtester(rule, settings);
     BacktestResult result;
     std::string problem;
@@ -319,10 +319,14 @@ bool CBacktestDialog::RunSecurity(const BacktestRule& rule, const BacktestSettin
     const int trades = shown.statistics.trades;
     const double returnPct = shown.statistics.returnPct;
     m_results->ShowSecurity(std::move(shown));
-    m_message->ShowNote(QStringLiteral("%1: %2 trades, a return of %3 %")
-                            .arg(symbol)
-                            .arg(trades)
-                            .arg(QString::number(returnPct, 'f', 2)));
+    if (tell) {
+        m_message->ShowNote(
+            QStringLiteral("%1: %2 %3, a return of %4 %")
+                .arg(symbol)
+                .arg(trades)
+                .arg(trades == 1 ? QStringLiteral("trade") : QStringLiteral("trades"))
+                .arg(QString::number(returnPct, 'f', 2)));
+    }
     emit ChartResultChanged(m_chartResult);
     return true;
 }
@@ -404,6 +408,17 @@ void CBacktestDialog::hideEvent(QHideEvent* event) {
 }
 
 void CBacktestDialog::SetRunning(bool running) {
+    // The focus on the button to press next: Cancel Run while it runs, Run on List again after.
+    if (running) {
+        m_cancel->setEnabled(true);
+        m_cancel->setFocus();
+    } else {
+        m_run->setEnabled(true);
+        m_runList->setEnabled(true);
+        if (m_cancel->hasFocus()) {
+            m_runList->setFocus();
+        }
+    }
     m_run->setEnabled(!running);
     m_runList->setEnabled(!running);
     m_cancel->setEnabled(running);
@@ -508,7 +523,8 @@ void CBacktestDialog::OnListRowChosen(int index) {
     target.row = row;
     target.symbol = security.symbol;
     target.name = ScanNameText(security);
-    if (RunSecurity(m_listShown->rule, m_listShown->settings, target)) {
+    // The run's summary stays in the message line; the heading names the security.
+    if (RunSecurity(m_listShown->rule, m_listShown->settings, target, false)) {
         emit SecurityChosen(row);
     }
 }

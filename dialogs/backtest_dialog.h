@@ -103,9 +103,10 @@ private:
     bool ReadForm(BacktestRule& rule, BacktestSettings& settings);
     BacktestSettings FormSettings() const;
     void ShowSettings(const BacktestSettings& settings);
-    // Tests the security of `target` with `rule` and `settings` at its period and shows it.
+    // Tests the security of `target` with `rule` and `settings` at its period and shows it, with
+    // its trades and return in the message line when `tell`.
     bool RunSecurity(const BacktestRule& rule, const BacktestSettings& settings,
-                     const BacktestTarget& target);
+                     const BacktestTarget& target, bool tell = true);
     // False, told in the message line, when the window no longer shows the quote directory
     // `directory` (a result's rows would chart other securities).
     bool SameDirectory(const std::string& directory);

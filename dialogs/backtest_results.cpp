@@ -105,16 +105,24 @@ BacktestResults::BacktestResults(QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_heading);
     layout->addWidget(m_tabs, 1);
 
-    const auto chosen = [](QTableWidget* table, auto signal, BacktestResults* self) {
-        connect(table, &QTableWidget::currentCellChanged, self, [table, signal, self](int row) {
-            const QTableWidgetItem* item = row >= 0 ? table->item(row, 0) : nullptr;
+    // A row the user selects (a click, the arrow keys) or activates again (Enter, a double
+    // click); not the current cell a table takes on when the focus comes to it, as it does when
+    // the tab it is on comes to the front.
+    const auto chosen = [this](QTableWidget* table, void (BacktestResults::*signal)(int)) {
+        const auto tell = [this, table, signal](const QTableWidgetItem* cell) {
+            const QTableWidgetItem* item = cell != nullptr ? table->item(cell->row(), 0) : nullptr;
             if (item != nullptr) {
-                emit(self->*signal)(item->data(kIndexRole).toInt());
+                emit(this->*signal)(item->data(kIndexRole).toInt());
             }
+        };
+        connect(table, &QTableWidget::itemSelectionChanged, this, [table, tell] {
+            const QList<QTableWidgetItem*> selected = table->selectedItems();
+            tell(selected.isEmpty() ? nullptr : selected.front());
         });
+        connect(table, &QTableWidget::itemActivated, this, tell);
     };
-    chosen(m_trades, &BacktestResults::TradeChosen, this);
-    chosen(m_listTable, &BacktestResults::ListRowChosen, this);
+    chosen(m_trades, &BacktestResults::TradeChosen);
+    chosen(m_listTable, &BacktestResults::ListRowChosen);
 }
 
 void BacktestResults::ShowSecurity(BacktestShown shown) {

@@ -243,12 +243,22 @@ TEST_F(BacktestDialogTest, ATradeChosenIsChartedWithItsDatesInView) {
 }
 
 TEST_F(BacktestDialogTest, RunOnListTestsEverySecurityOrAWatchListAndARowChartsItsBacktest) {
-    PickExample(QStringLiteral("Moving-average cross 10/30, long and short"));
+    // Run with the focus in the trades (Alt+L does not take it away), on another security.
+    RunCross();
+    m_app->Document().ShowRow(2);
+    QApplication::setActiveWindow(m_dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog));
+    Results().Tabs()->setCurrentWidget(Results().Trades());
+    Results().Trades()->setFocus();
     RunOnList(0);
     EXPECT_EQ(Column(*Results().List(), 0), (QStringList{"GOOG", "ZIG"}));
-    EXPECT_EQ(m_dialog->Message()->text(),
-              "2 of 3 securities tested; 1 could not be: CLOSES: the records hold no open: a "
-              "backtest needs the open, high, low and close of every bar");
+    const QString summary =
+        "2 of 3 securities tested; 1 could not be: CLOSES: the records hold no open: a backtest "
+        "needs the open, high, low and close of every bar";
+    EXPECT_EQ(m_dialog->Message()->text(), summary);
+    // The table came to the front with the focus; nothing is charted until a row is chosen.
+    EXPECT_EQ(Results().Tabs()->currentWidget(), Results().List());
+    EXPECT_EQ(Bars().GetCurrentIndex(), 2);
     EXPECT_EQ(Results().Heading()->text(),
               "every security: bars as stored, filled at the next bar's open");
     const CsvRecord header = CsvCells(BacktestTableHeader());
@@ -276,6 +286,7 @@ TEST_F(BacktestDialogTest, RunOnListTestsEverySecurityOrAWatchListAndARowChartsI
     EXPECT_EQ(Bars().BacktestOnShow()->symbol, "ZIG");
     EXPECT_TRUE(Results().Heading()->text().startsWith("ZIG  ZIG, INC: "));
     EXPECT_EQ(Results().Tabs()->currentWidget(), Results().List());  // browsing goes on
+    EXPECT_EQ(m_dialog->Message()->text(), summary);
 
     // A watch list, in its order, a symbol the directory lacks told apart.
     ASSERT_TRUE(m_app->Lists().Create(QStringLiteral("Mine"), {"ZIG", "GONE", "GOOG"}));
