@@ -30,17 +30,17 @@ QTableWidget* MakeTable(const QStringList& headers, QWidget* parent) {
     return table;
 }
 
-// A statistic's text as a cell: a number sorted by its value and shown short, a whole one (a
-// count of trades) as written; else the text itself (a date, "41 days", nothing for no value).
-QTableWidgetItem* StatisticItem(const std::string& text) {
+// A statistic as a cell: a number sorted by its value and shown short, the count of trades as
+// written; else its text (a date, "41 days", nothing for no value).
+QTableWidgetItem* StatisticItem(const BacktestStatisticLine& line) {
+    const std::string& text = line.value;
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
     if (text.empty() || *end != '\0') {
         return new QTableWidgetItem(QString::fromStdString(text));
     }
-    const bool whole = std::isfinite(value) && value == std::floor(value) &&
-                       text.find_first_of(".eE") == std::string::npos;
-    return new ValueItem(whole ? QString::fromStdString(text) : ShownValue(value), value);
+    const bool count = std::string_view(line.name) == "# Trades";
+    return new ValueItem(count ? QString::fromStdString(text) : ShownValue(value), value);
 }
 
 QTableWidgetItem* NumberItem(double value, const QString& text) {
@@ -149,7 +149,7 @@ void BacktestResults::FillStatistics() {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const int row = static_cast<int>(i);
         m_statistics->setItem(row, 0, new QTableWidgetItem(QLatin1String(lines[i].name)));
-        m_statistics->setItem(row, 1, StatisticItem(lines[i].value));
+        m_statistics->setItem(row, 1, StatisticItem(lines[i]));
     }
     m_statistics->resizeColumnsToContents();
 }
@@ -221,7 +221,7 @@ void BacktestResults::FillList() {
         for (std::size_t c = 0; c < columns.size(); ++c) {
             for (const BacktestStatisticLine& line : lines) {
                 if (std::string_view(line.name) == columns[c]) {
-                    m_listTable->setItem(row, 2 + static_cast<int>(c), StatisticItem(line.value));
+                    m_listTable->setItem(row, 2 + static_cast<int>(c), StatisticItem(line));
                 }
             }
         }
