@@ -8,16 +8,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QThread>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "backtest/backtester.h"
 #include "chart/chart_backtest.h"
+#include "dialogs/run_progress.h"
 #include "lists/watch_lists.h"
 #include "platform/safe_file.h"
 #include "platform/settings_keys.h"
@@ -137,8 +136,7 @@ CBacktestDialog::CBacktestDialog(SettingsStore& settings, std::function<Backtest
 
     m_message = new ConditionMessage(this);
     m_message->setObjectName(QStringLiteral("backtestMessage"));
-    m_progress = new QProgressBar(this);
-    m_progress->setVisible(false);
+    m_progress = new RunProgressBar(this);
     m_run = new QPushButton(QStringLiteral("&Run"), this);
     m_run->setDefault(true);
     m_run->setToolTip(QStringLiteral("Tests the security on show at the chart's period"));
@@ -186,9 +184,6 @@ CBacktestDialog::CBacktestDialog(SettingsStore& settings, std::function<Backtest
     layout->addWidget(m_results, 1);
     resize(860, 680);
 
-    m_progressTimer = new QTimer(this);
-    m_progressTimer->setInterval(100);
-    connect(m_progressTimer, &QTimer::timeout, this, &CBacktestDialog::ShowProgress);
     connect(m_examples, qOverload<int>(&QComboBox::activated), this, &CBacktestDialog::UseExample);
     connect(m_run, &QPushButton::clicked, this, &CBacktestDialog::Run);
     connect(m_runList, &QPushButton::clicked, this, &CBacktestDialog::RunOnList);
@@ -274,16 +269,22 @@ bool CBacktestDialog::ReadForm(BacktestRule& rule, BacktestSettings& settings) {
     return true;
 }
 
-void CBacktestDialog::Run() {
-    if (m_thread != nullptr) {
-        return;
+bool CBacktestDialog::ReadRun(BacktestRule& rule, BacktestSettings& settings,
+                              BacktestTarget& target) {
+    if (m_thread != nullptr || !ReadForm(rule, settings)) {
+        return false;
     }
+    target = m_target ? m_target() : BacktestTarget();
+    return true;
+}
+
+void CBacktestDialog::Run() {
     BacktestRule rule;
     BacktestSettings settings;
-    if (!ReadForm(rule, settings)) {
+    BacktestTarget target;
+    if (!ReadRun(rule, settings, target)) {
         return;
     }
-    const BacktestTarget target = m_target ? m_target() : BacktestTarget();
     if (target.row < 0) {
         m_message->ShowNote(QStringLiteral("Open a quote directory and chart a security first."));
         return;
@@ -332,15 +333,12 @@ bool CBacktestDialog::RunSecurity(const BacktestRule& rule, const BacktestSettin
 }
 
 void CBacktestDialog::RunOnList() {
-    if (m_thread != nullptr) {
-        return;
-    }
     BacktestRule rule;
     BacktestSettings settings;
-    if (!ReadForm(rule, settings)) {
+    BacktestTarget target;
+    if (!ReadRun(rule, settings, target)) {
         return;
     }
-    const BacktestTarget target = m_target ? m_target() : BacktestTarget();
     if (target.masterPath.isEmpty()) {
         m_message->ShowNote(QStringLiteral("Open a quote directory first."));
         return;
@@ -422,18 +420,11 @@ void CBacktestDialog::SetRunning(bool running) {
     m_run->setEnabled(!running);
     m_runList->setEnabled(!running);
     m_cancel->setEnabled(running);
-    m_progress->setVisible(running);
-    m_progress->setValue(0);
     if (running) {
-        m_progressTimer->start();
+        m_progress->Start(m_control.done, m_control.total);
     } else {
-        m_progressTimer->stop();
+        m_progress->Stop();
     }
-}
-
-void CBacktestDialog::ShowProgress() {
-    m_progress->setMaximum(std::max(1, m_control.total.load()));
-    m_progress->setValue(m_control.done);
 }
 
 void CBacktestDialog::OnRunDone() {

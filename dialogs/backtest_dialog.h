@@ -17,10 +17,9 @@
 struct ChartBacktest;
 class QComboBox;
 class QDoubleSpinBox;
-class QProgressBar;
+class RunProgressBar;
 class QPushButton;
 class QThread;
-class QTimer;
 class SettingsStore;
 class WatchLists;
 
@@ -101,6 +100,9 @@ private:
     // The conditions and the settings of the form into `rule` and `settings`; false after saying
     // in the message line what is wrong (a fault of a condition at its place).
     bool ReadForm(BacktestRule& rule, BacktestSettings& settings);
+    // The form as ReadForm reads it and what the window shows; false while a run is on or after
+    // telling what is wrong with the form.
+    bool ReadRun(BacktestRule& rule, BacktestSettings& settings, BacktestTarget& target);
     BacktestSettings FormSettings() const;
     void ShowSettings(const BacktestSettings& settings);
     // Tests the security of `target` with `rule` and `settings` at its period and shows it, with
@@ -113,7 +115,6 @@ private:
     void OnTradeChosen(int trade);
     void OnListRowChosen(int index);
     void OnRunDone();
-    void ShowProgress();
     void SetRunning(bool running);
     void FillListChoice();
     void LoadSettings();
@@ -136,8 +137,7 @@ private:
     QPushButton* m_runList = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_save = nullptr;
-    QProgressBar* m_progress = nullptr;
-    QTimer* m_progressTimer = nullptr;
+    RunProgressBar* m_progress = nullptr;
     BacktestResults* m_results = nullptr;
     std::shared_ptr<const ChartBacktest> m_chartResult;
 

@@ -10,16 +10,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QThread>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 #include <limits>
 
 #include "dialogs/condition_editor.h"
+#include "dialogs/run_progress.h"
 #include "dialogs/table_values.h"
 #include "platform/safe_file.h"
 #include "platform/settings_keys.h"
@@ -84,8 +83,7 @@ CScanDialog::CScanDialog(SettingsStore& settings, std::function<QString()> maste
 
     m_message = new ConditionMessage(this);
     m_message->setObjectName(QStringLiteral("scanMessage"));
-    m_progress = new QProgressBar(this);
-    m_progress->setVisible(false);
+    m_progress = new RunProgressBar(this);
 
     m_scan = new QPushButton(QStringLiteral("&Scan"), this);
     m_scan->setDefault(true);
@@ -133,9 +131,6 @@ CScanDialog::CScanDialog(SettingsStore& settings, std::function<QString()> maste
     layout->addWidget(m_table, 1);
     resize(760, 560);
 
-    m_progressTimer = new QTimer(this);
-    m_progressTimer->setInterval(100);
-    connect(m_progressTimer, &QTimer::timeout, this, &CScanDialog::ShowProgress);
     connect(m_examples, qOverload<int>(&QComboBox::activated), this, &CScanDialog::UseExample);
     connect(m_scan, &QPushButton::clicked, this, &CScanDialog::StartScan);
     connect(m_cancel, &QPushButton::clicked, this, &CScanDialog::CancelScan);
@@ -245,18 +240,11 @@ void CScanDialog::SetRunning(bool running) {
     m_cancel->setEnabled(running);
     m_save->setEnabled(!running && !m_result.matches.empty());
     m_makeList->setEnabled(m_save->isEnabled());
-    m_progress->setVisible(running);
-    m_progress->setValue(0);
     if (running) {
-        m_progressTimer->start();
+        m_progress->Start(m_control.done, m_control.total);
     } else {
-        m_progressTimer->stop();
+        m_progress->Stop();
     }
-}
-
-void CScanDialog::ShowProgress() {
-    m_progress->setMaximum(std::max(1, m_control.total.load()));
-    m_progress->setValue(m_control.done);
 }
 
 void CScanDialog::OnScanDone() {

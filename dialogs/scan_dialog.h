@@ -13,11 +13,10 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QPlainTextEdit;
-class QProgressBar;
+class RunProgressBar;
 class QPushButton;
 class QTableWidget;
 class QThread;
-class QTimer;
 class SettingsStore;
 
 // Tools > Scan: a condition and optional columns evaluated for every security of the open
@@ -71,7 +70,6 @@ private:
     void UseExample(int index);
     void OnScanDone();
     void FillTable();
-    void ShowProgress();
     void SetRunning(bool running);
     void LoadSettings();
     void StoreSettings();
@@ -86,13 +84,12 @@ private:
     QCheckBox* m_useDate = nullptr;
     QDateEdit* m_date = nullptr;
     ConditionMessage* m_message = nullptr;
-    QProgressBar* m_progress = nullptr;
+    RunProgressBar* m_progress = nullptr;
     QPushButton* m_scan = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_makeList = nullptr;
     QTableWidget* m_table = nullptr;
-    QTimer* m_progressTimer = nullptr;
 
     // The scan in flight or last made: what the worker thread reads and writes.
     ScanQuery m_query;

@@ -62,12 +62,6 @@ protected:
         if (goog.empty()) {
             GTEST_SKIP() << "no reference data at " << GRAFTON_GOOG_CSV;
         }
-        std::vector<float> opens, closes;
-        for (int i = 0; i < 120; ++i) {
-            closes.push_back(20.0f + static_cast<float>(i) * 0.1f +
-                             static_cast<float>((i * 7) % 9));
-            opens.push_back(closes.back() - 0.25f);
-        }
         QuoteDirectoryWriter writer;
         writer.AddSecurity(GoogSecurity(goog));
         for (const auto& [symbol, recordLength] : {std::pair("ZIG", 24), {"CLOSES", 8}}) {
@@ -75,7 +69,7 @@ protected:
             spec.symbol = symbol;
             spec.name = std::string(symbol) + ", INC";
             spec.recordLength = recordLength;
-            spec.bars = WeekdayQuotes(opens, closes);
+            spec.bars = ZigzagQuotes();
             writer.AddSecurity(spec);
         }
         writer.Write(m_quotes.path());

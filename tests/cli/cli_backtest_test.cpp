@@ -87,18 +87,12 @@ protected:
         if (goog_.empty()) {
             GTEST_SKIP() << "no reference data at " << GRAFTON_GOOG_CSV;
         }
-        std::vector<float> opens, closes;
-        for (int i = 0; i < 120; ++i) {
-            closes.push_back(20.0f + static_cast<float>(i) * 0.1f +
-                             static_cast<float>((i * 7) % 9));
-            opens.push_back(closes.back() - 0.25f);
-        }
         const auto security = [&](const char* symbol, int recordLength) {
             SecuritySpec spec;
             spec.symbol = symbol;
             spec.name = std::string(symbol) + ", INC";
             spec.recordLength = recordLength;
-            spec.bars = WeekdayQuotes(opens, closes);
+            spec.bars = ZigzagQuotes();
             return spec;
         };
         QuoteDirectoryWriter writer;
