@@ -14,8 +14,7 @@ QString Section() {
 // A stored number, or `fallback` where there is none.
 double Number(const SettingsStore& settings, const char* key, double fallback) {
     bool ok = false;
-    const double value =
-        settings.GetString(Section(), QLatin1String(key), QString()).toDouble(&ok);
+    const double value = settings.GetString(Section(), QLatin1String(key), QString()).toDouble(&ok);
     return ok ? value : fallback;
 }
 
