@@ -157,7 +157,7 @@ CBacktestDialog::CBacktestDialog(SettingsStore& settings, std::function<Backtest
         AskAndSave(QStringLiteral("Save the Equity as CSV"), QStringLiteral("equity.csv"),
                    &CBacktestDialog::SaveEquity);
     });
-    saveMenu->addAction(QStringLiteral("Securities Tested..."), this, [this] {
+    saveMenu->addAction(QStringLiteral("Se&curities Tested..."), this, [this] {
         AskAndSave(QStringLiteral("Save the Securities Tested as CSV"),
                    QStringLiteral("backtests.csv"), &CBacktestDialog::SaveList);
     });
@@ -403,9 +403,12 @@ void CBacktestDialog::AskAndSave(const QString& title, const QString& name,
 
 namespace {
 
-bool Save(const QString& path, const std::string& csv, ConditionMessage& message) {
+// `csv` into `path`, or what is wrong in the message line: `nothing` when there is no result.
+bool Save(
+    const QString& path, const std::string& csv, ConditionMessage& message,
+    const QString& nothing = QStringLiteral("Run a backtest first: there is nothing to save.")) {
     if (csv.empty()) {
-        message.ShowNote(QStringLiteral("Run a backtest first: there is nothing to save."));
+        message.ShowNote(nothing);
         return false;
     }
     QString error;
@@ -431,5 +434,6 @@ bool CBacktestDialog::SaveEquity(const QString& path) {
 }
 
 bool CBacktestDialog::SaveList(const QString& path) {
-    return Save(path, m_results->HasList() ? m_results->ListCsv() : std::string(), *m_message);
+    return Save(path, m_results->HasList() ? m_results->ListCsv() : std::string(), *m_message,
+                QStringLiteral("Run on List first: there is no table of securities to save."));
 }

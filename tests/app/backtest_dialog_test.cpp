@@ -305,6 +305,8 @@ TEST_F(BacktestDialogTest, TheResultsAreSavedAsCsvAsTheCommandLineWritesThem) {
     EXPECT_FALSE(m_dialog->SaveTrades(path("none.csv")));
     EXPECT_TRUE(m_dialog->Message()->text().startsWith("Run a backtest first"));
     EXPECT_FALSE(QFile::exists(path("none.csv")));
+    EXPECT_FALSE(m_dialog->SaveList(path("none.csv")));
+    EXPECT_TRUE(m_dialog->Message()->text().startsWith("Run on List first"));
 
     RunCross();
     ASSERT_TRUE(m_dialog->SaveStatistics(path("statistics.csv")));
