@@ -6,8 +6,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPainter>
-#include <array>
 #include <optional>
+#include <vector>
 
 #include "chart/bars.h"
 #include "export/chart_export.h"
@@ -22,17 +22,26 @@
 namespace {
 
 struct PictureFilter {
-    const char* filter;
+    QString filter;
     ChartFormat format;
 };
 
-// The formats Export Chart offers, in the order of its list.
-constexpr std::array<PictureFilter, 4> kPictureFilters = {{
-    {"PNG picture (*.png)", ChartFormat::kPng},
-    {"PDF document (*.pdf)", ChartFormat::kPdf},
-    {"SVG drawing (*.svg)", ChartFormat::kSvg},
-    {"JPEG picture (*.jpg *.jpeg)", ChartFormat::kJpeg},
-}};
+// The formats Export Chart offers, in the order of its list: "JPEG picture (*.jpg *.jpeg)".
+std::vector<PictureFilter> PictureFilters() {
+    std::vector<PictureFilter> filters;
+    for (const ChartFormatWords& row : ChartFormatTable()) {
+        if (*row.pictureFilter == '\0') {
+            continue;
+        }
+        QString filter =
+            QLatin1String(row.pictureFilter) + QStringLiteral(" (*.") + QLatin1String(row.word);
+        if (*row.otherWord != '\0') {
+            filter += QStringLiteral(" *.") + QLatin1String(row.otherWord);
+        }
+        filters.push_back({filter + QLatin1Char(')'), row.value});
+    }
+    return filters;
+}
 
 QString Section() {
     return QLatin1String(SettingsKeys::kExport);
@@ -79,9 +88,10 @@ void ExportCommands::OnExportChart() {
     if (!m_bars.IsSeriesLoaded()) {
         return;
     }
+    const std::vector<PictureFilter> pictureFilters = PictureFilters();
     QStringList filters;
-    for (const PictureFilter& filter : kPictureFilters) {
-        filters << QLatin1String(filter.filter);
+    for (const PictureFilter& filter : pictureFilters) {
+        filters << filter.filter;
     }
     const QString lastFormat =
         m_settings.GetString(Section(), QLatin1String(SettingsKeys::kExportFormat), QString());
@@ -91,9 +101,9 @@ void ExportCommands::OnExportChart() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(filters);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    for (const PictureFilter& filter : kPictureFilters) {
+    for (const PictureFilter& filter : pictureFilters) {
         if (filter.format == format) {
-            dialog.selectNameFilter(QLatin1String(filter.filter));
+            dialog.selectNameFilter(filter.filter);
         }
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
@@ -103,8 +113,8 @@ void ExportCommands::OnExportChart() {
     // A name without an extension gets the chosen filter's; one with an extension of no format
     // is refused below.
     if (QFileInfo(path).suffix().isEmpty()) {
-        for (const PictureFilter& filter : kPictureFilters) {
-            if (dialog.selectedNameFilter() == QLatin1String(filter.filter)) {
+        for (const PictureFilter& filter : pictureFilters) {
+            if (dialog.selectedNameFilter() == filter.filter) {
                 path += QLatin1Char('.') + ChartFormatExtension(filter.format);
             }
         }

@@ -143,25 +143,20 @@ void CGraftonApp::ConnectHistoryCommands() {
 
 // The period and the crosshair of the last session.
 void CGraftonApp::RestoreChartView() {
-    const ChartViewSettings view = ReadChartViewSettings(*m_settings);
+    const ChartViewSettings view =
+        ReadChartViewSettings(*m_settings, m_document->Bars().GetChartLooks());
     m_view->SetPeriod(view.period);
     m_frame->SetPeriodChecked(view.period);
     m_frame->Action(ID_VIEW_CROSSHAIR)->setChecked(view.crosshair);
     m_view->ShowCrosshair(view.crosshair);
-    ChartLooks looks = m_document->Bars().GetChartLooks();
-    looks.style = view.style;
-    looks.scale = view.scale;
-    looks.axisLabels = view.axisLabels;
-    looks.grid = view.grid;
-    m_document->Bars().SetChartLooks(looks);
-    m_frame->SetLooksChecked(looks);
+    m_document->Bars().SetChartLooks(view.looks);
+    m_frame->SetLooksChecked(view.looks);
 }
 
 void CGraftonApp::StoreChartView() {
-    const ChartLooks& looks = m_document->Bars().GetChartLooks();
-    StoreChartViewSettings({m_view->Period(), m_view->CrosshairShown(), looks.style, looks.scale,
-                            looks.axisLabels, looks.grid},
-                           *m_settings);
+    StoreChartViewSettings(
+        {m_view->Period(), m_view->CrosshairShown(), m_document->Bars().GetChartLooks()},
+        *m_settings);
 }
 
 // The style, the scale, the axis labels and the grid: the engine's looks, kept in the settings,

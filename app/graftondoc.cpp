@@ -105,8 +105,11 @@ void CGraftonDoc::OnGoTo(QWidget* parent) {
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    const std::string symbol = ToWindows1252(CGoToDialog::SymbolOfLine(dialog.m_selectedLine));
-    m_bars.SearchSetSymbolIndex(symbol.c_str());
+    // The row chosen, not the first of its symbol; with no line chosen, the engine says so.
+    if (dialog.m_selectedRow < 0 || m_bars.LoadRow(dialog.m_selectedRow) != 0) {
+        const std::string symbol = ToWindows1252(CGoToDialog::SymbolOfLine(dialog.m_selectedLine));
+        m_bars.SearchSetSymbolIndex(symbol.c_str());
+    }
     emit AllViewsNeedUpdate();
 }
 

@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
         case RunMode::kList:
             return RunList(line.masterPath);
         case RunMode::kDump:
-            return line.dumpAll ? RunDumpAll(line.masterPath, line.dumpSymbol, line.history)
+            return line.dumpAll ? RunDumpAll(line.masterPath, line.dumpFolder, line.history)
                                 : RunDump(line.dumpSymbol, line.masterPath, line.history);
         case RunMode::kScan:
             return RunScanCommand(line.scan);

@@ -21,8 +21,10 @@
 #include "app/graftondoc.h"
 #include "app/status_disc.h"
 #include "app/status_disc_pane.h"
+#include "chart/chart_looks.h"
 #include "platform/screen.h"
 #include "platform/settings_keys.h"
+#include "quotes/period_bars.h"
 #include "quotes/quote_file.h"
 #include "res/command_ids.h"
 #include "res/command_table.h"
@@ -50,13 +52,38 @@ CMainFrame::CMainFrame(CGraftonDoc& document) : m_document(document) {
     UpdateStatusPanes();
 }
 
+namespace {
+
+// The menu words of the choice a command of a group makes, from the choice's word table.
+template <typename Value>
+QString MenuWordsOf(std::span<const ChoiceWords<Value>> rows, int value) {
+    const ChoiceWords<Value>* row = FindValue(rows, static_cast<Value>(value));
+    return row != nullptr ? QLatin1String(row->menuText) : QString();
+}
+
+QString ChoiceMenuWords(const CommandInfo& command) {
+    switch (command.group) {
+        case CommandGroup::kPeriod:
+            return MenuWordsOf(PeriodWords(), command.value);
+        case CommandGroup::kStyle:
+            return MenuWordsOf(StyleWords(), command.value);
+        case CommandGroup::kScale:
+            return MenuWordsOf(ScaleWords(), command.value);
+        case CommandGroup::kNone:
+            break;
+    }
+    return QString();
+}
+
+}  // namespace
+
 QAction* CMainFrame::AddCommand(int id, QAction* action) {
     return CreateAction(id, action);
 }
 
 QAction* CMainFrame::CreateAction(int id, QAction* action) {
     const CommandInfo* info = FindCommand(id);
-    const QString text = QString::fromLatin1(info->menuText);
+    const QString text = ChoiceMenuWords(*info) + QString::fromLatin1(info->menuText);
     const QString prompt = QString::fromLatin1(info->prompt);
     if (action == nullptr) {
         action = new QAction(this);

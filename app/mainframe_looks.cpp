@@ -10,6 +10,7 @@
 #include "app/graftondoc.h"
 #include "app/mainframe.h"
 #include "chart/bars.h"
+#include "quotes/period_bars.h"
 #include "res/command_ids.h"
 #include "res/command_table.h"
 
@@ -86,9 +87,11 @@ void CMainFrame::UpdateLookCommands() {
     // The minute periods need intraday records.
     const ShownBars* shown = m_document.Bars().Shown();
     const bool intraday = shown != nullptr && shown->intraday;
-    for (int id :
-         {ID_VIEW_PERIOD_5MIN, ID_VIEW_PERIOD_15MIN, ID_VIEW_PERIOD_30MIN, ID_VIEW_PERIOD_60MIN}) {
-        Action(id)->setEnabled(intraday || Action(id)->isChecked());
+    for (const CommandInfo* command : CommandsOf(CommandGroup::kPeriod)) {
+        if (PeriodMinutes(static_cast<BarPeriod>(command->value)) > 0) {
+            QAction* period = Action(command->id);
+            period->setEnabled(intraday || period->isChecked());
+        }
     }
 }
 

@@ -23,11 +23,7 @@ const char* OrEmpty(const char* text) {
 SymbolTable SymbolTableOf(const CBars& bars) {
     SymbolTable table;
     table.directory = OrEmpty(bars.GetDirectory());
-    const int count = bars.GetSymbolCount();
-    table.entries.reserve(static_cast<std::size_t>(count));
-    for (int row = 0; row < count; ++row) {
-        table.entries.push_back({bars.GetSymbol(row), bars.GetName(row)});
-    }
+    table.entries.assign(bars.Rows().begin(), bars.Rows().end());
     return table;
 }
 
@@ -39,7 +35,9 @@ bool StyledSymbolListModel::ShowsTableOf(const CBars& bars) const {
     }
     for (int row = 0; row < bars.GetSymbolCount(); ++row) {
         const SymbolTable::Entry& mine = table.entries[static_cast<std::size_t>(row)];
-        if (mine.symbol != bars.GetSymbol(row) || mine.name != bars.GetName(row)) {
+        // A row of the same symbol and name may stand for another file now.
+        if (mine.symbol != bars.GetSymbol(row) || mine.name != bars.GetName(row) ||
+            RowFileName(mine) != RowFileName(bars.Rows()[static_cast<std::size_t>(row)])) {
             return false;
         }
     }

@@ -129,6 +129,24 @@ SymbolListDock::SymbolListDock(CMainFrame& frame, CGraftonDoc& document, CGrafto
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
+    layout->addLayout(CreateListChoice(content));
+    layout->addWidget(CreateFilter(content));
+    layout->addWidget(CreateTable(content), 1);
+    setWidget(content);
+
+    frame.addDockWidget(Qt::LeftDockWidgetArea, this);
+    hide();
+    CreateActions();
+    ConnectTable();
+    ConnectDocument();
+    ConnectShowing();
+    OnListsChanged();
+    RestoreSettings();
+    UpdateActions();
+}
+
+// The choice of the list on show and the Lists button beside it.
+QLayout* SymbolListDock::CreateListChoice(QWidget* content) {
     auto* top = new QHBoxLayout;
     m_listChoice = new QComboBox(content);
     m_listChoice->setObjectName(QStringLiteral("watchListChoice"));
@@ -143,8 +161,10 @@ SymbolListDock::SymbolListDock(CMainFrame& frame, CGraftonDoc& document, CGrafto
     m_listButton->setPopupMode(QToolButton::InstantPopup);
     top->addWidget(m_listChoice, 1);
     top->addWidget(m_listButton);
-    layout->addLayout(top);
+    return top;
+}
 
+QWidget* SymbolListDock::CreateFilter(QWidget* content) {
     m_filter = new QLineEdit(content);
     m_filter->setObjectName(QStringLiteral("symbolFilter"));
     m_filter->setPlaceholderText(QStringLiteral("Filter symbol or name (* and ? work)"));
@@ -154,8 +174,11 @@ SymbolListDock::SymbolListDock(CMainFrame& frame, CGraftonDoc& document, CGrafto
                        "letter case; * stands for any text, ? for any one character. Escape "
                        "clears it, Down goes to the first security."));
     m_filter->installEventFilter(this);
-    layout->addWidget(m_filter);
+    return m_filter;
+}
 
+// The table, its columns wide enough for their samples and headings.
+QWidget* SymbolListDock::CreateTable(QWidget* content) {
     m_table = new SymbolTableView(content);
     m_table->setObjectName(QStringLiteral("symbolTable"));
     m_table->setModel(&m_proxy);
@@ -178,13 +201,11 @@ SymbolListDock::SymbolListDock(CMainFrame& frame, CGraftonDoc& document, CGrafto
     m_table->header()->setSortIndicator(-1, Qt::AscendingOrder);
     m_table->header()->setSortIndicatorClearable(true);
     m_table->setSortingEnabled(true);
-    layout->addWidget(m_table, 1);
-    setWidget(content);
+    return m_table;
+}
 
-    frame.addDockWidget(Qt::LeftDockWidgetArea, this);
-    hide();
-    CreateActions();
-
+// The user's choices in the table and the filter.
+void SymbolListDock::ConnectTable() {
     connect(m_table, &SymbolTableView::UserChose, this, &SymbolListDock::OnUserChose);
     connect(m_table, &SymbolTableView::EscapePressed, this, [this] { m_filter->clear(); });
     connect(m_table, &SymbolTableView::DeletePressed, this, [this] {
@@ -210,6 +231,10 @@ SymbolListDock::SymbolListDock(CMainFrame& frame, CGraftonDoc& document, CGrafto
     connect(m_listChoice, &QComboBox::currentIndexChanged, this, [this](int index) {
         ShowList(index > 0 ? m_listChoice->itemData(index).toString() : QString());
     });
+}
+
+// The document's security, its table and its directory, and the watch lists.
+void SymbolListDock::ConnectDocument() {
     connect(&m_document, &CGraftonDoc::CurrentSecurityChanged, this,
             &SymbolListDock::OnSecurityChanged);
     connect(&m_document, &CGraftonDoc::TableReread, this, &SymbolListDock::OnTableReread);
@@ -232,6 +257,10 @@ SymbolListDock::SymbolListDock(CMainFrame& frame, CGraftonDoc& document, CGrafto
             }
         }
     });
+}
+
+// Showing and hiding the list, and the model's resets.
+void SymbolListDock::ConnectShowing() {
     // Only the user's showing and hiding is kept: the window's end hides the list too.
     connect(toggleViewAction(), &QAction::triggered, this, &SymbolListDock::StoreSettings);
     connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
@@ -249,9 +278,6 @@ SymbolListDock::SymbolListDock(CMainFrame& frame, CGraftonDoc& document, CGrafto
         Follow();
         UpdateActions();
     });
-    OnListsChanged();
-    RestoreSettings();
-    UpdateActions();
 }
 
 SymbolListDock::~SymbolListDock() = default;

@@ -11,6 +11,7 @@ class CGraftonDoc;
 class CGraftonView;
 class CMainFrame;
 class QComboBox;
+class QLayout;
 class QLineEdit;
 class QToolButton;
 class WatchLists;
@@ -85,6 +86,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QLayout* CreateListChoice(QWidget* content);
+    QWidget* CreateFilter(QWidget* content);
+    QWidget* CreateTable(QWidget* content);
+    void ConnectTable();
+    void ConnectDocument();
+    void ConnectShowing();
     void CreateActions();
     void RestoreSettings();
     void StoreSettings();

@@ -158,10 +158,9 @@ void TradeStatistics(const std::vector<BacktestTrade>& trades, BacktestStatistic
     }
 }
 
-}  // namespace
-
-BacktestStatistics ComputeBacktestStatistics(const BacktestPrices& prices, const BacktestRun& run) {
-    BacktestStatistics stats;
+// The run's dates, the bars it holds a position, its equity, its return and buy-and-hold's.
+void WholeRunStatistics(const BacktestPrices& prices, const BacktestRun& run,
+                        BacktestStatistics& stats) {
     const std::vector<double>& equity = run.equity;
     const std::size_t count = equity.size();
     const double first = equity.front();
@@ -169,8 +168,7 @@ BacktestStatistics ComputeBacktestStatistics(const BacktestPrices& prices, const
 
     stats.start = prices.times.front();
     stats.end = prices.times.back();
-    const BacktestTime duration = stats.end - stats.start;
-    stats.durationDays = CeilDays(duration);
+    stats.durationDays = CeilDays(stats.end - stats.start);
 
     // The bars some trade holds; trades follow one another, sharing at most a reversal's bar.
     int exposed = 0;
@@ -191,13 +189,20 @@ BacktestStatistics ComputeBacktestStatistics(const BacktestPrices& prices, const
         static_cast<std::size_t>(std::clamp(run.warmUp, 0, static_cast<int>(count) - 1));
     const double base = prices.close[warmUp];
     stats.buyAndHoldPct = (prices.close.back() - base) / base * 100.0;
+}
 
+// The annual return, volatility, CAGR, Sharpe and Sortino ratios; gives the annual return and the
+// equity's log returns, which the drawdowns and beta read too.
+double AnnualStatistics(const BacktestPrices& prices, const std::vector<double>& equity,
+                        std::vector<double>& equityLogs, BacktestStatistics& stats) {
+    const double first = equity.front();
+    const double last = equity.back();
+    const BacktestTime duration = stats.end - stats.start;
     const Annualisation annual = AnnualisationOf(prices.times);
     stats.periodsPerYear = annual.periodsPerYear;
     const auto periods = static_cast<double>(annual.periodsPerYear);
     std::vector<double> returns;
     PeriodReturns(prices.times, equity, annual.period, returns);
-    std::vector<double> equityLogs;
     EquityLogReturns(equity, equityLogs);
     const double growth = returns.size() == equityLogs.size()
                               ? BarGeometricMean(returns, equity, equityLogs)
@@ -233,7 +238,13 @@ BacktestStatistics ComputeBacktestStatistics(const BacktestPrices& prices, const
     } else {
         stats.sortino = ValueOf(annualReturn / sortinoBase);
     }
+    return annualReturn;
+}
 
+// The drawdowns, the Calmar ratio, alpha and beta.
+void DrawdownStatistics(const BacktestPrices& prices, const std::vector<double>& equity,
+                        double annualReturn, const std::vector<double>& equityLogs,
+                        BacktestStatistics& stats) {
     std::vector<double> drawdowns;
     Drawdowns(equity, drawdowns);
     const DrawdownSummary drawdown = SummariseDrawdowns(prices.times, drawdowns);
@@ -249,7 +260,16 @@ BacktestStatistics ComputeBacktestStatistics(const BacktestPrices& prices, const
     }
     stats.maxDrawdownDays = drawdown.longestDays;
     stats.avgDrawdownDays = drawdown.averageDays;
+}
 
+}  // namespace
+
+BacktestStatistics ComputeBacktestStatistics(const BacktestPrices& prices, const BacktestRun& run) {
+    BacktestStatistics stats;
+    WholeRunStatistics(prices, run, stats);
+    std::vector<double> equityLogs;
+    const double annualReturn = AnnualStatistics(prices, run.equity, equityLogs, stats);
+    DrawdownStatistics(prices, run.equity, annualReturn, equityLogs, stats);
     TradeStatistics(run.trades, stats);
     return stats;
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QWheelEvent>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "dialogs/gotodlg.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
+#include "tests/support/app_start.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/sample_quotes.h"
@@ -66,19 +68,16 @@ BENCHMARK(BM_StartUpToFirstChart)->Unit(benchmark::kMillisecond)->UseRealTime()-
 
 void BM_NextStepWithRepaint(benchmark::State& state) {
     TempDir config;
-    CGraftonApp app(QString::fromStdString(config.path()));
-    CGraftonApp::StartOptions options;
-    options.file = QString::fromStdString(Sample().path() + "/MASTER");
-    options.showSplash = false;
-    if (!app.InitInstance(options)) {
+    const std::unique_ptr<CGraftonApp> app = StartApp(
+        config.path(), nullptr, QString::fromStdString(Sample().path() + "/MASTER"), false, false);
+    if (app == nullptr) {
         state.SkipWithError("start-up failed");
         return;
     }
-    QApplication::processEvents();
-    CGraftonView& view = app.View();
+    CGraftonView& view = app->View();
     for (auto _ : state) {
-        if (!app.Document().Bars().HasNextSymbol()) {
-            app.Document().Bars().RewindSymbolIndex();
+        if (!app->Document().Bars().HasNextSymbol()) {
+            app->Document().Bars().RewindSymbolIndex();
         }
         view.OnSelectNext();
         view.repaint();
@@ -116,39 +115,36 @@ BENCHMARK(BM_OpenGoToWith3000Rows)->Unit(benchmark::kMillisecond);
 // 1920x1080 pixels, the whole file read by a first step back.
 class FullHistoryWindow {
 public:
-    explicit FullHistoryWindow(benchmark::State& state, ChartStudies studies = {})
-        : m_app(QString::fromStdString(m_config.path())) {
+    explicit FullHistoryWindow(benchmark::State& state, ChartStudies studies = {}) {
         QuoteDirectoryWriter writer;
         writer.AddSecurity(IntradaySecurity(65534));
         writer.Write(m_quotes.path());
-        CGraftonApp::StartOptions options;
-        options.file = QString::fromStdString(m_quotes.File("MASTER"));
-        options.showSplash = false;
-        if (!m_app.InitInstance(options)) {
+        m_app = StartApp(m_config.path(), nullptr, QString::fromStdString(m_quotes.File("MASTER")),
+                         false, false);
+        if (m_app == nullptr) {
             state.SkipWithError("start-up failed");
             return;
         }
-        QApplication::processEvents();
-        CMainFrame& frame = m_app.Frame();
-        CGraftonView& view = m_app.View();
+        CMainFrame& frame = m_app->Frame();
+        CGraftonView& view = m_app->View();
         frame.resize(frame.width() + 1920 - view.width(), frame.height() + 1080 - view.height());
         QApplication::processEvents();
         if (view.size() != QSize(1920, 1080)) {
             state.SkipWithError("the chart is not 1920x1080");
             return;
         }
-        m_app.Document().Bars().SetStudies(std::move(studies));
+        m_app->Document().Bars().SetStudies(std::move(studies));
         view.ScrollPages(1);
         view.repaint();
         ready = true;
     }
-    CGraftonView& View() { return m_app.View(); }
-    CBars& Bars() { return m_app.Document().Bars(); }
+    CGraftonView& View() { return m_app->View(); }
+    CBars& Bars() { return m_app->Document().Bars(); }
     bool ready = false;
 
 private:
     TempDir m_config, m_quotes;
-    CGraftonApp m_app;
+    std::unique_ptr<CGraftonApp> m_app;
 };
 
 // A wheel notch back in time or forward again (a tenth of the bars shown), with the repaint, at

@@ -18,6 +18,7 @@
 #include "app/symbol_list_dock.h"
 #include "chart/bars.h"
 #include "res/command_ids.h"
+#include "tests/support/app_start.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -105,16 +106,15 @@ BENCHMARK(BM_SymbolListLastValues3000x5000)
 // and taking it back in turn, each with the list repainted.
 void BM_SymbolListFilterKeystroke3000(benchmark::State& state) {
     TempDir config;
-    CGraftonApp app(QString::fromStdString(config.path()));
-    CGraftonApp::StartOptions options;
-    options.file = QString::fromStdString(Directory().path() + "/MASTER");
-    options.showSplash = false;
-    if (!app.InitInstance(options)) {
+    const std::unique_ptr<CGraftonApp> app =
+        StartApp(config.path(), nullptr, QString::fromStdString(Directory().path() + "/MASTER"),
+                 false, false);
+    if (app == nullptr) {
         state.SkipWithError("start-up failed");
         return;
     }
-    SymbolListDock& dock = app.SymbolList();
-    app.Frame().Action(ID_VIEW_SYMBOL_LIST)->trigger();
+    SymbolListDock& dock = app->SymbolList();
+    app->Frame().Action(ID_VIEW_SYMBOL_LIST)->trigger();
     QApplication::processEvents();
     if (!WaitForValues(dock.Model())) {
         state.SkipWithError("the values did not come");

@@ -76,7 +76,7 @@ std::string DescribeBar(const ChartPicture& picture, int index) {
     }
     for (const OverlayLine& line : shown->overlays) {
         const float value = line.values[static_cast<std::size_t>(index)];
-        if (line.gaps) {
+        if (line.studyLine) {
             if (!std::isnan(value)) {
                 AppendStudyValue(text, line.label, line.readout, PriceReadout(value));
             }

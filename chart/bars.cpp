@@ -83,12 +83,12 @@ int CBars::LoadCurrentSymbol() {
         SecurityMoved();
         return 1;
     }
-    const char* symbol = GetSymbol(m_currentIndex);
+    const SecurityRow& row = m_table[static_cast<std::size_t>(m_currentIndex)];
     m_lastProblem.clear();
     m_lastReadStatus =
-        ReadPriceSeries(m_series, m_directory, symbol, -1, kSeriesCapacity, &m_lastProblem);
+        ReadPriceSeries(m_series, m_directory, row, -1, kSeriesCapacity, &m_lastProblem);
     if (m_lastReadStatus != kQuoteOk) {
-        Notify("Read failed for symbol " + Windows1252ToUtf8(symbol), m_lastProblem);
+        Notify("Read failed for symbol " + Windows1252ToUtf8(row.symbol), m_lastProblem);
         FreeSeries();
         SecurityMoved();
         return 1;
@@ -119,9 +119,12 @@ private:
 
 bool CBars::RefreshTable() {
     const Silenced quiet(*this, m_notifier);
-    const std::vector<SymbolEntry> table = m_table;
+    const std::vector<SecurityRow> table = m_table;
     const int rows = m_rowCount;
-    const std::string current = m_currentIndex < m_rowCount ? GetSymbol(m_currentIndex) : "";
+    const bool hadRow = m_currentIndex < m_rowCount;
+    const std::string current = hadRow ? GetSymbol(m_currentIndex) : "";
+    const std::string currentFile =
+        hadRow ? RowFileName(m_table[static_cast<std::size_t>(m_currentIndex)]) : "";
     // A table read again because the directory changed is repaired in memory only: MASTER is
     // being written by someone else right now.
     const bool repairWritten = std::exchange(m_repairWritten, false);
@@ -132,12 +135,21 @@ bool CBars::RefreshTable() {
         m_rowCount = rows;
         return false;
     }
-    int index = std::min(m_currentIndex, m_rowCount - 1);
-    for (int row = 0; row < m_rowCount; ++row) {
+    // The same security is the row of the same symbol and file; else the first of the symbol.
+    int index = -1;
+    for (int row = 0; row < m_rowCount && index < 0 && !currentFile.empty(); ++row) {
+        if (current == GetSymbol(row) &&
+            RowFileName(m_table[static_cast<std::size_t>(row)]) == currentFile) {
+            index = row;
+        }
+    }
+    for (int row = 0; row < m_rowCount && index < 0; ++row) {
         if (current == GetSymbol(row)) {
             index = row;
-            break;
         }
+    }
+    if (index < 0) {
+        index = std::min(m_currentIndex, m_rowCount - 1);
     }
     m_currentIndex = index;
     if (!RefreshCurrentSymbol()) {
@@ -152,15 +164,16 @@ bool CBars::RefreshCurrentSymbol() {
         return LoadCurrentSymbol() == 0;
     }
     // A chart whose row has gone has nothing to reload.
-    const char* symbol = GetSymbol(m_currentIndex);
-    if (symbol == nullptr) {
+    if (m_currentIndex < 0 || m_currentIndex >= m_rowCount) {
         return false;
     }
     PriceSeries fresh;
     if (AllocPriceSeries(fresh, kSeriesCapacity) != kQuoteOk) {
         return false;
     }
-    const bool read = ReadPriceSeries(fresh, m_directory, symbol, -1, kSeriesCapacity) == kQuoteOk;
+    const bool read =
+        ReadPriceSeries(fresh, m_directory, m_table[static_cast<std::size_t>(m_currentIndex)], -1,
+                        kSeriesCapacity) == kQuoteOk;
     if (read) {
         std::swap(m_series, fresh);
         ComputeAverages();
@@ -183,6 +196,15 @@ int CBars::SearchSetSymbolIndex(const char* symbol) {
     m_lastProblem = NoSuchSecurityProblem(m_directory, symbol != nullptr ? symbol : "");
     Notify("Failure in SearchSetSymbolIndex", m_lastProblem);
     return 1;
+}
+
+int CBars::LoadRow(int row) {
+    if (row < 0 || row >= m_rowCount) {
+        return 1;
+    }
+    m_currentIndex = row;
+    LoadCurrentSymbol();
+    return 0;
 }
 
 int CBars::MoveSymbolIndex(int delta) {
@@ -292,8 +314,12 @@ void CBars::RemoveSecurityListener(int id) {
 
 void CBars::SecurityMoved() {
     Changed();
-    const char* symbol = GetSymbol(m_currentIndex);
-    std::string security = m_directory + '\n' + (symbol != nullptr ? symbol : "");
+    // Rows of one symbol (a daily and a weekly file) are other securities.
+    const bool onRow = m_currentIndex >= 0 && m_currentIndex < m_rowCount;
+    std::string security = onRow
+                               ? m_directory + '\n' + GetSymbol(m_currentIndex) + '\n' +
+                                     RowFileName(m_table[static_cast<std::size_t>(m_currentIndex)])
+                               : m_directory + '\n';
     const SecurityChange change =
         security == m_announced ? SecurityChange::kReloaded : SecurityChange::kAnother;
     m_announced = std::move(security);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/gdi_types.h"
 #include "quotes/master_table.h"
 #include "quotes/price_series.h"
+#include "quotes/security_table.h"
 
 struct ChartBacktest;
 class ChartScene;
@@ -80,6 +82,11 @@ public:
     bool RefreshCurrentSymbol();
     // Makes the first row whose symbol equals `symbol` (case-sensitive) current and loads it.
     int SearchSetSymbolIndex(const char* symbol);
+    // Makes row `row` current and loads its security (its own entry, never another row's of the
+    // same symbol); 1 when the table has no such row.
+    int LoadRow(int row);
+    // The rows of the table: symbol, name and the entry each stands for.
+    std::span<const SecurityRow> Rows() const { return m_table; }
     // Moves by `delta`, clamps to the table and loads; 1 when it had to clamp.
     int MoveSymbolIndex(int delta);
     void RewindSymbolIndex() { m_currentIndex = 0; }
@@ -229,12 +236,9 @@ private:
     void SecurityMoved();
 
     Notifier* m_notifier;
-    // One row of the symbol table: symbol and name as the files hold them (Windows-1252).
-    struct SymbolEntry {
-        std::string symbol;
-        std::string name;
-    };
-    std::vector<SymbolEntry> m_table;
+    // The symbol table: symbol and name as the files hold them (Windows-1252), and the entry of
+    // each row.
+    std::vector<SecurityRow> m_table;
     std::string m_masterPath;
     std::string m_directory;
     int m_pathAccepted = 0;
@@ -265,5 +269,5 @@ private:
     mutable ShownBars m_shown;
     std::vector<std::pair<int, SecurityListener>> m_listeners;
     int m_nextListener = 1;
-    std::string m_announced;  // the directory and symbol the listeners last heard of
+    std::string m_announced;  // the directory, symbol and file the listeners last heard of
 };

@@ -4,11 +4,9 @@
 
 #include "chart/bars.h"
 #include "quotes/ascii_case.h"
-#include "quotes/emaster.h"
 #include "quotes/master_repair.h"
 #include "quotes/master_table.h"
-#include "quotes/quote_file.h"
-#include "quotes/xmaster.h"
+#include "quotes/security_table.h"
 
 int CBars::SetMasterPath(const char* path) {
     if (path == nullptr) {
@@ -47,19 +45,7 @@ int CBars::ReadMaster() {
         m_rowCount = 0;
         return 1;
     }
-    ClearTable();
-    const std::vector<std::string> longNames =
-        ReadEmasterNames(FindFileNoCase(DirectoryPrefix(), "EMASTER"), table);
-    for (std::size_t row = 0; row < table.entries.size(); ++row) {
-        const MasterRecord& entry = table.entries[row];
-        m_table.push_back(
-            {TableSymbol(entry), longNames[row].empty() ? TableName(entry) : longNames[row]});
-    }
-    XmasterTable xmaster;
-    ReadXmasterFile(FindFileNoCase(DirectoryPrefix(), "XMASTER"), xmaster);
-    for (const XmasterRecord& record : xmaster.records) {
-        m_table.push_back({record.symbol, record.name});
-    }
+    m_table = SecurityRowsOf(DirectoryPrefix(), table);
     m_rowCount = static_cast<int>(m_table.size());
     // A repair that cannot be written (a read-only directory, a CD-ROM, another user's folder)
     // leaves the file alone: the table already holds what the repair would give, and the lookup

@@ -237,7 +237,7 @@ void ChartDrawing::DrawOverlay(const Pen& pen, const OverlayLine& line, int bar,
         return;
     }
     const auto at = [&line](int i) { return line.values[static_cast<std::size_t>(i)]; };
-    if (line.gaps && (std::isnan(at(bar)) || std::isnan(at(bar - 1)))) {
+    if (line.studyLine && (std::isnan(at(bar)) || std::isnan(at(bar - 1)))) {
         return;
     }
     m_dc.SelectObject(&pen);

@@ -34,7 +34,9 @@ bool ChartHistory::Update(const CBars& bars, BarPeriod period, std::string* prob
                           FileStamp::OfPath(m_file.dataFile) == m_stamp;
     if (!sameFile) {
         Clear();
-        if (ReadSecurityHistory(m_file, series.directory, series.key, problem) != kQuoteOk) {
+        // The entry the series was read from: the security on show, never another of its symbol.
+        const SecurityRow security{series.key, {}, series.location};
+        if (ReadSecurityHistory(m_file, series.directory, security, problem) != kQuoteOk) {
             Clear();
             return false;
         }
@@ -193,7 +195,7 @@ void ChartHistory::ShowStudies(ShownBars& shown, int count) const {
                 overlay.label = line == 0 ? study.title.c_str() : "";
                 overlay.readout = row.outputs[line].readout.c_str();
                 overlay.palette = color(line);
-                overlay.gaps = true;
+                overlay.studyLine = true;
                 shown.overlays.push_back(overlay);
             }
             continue;

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <array>
-#include <string_view>
+#include <span>
 
 #include "chart/chart_colors.h"
+#include "quotes/word_table.h"
 
 // How the bars are drawn. High-Low-Close is the chart's own bar; the others are asked for.
 enum class ChartStyle {
@@ -20,7 +21,6 @@ inline constexpr ChartStyle kLastStyle = ChartStyle::kLine;
 // (equal ratios take equal heights), or in proportion with the labels in percent of the close of
 // the first bar shown.
 enum class PriceScale { kLinear = 0, kLogarithmic = 1, kPercent = 2 };
-inline constexpr PriceScale kLastScale = PriceScale::kPercent;
 
 // The three colourable elements that follow the ten of the colour list: rising and falling bars,
 // and the grid.
@@ -51,15 +51,10 @@ struct ChartLooks {
     friend bool operator==(const ChartLooks&, const ChartLooks&) = default;
 };
 
-// "High-Low-Close", "OHLC Bars", "Candlesticks", "Hollow Candles", "Heikin-Ashi", "Line".
-const char* StyleName(ChartStyle style);
-// The command line's words: "hlc", "ohlc", "candle", "hollow", "heikin-ashi", "line".
-const char* StyleKeyword(ChartStyle style);
-bool ParseStyle(std::string_view text, ChartStyle& style);
-// "Linear", "Logarithmic", "Percent"; the words "linear", "log", "percent".
-const char* ScaleName(PriceScale scale);
-const char* ScaleKeyword(PriceScale scale);
-bool ParseScale(std::string_view text, PriceScale& scale);
+// The words of the styles and the scales, in the order of their menus: what the command line, the
+// menus and the lists call each one.
+std::span<const ChoiceWords<ChartStyle>> StyleWords();
+std::span<const ChoiceWords<PriceScale>> ScaleWords();
 
 // A style or scale from its stored number; the default for anything unknown.
 ChartStyle StyleFromNumber(int number);

@@ -75,7 +75,7 @@ void ChartScene::AddStudyPanes() {
     float low = m_range.minLow, high = m_range.minLow + m_range.range;
     bool widened = false;
     for (const OverlayLine& line : bars->overlays) {
-        if (!line.gaps || !m_range.hasBars) {
+        if (!line.studyLine || !m_range.hasBars) {
             continue;
         }
         const int end = std::min(m_layout.last, static_cast<int>(line.values.size()) - 1);

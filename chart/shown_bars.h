@@ -17,10 +17,11 @@ struct OverlayLine {
     int firstSegment = 1;           // the first bar a segment ends at
     ChartColorIndex color = ChartColorIndex::MovingAverage1;
     const char* label = "";  // "MA1" in the read-out
-    // A study's line: a palette index of its own (-1: the element's colour), and values that may
-    // be missing (NaN: the bar has no value, and no segment reaches it).
+    // A study's line: a palette index of its own (-1: the element's colour), values that may be
+    // missing (NaN: the bar has no value, and no segment reaches it), a read-out of the study's
+    // and a price scale widened to take it in; the moving averages of the options are not.
     int palette = -1;
-    bool gaps = false;
+    bool studyLine = false;
     const char* readout = "";  // said before the value, after the label if any
 };
 

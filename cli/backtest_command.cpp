@@ -10,12 +10,12 @@
 #include "backtest/backtester.h"
 #include "backtest/security_backtests.h"
 #include "chart/bars.h"
-#include "chart/symbol_choice.h"
 #include "cli/batch_run.h"
 #include "cli/cli.h"
 #include "cli/stderr_notifier.h"
 #include "lists/watch_lists.h"
 #include "platform/safe_file.h"
+#include "quotes/ascii_case.h"
 #include "quotes/quote_file.h"
 #include "quotes/series_reader.h"
 #include "quotes/text_encoding.h"
@@ -42,10 +42,27 @@ bool WriteCsv(const QString& path, const std::string& csv) {
     return true;
 }
 
+// The symbol as asked, or else that of the one security whose symbol differs from it only in
+// letter case (px for PX).
+std::string SymbolAsked(const CBars& bars, const std::string& asked) {
+    std::string found;
+    int matches = 0;
+    for (int row = 0; row < bars.GetSymbolCount(); ++row) {
+        const std::string symbol = bars.GetSymbol(row);
+        if (symbol == asked) {
+            return asked;
+        }
+        if (EqualsIgnoringAsciiCase(symbol, asked)) {
+            found = symbol;
+            ++matches;
+        }
+    }
+    return matches == 1 ? found : asked;
+}
+
 int TestOne(const BacktestCommand& command, const BacktestRule& rule, CBars& bars,
             const ScanDirectory& directory) {
-    const std::string key =
-        CommandLineSymbol(bars, Utf8ToWindows1252(command.symbol.toStdString()));
+    const std::string key = SymbolAsked(bars, Utf8ToWindows1252(command.symbol.toStdString()));
     if (RowsOfSymbols(directory, std::span(&key, 1)).front() < 0) {
         Tell(NoSuchSecurityProblem(directory.directory, key));
         return 1;

@@ -1,16 +1,13 @@
 #include "cli/batch_run.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QThread>
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <system_error>
-#include <vector>
 
 #include <unistd.h>
 
@@ -20,23 +17,50 @@
 #include "cli/stderr_notifier.h"
 #include "export/chart_export.h"
 #include "platform/safe_file.h"
+#include "quotes/security_pass.h"
 #include "quotes/text_encoding.h"
 
 namespace {
-
-void PrintInRowOrder(std::vector<FailureCollector::Failure> failures) {
-    std::stable_sort(failures.begin(), failures.end(),
-                     [](const auto& a, const auto& b) { return a.row < b.row; });
-    for (const auto& failure : failures) {
-        std::fprintf(stderr, "grafton: %s\n", failure.text.c_str());
-    }
-}
 
 constexpr int kProgressIntervalMs = 100;
 
 void ReportWriteFailure(const QString& error) {
     std::fprintf(stderr, "grafton: %s\n", error.toLocal8Bit().constData());
 }
+
+// What one thread of a batch keeps from one security to the next.
+struct BatchWorker {
+    FailureCollector collector;
+    CBars bars{&collector};
+    ChartNavigator navigator{bars};
+    bool opened = false;
+};
+
+// A folder removed or filled while the batch runs fails every file after: it is told once, and
+// the batch ends.
+class FolderWatch {
+public:
+    explicit FolderWatch(const QString& folder) : m_folder(folder) {}
+
+    // After a failed row: false when the folder no longer takes files.
+    bool StillTakesFiles() {
+        QString error;
+        if (FolderTakesNewFiles(m_folder, &error)) {
+            return true;
+        }
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_problem.isEmpty()) {
+            m_problem = error;
+        }
+        return false;
+    }
+    const QString& Problem() const { return m_problem; }
+
+private:
+    QString m_folder;
+    std::mutex m_mutex;
+    QString m_problem;
+};
 
 }  // namespace
 
@@ -57,11 +81,11 @@ void ProgressLine::Clear() {
     }
 }
 
-// Each worker opens the directory in an engine of its own and does every row r with
-// r % workers == its number.
-int RunBatch(const QString& masterPath, const QString& folder, const char* verb, const char* noun,
-             const BatchStep& step) {
-    // A folder that takes no file is told once, not once a security.
+namespace {
+
+// The folder made where it is missing; false, having said why, when it takes no file: that is
+// told once, not once a security.
+bool PrepareFolder(const QString& folder) {
     QString error;
     std::error_code made;
     std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), made);
@@ -69,61 +93,82 @@ int RunBatch(const QString& masterPath, const QString& folder, const char* verb,
         ReportWriteFailure(
             QStringLiteral("cannot write %1: %2")
                 .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(made.message())));
-        return 1;
+        return false;
     }
     if (!FolderTakesNewFiles(folder, &error)) {
         ReportWriteFailure(error);
+        return false;
+    }
+    return true;
+}
+
+// The rows of the directory's table; -1, having said why, when it cannot be opened.
+int CountRows(const QString& masterPath) {
+    StderrNotifier notifier;
+    CBars probe(&notifier);
+    return OpenMasterFromCommandLine(probe, masterPath) ? probe.GetSymbolCount() : -1;
+}
+
+}  // namespace
+
+int RunBatch(const QString& masterPath, const QString& folder, const char* verb, const char* noun,
+             const BatchStep& step) {
+    if (!PrepareFolder(folder)) {
         return 1;
     }
-    {
-        StderrNotifier notifier;
-        CBars probe(&notifier);
-        if (!OpenMasterFromCommandLine(probe, masterPath)) {
-            return 1;
-        }
+    const int rows = CountRows(masterPath);
+    if (rows < 0) {
+        return 1;
     }
-    const int workers = std::max(1, std::min(QThread::idealThreadCount(), 2));
-    std::atomic<int> done{0};
-    std::atomic<int> total{0};
-    std::vector<FailureCollector> collectors(static_cast<std::size_t>(workers));
-    std::vector<std::unique_ptr<QThread>> threads;
-    for (int worker = 0; worker < workers; ++worker) {
-        FailureCollector& collector = collectors[static_cast<std::size_t>(worker)];
-        threads.emplace_back(QThread::create([&, worker] {
-            CBars bars(&collector);
-            ChartNavigator navigator(bars);
-            if (!OpenMasterFromCommandLine(bars, masterPath)) {
-                return;
-            }
-            total = bars.GetSymbolCount();
-            for (int row = worker; row < bars.GetSymbolCount(); row += workers, ++done) {
-                const std::string symbol = Windows1252ToUtf8(bars.GetSymbol(row));
-                collector.SetRow(row, symbol);
-                bars.MoveSymbolIndex(row - bars.GetCurrentIndex());
-                if (!bars.IsSeriesLoaded()) {
-                    continue;  // the engine has told the collector why
-                }
-                step(bars, navigator, row, symbol, collector);
-            }
-        }));
-        threads.back()->start();
-    }
+    FolderWatch watch(folder);
+    PassControl control;
     ProgressLine progress(verb);
-    for (const auto& thread : threads) {
-        while (!thread->wait(QDeadlineTimer(kProgressIntervalMs))) {
-            progress.Show(done, total);
+    auto makeWorker = [&] {
+        auto worker = std::make_unique<BatchWorker>();
+        worker->opened = OpenMasterFromCommandLine(worker->bars, masterPath);
+        return [&, worker = std::move(worker)](int row, std::string& problem) {
+            CBars& bars = worker->bars;
+            FailureCollector& collector = worker->collector;
+            if (!worker->opened || row >= bars.GetSymbolCount()) {
+                problem = "the directory could not be read again";
+                return false;
+            }
+            const std::string symbol = Windows1252ToUtf8(bars.GetSymbol(row));
+            collector.SetRow(row, symbol);
+            // The engine tells the collector why a security does not load.
+            if (bars.LoadRow(row) == 0 && bars.IsSeriesLoaded()) {
+                step(bars, worker->navigator, row, symbol, collector);
+            }
+            if (collector.failures.empty()) {
+                return true;
+            }
+            if (!watch.StillTakesFiles()) {
+                control.cancel = true;
+                return false;  // told once with the folder
+            }
+            for (const FailureCollector::Failure& failure : collector.failures) {
+                problem += (problem.empty() ? "" : "\ngrafton: ") + failure.text;
+            }
+            return false;
+        };
+    };
+    const PassOutcome outcome = RunSecurityPass(
+        rows, makeWorker,
+        {kPassThreads, &control, [&progress](int done, int total) { progress.Show(done, total); },
+         kProgressIntervalMs});
+    progress.Clear();
+    for (const RowFailure& failure : outcome.failures) {
+        if (!failure.problem.empty()) {
+            std::fprintf(stderr, "grafton: %s\n", failure.problem.c_str());
         }
     }
-    progress.Clear();
-    std::vector<FailureCollector::Failure> failures;
-    for (int worker = 0; worker < workers; ++worker) {
-        const auto& found = collectors[static_cast<std::size_t>(worker)].failures;
-        failures.insert(failures.end(), found.begin(), found.end());
+    if (!watch.Problem().isEmpty()) {
+        ReportWriteFailure(watch.Problem());
     }
-    if (!failures.empty()) {
-        const std::size_t count = failures.size();
-        PrintInRowOrder(std::move(failures));
-        std::fprintf(stderr, "grafton: %zu of the %s could not be written\n", count, noun);
+    const auto written = static_cast<std::size_t>(outcome.done) - outcome.failures.size();
+    const auto unwritten = static_cast<std::size_t>(rows) - written;
+    if (unwritten > 0) {
+        std::fprintf(stderr, "grafton: %zu of the %s could not be written\n", unwritten, noun);
         return 1;
     }
     return 0;

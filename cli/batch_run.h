@@ -11,8 +11,8 @@ class CBars;
 class ChartNavigator;
 
 // A batch of the command line over every security of a directory (--render --all, --dump --all):
-// two threads, a progress line on standard error while it runs, and the failures listed in row
-// order at the end.
+// one pass over the table (quotes/security_pass.h) on both cores, a progress line on standard
+// error while it runs, and the failures listed in row order at the end.
 
 // The failures of one worker of a batch, each with its row: the particulars (the file and the
 // reason) where the engine gave them.
@@ -25,6 +25,7 @@ public:
     void SetRow(int row, std::string symbol) {
         m_row = row;
         m_symbol = std::move(symbol);
+        failures.clear();
     }
     void ShowMessage(const std::string& text, MessageIcon) override {
         failures.push_back({m_row, m_symbol.empty() ? text : m_symbol + ": " + text});
@@ -60,9 +61,10 @@ using BatchStep = std::function<void(CBars& bars, ChartNavigator& navigator, int
                                      const std::string& symbol, FailureCollector& collector)>;
 
 // Makes `folder` (a folder that takes no file is told once), then opens the directory of
-// `masterPath` in an engine per thread and runs `step` on every security that loads, showing
-// "<verb> 120 of 532" on standard error when that is a terminal. Returns 0 when every security
-// was done, 1 when some failed: each failure is printed, then "N of the <noun> could not be
-// written".
+// `masterPath` in an engine per thread and runs `step` on every security that loads, row by row
+// (each row its own security, never another of its symbol), showing "<verb> 120 of 532" on
+// standard error when that is a terminal. A folder that stops taking files meanwhile (removed,
+// full) ends the batch and is told once. Returns 0 when every security was done, 1 when some
+// failed: each failure is printed, then "N of the <noun> could not be written".
 int RunBatch(const QString& masterPath, const QString& folder, const char* verb, const char* noun,
              const BatchStep& step);

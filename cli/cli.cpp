@@ -6,12 +6,13 @@
 
 #include "chart/bars.h"
 #include "chart/chart_navigator.h"
-#include "chart/symbol_choice.h"
 #include "cli/stderr_notifier.h"
 #include "export/series_csv.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
 #include "quotes/quote_file.h"
+#include "quotes/security_table.h"
+#include "quotes/series_reader.h"
 #include "quotes/status.h"
 #include "quotes/text_encoding.h"
 #include "settings/view_option_settings.h"
@@ -38,6 +39,30 @@ bool OpenMasterFromCommandLine(CBars& bars, const QString& masterPath) {
     // repaired in the table only. ReadMaster reports "File read failed" itself.
     bars.SetMasterRepairWritten(false);
     return bars.ReadMaster() == 0;
+}
+
+int LoadNamedSecurity(CBars& bars, const QString& asked, const char* option) {
+    const std::string name = Utf8ToWindows1252(asked.toStdString());
+    std::vector<int> fitting;
+    const int row = FindNamedRow(bars.Rows(), name, fitting);
+    if (!fitting.empty()) {
+        // The last of them as the example of each way of asking.
+        const SecurityRow& last = bars.Rows()[static_cast<std::size_t>(fitting.back())];
+        std::string ask = std::string(option) + " " + RowName(bars.Rows(), fitting.back());
+        if (last.location) {
+            ask += std::string(" or ") + option + " " + RowFileName(last);
+        }
+        std::fprintf(stderr, "grafton: %s; ask for one of them, such as %s\n",
+                     SeveralRowsProblem(bars.Rows(), name, fitting).c_str(), ask.c_str());
+        return 2;
+    }
+    if (row < 0) {
+        std::fprintf(stderr, "grafton: %s\n",
+                     NoSuchSecurityProblem(bars.GetDirectory(), name).c_str());
+        return 1;
+    }
+    // The engine says why on standard error: the file and the reason.
+    return bars.LoadRow(row) == 0 && bars.IsSeriesLoaded() ? 0 : 1;
 }
 
 int RunList(const QString& masterPath) {
@@ -68,10 +93,8 @@ int RunDump(const QString& symbol, const QString& masterPath, const HistoryReque
     if (!OpenMasterFromCommandLine(bars, masterPath)) {
         return 1;
     }
-    // The engine says why on standard error: the file and the reason.
-    const std::string key = CommandLineSymbol(bars, Utf8ToWindows1252(symbol.toStdString()));
-    if (bars.SearchSetSymbolIndex(key.c_str()) != 0 || !bars.IsSeriesLoaded()) {
-        return 1;
+    if (const int status = LoadNamedSecurity(bars, symbol, "--dump")) {
+        return status;
     }
     ChartNavigator navigator(bars);
     std::string csv;

@@ -15,6 +15,13 @@ class ChartNavigator;
 // (the engine's own messages included), when the path is refused or MASTER cannot be read.
 bool OpenMasterFromCommandLine(CBars& bars, const QString& masterPath);
 
+// Makes the security a user names with `option` (--dump SYMBOL, --symbol SYMBOL) current in
+// `bars` and loads it: its symbol in any letter case, SYMBOL#N among the securities of one symbol,
+// or its data file (F12, F300.MWD). Returns 0 once loaded; 1 when no security has the name or its
+// file cannot be read, 2 when several securities have it (each named, with how to ask for it),
+// after saying so on standard error.
+int LoadNamedSecurity(CBars& bars, const QString& asked, const char* option);
+
 // The symbol table of a MASTER file, one "Symbol i of n" line per row.
 int RunList(const QString& masterPath);
 

@@ -5,9 +5,15 @@
 #include <QRegularExpression>
 #include <cstdio>
 #include <cstring>
+#include <span>
+#include <string>
 
+#include "chart/chart_looks.h"
 #include "cli/backtest_options.h"
 #include "export/chart_export.h"
+#include "quotes/excerpt.h"
+#include "quotes/period_bars.h"
+#include "quotes/word_table.h"
 #include "studies/study_choice.h"
 #include "studies/study_docs.h"
 
@@ -49,9 +55,57 @@ bool ParseSize(const QString& text, QSize& size) {
            size.height() <= 20000;
 }
 
+// `message` with the text it quotes, as a message quotes it (each byte outside printable ASCII
+// a '?'), cut to an excerpt.
+std::string WithExcerpt(std::string message, const std::string& text) {
+    std::string quoted = text;
+    for (char& c : quoted) {
+        if (c < 0x20 || c > 0x7e) {
+            c = '?';
+        }
+    }
+    const std::size_t at = message.find('"' + quoted + '"');
+    if (at != std::string::npos) {
+        message.replace(at + 1, quoted.size(), Excerpt(quoted));
+    }
+    return message;
+}
+
 bool Refuse(const char* message) {
     std::fprintf(stderr, "grafton: %s\n", message);
     return false;
+}
+
+bool Refuse(const std::string& message) {
+    return Refuse(message.c_str());
+}
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The periods as --period's usage lists them: those made from the whole file, then the minute
+// periods of intraday records.
+std::string PeriodUsage() {
+    const std::span<const ChoiceWords<BarPeriod>> periods = PeriodWords();
+    std::size_t minutes = 0;
+    while (minutes < periods.size() && PeriodMinutes(periods[minutes].value) == 0) {
+        ++minutes;
+    }
+    return UsageWordsOf(periods.first(minutes)) + " bars made from the whole file; " +
+           WordsOf(periods.subspan(minutes)) + " bars of intraday records.";
+}
+
+// The value a choice's option is read as: the command line's word of `text` in `rows`, or a
+// refusal that lists the words ("--style is hlc, ohlc, ... or line").
+template <typename Row, typename Value>
+bool ReadChoice(std::span<const Row> rows, const QString& text, const char* option, Value& value) {
+    const Row* row = FindWord(rows, text.toStdString());
+    if (row == nullptr) {
+        return Refuse(std::string(option) + " is " + WordsOf(rows));
+    }
+    value = row->value;
+    return true;
 }
 
 // The options of the command line, added to a parser.
@@ -68,9 +122,9 @@ struct Options {
         QStringLiteral("SYMBOL")};
     QCommandLineOption render{
         QStringLiteral("render"),
-        QStringLiteral("Draw the chart into OUT, in the format its name ends in: .png, .pdf, "
-                       ".svg, .jpg (.jpeg) or .bmp; with --all, OUT is a directory that receives "
-                       "one file per security."),
+        QStringLiteral("Draw the chart into OUT, in the format its name ends in: %1; with --all, "
+                       "OUT is a directory that receives one file per security.")
+            .arg(Text(ChartFormatExtensions(true))),
         QStringLiteral("OUT")};
     QCommandLineOption symbol{
         QStringLiteral("symbol"),
@@ -80,8 +134,8 @@ struct Options {
                            QStringLiteral("With --render, --dump or --backtest: every security.")};
     QCommandLineOption format{
         QStringLiteral("format"),
-        QStringLiteral("With --render --all: png (default), pdf, svg, jpg or bmp."),
-        QStringLiteral("FORMAT"), QStringLiteral("png")};
+        QStringLiteral("With --render --all: %1.").arg(Text(UsageWordsOf(ChartFormatTable()))),
+        QStringLiteral("FORMAT"), QLatin1String(ChartFormatTable().front().word)};
     QCommandLineOption size{QStringLiteral("size"),
                             QStringLiteral("With --render: the picture's size (default 1024x768)."),
                             QStringLiteral("WxH"), QStringLiteral("1024x768")};
@@ -89,12 +143,8 @@ struct Options {
                              QStringLiteral("With --render: paper colours and the print font.")};
     QCommandLineOption period{
         QStringLiteral("period"),
-        QStringLiteral(
-            "With --dump, --render, --scan or --backtest: stored (the records as the file holds "
-            "them, the "
-            "default), daily, weekly, monthly, quarterly or yearly bars made from the whole "
-            "file; 5min, 15min, 30min or 60min bars of intraday records."),
-        QStringLiteral("PERIOD"), QStringLiteral("stored")};
+        QStringLiteral("With --dump, --render, --scan or --backtest: %1").arg(Text(PeriodUsage())),
+        QStringLiteral("PERIOD"), QLatin1String(PeriodWords().front().word)};
     QCommandLineOption end{
         QStringLiteral("end"),
         QStringLiteral("With --dump, --render, --scan or --backtest: the newest bar is the last "
@@ -123,12 +173,12 @@ struct Options {
     // The chart's looks, for --render.
     QCommandLineOption style{
         QStringList{QStringLiteral("style"), QStringLiteral("chart-style")},
-        QStringLiteral("With --render: hlc (high-low bars with a close tick, the default), ohlc, "
-                       "candle, hollow, heikin-ashi or line."),
-        QStringLiteral("STYLE"), QStringLiteral("hlc")};
-    QCommandLineOption scale{QStringLiteral("scale"),
-                             QStringLiteral("With --render: linear (the default), log or percent."),
-                             QStringLiteral("SCALE"), QStringLiteral("linear")};
+        QStringLiteral("With --render: %1.").arg(Text(UsageWordsOf(StyleWords()))),
+        QStringLiteral("STYLE"), QLatin1String(StyleWords().front().word)};
+    QCommandLineOption scale{
+        QStringLiteral("scale"),
+        QStringLiteral("With --render: %1.").arg(Text(UsageWordsOf(ScaleWords()))),
+        QStringLiteral("SCALE"), QLatin1String(ScaleWords().front().word)};
     QCommandLineOption axes{
         QStringLiteral("axes"),
         QStringLiteral("With --render: dates under the chart, round price labels and the grid.")};
@@ -160,7 +210,7 @@ bool ReadStudies(const QCommandLineParser& parser, const Options& options, Comma
         ChartStudy study;
         std::string error;
         if (!ParseStudyText(text.toStdString(), study.choice, error)) {
-            const std::string message = "--study " + error;
+            const std::string message = "--study " + WithExcerpt(error, text.toStdString());
             return Refuse(message.c_str());
         }
         const StudyChoice choice = study.choice;
@@ -183,15 +233,13 @@ bool ReadHistoryRequest(const QCommandLineParser& parser, const Options& options
     if (looksAsked && line.mode != RunMode::kRender) {
         return Refuse("--style, --scale and --axes go with --render");
     }
-    if (!ParsePeriod(parser.value(options.period).toStdString(), line.history.period)) {
-        return Refuse(
-            "--period is stored, daily, weekly, monthly, quarterly, yearly, 5min, 15min, 30min or "
-            "60min");
+    if (!ReadChoice(PeriodWords(), parser.value(options.period), "--period", line.history.period)) {
+        return false;
     }
     line.history.periodGiven = parser.isSet(options.period);
     if (parser.isSet(options.end) &&
         !ParseIsoDate(parser.value(options.end).toStdString(), line.history.end)) {
-        const std::string message = "--end " + parser.value(options.end).toStdString() +
+        const std::string message = "--end " + Excerpt(parser.value(options.end).toStdString()) +
                                     ": not a date YYYY-MM-DD from 1961-01-01 to 2099-12-31";
         return Refuse(message.c_str());
     }
@@ -208,11 +256,9 @@ bool ReadRenderRequest(const QCommandLineParser& parser, const Options& options,
     request.format = parser.value(options.format).toLower();
     request.printing = parser.isSet(options.print);
     request.history = line.history;
-    if (!ParseStyle(parser.value(options.style).toStdString(), request.looks.style)) {
-        return Refuse("--style is hlc, ohlc, candle, hollow, heikin-ashi or line");
-    }
-    if (!ParseScale(parser.value(options.scale).toStdString(), request.looks.scale)) {
-        return Refuse("--scale is linear, log or percent");
+    if (!ReadChoice(StyleWords(), parser.value(options.style), "--style", request.looks.style) ||
+        !ReadChoice(ScaleWords(), parser.value(options.scale), "--scale", request.looks.scale)) {
+        return false;
     }
     request.looks.axisLabels = request.looks.grid = parser.isSet(options.axes);
     if (!ParseSize(parser.value(options.size), request.size)) {
@@ -222,7 +268,7 @@ bool ReadRenderRequest(const QCommandLineParser& parser, const Options& options,
         return Refuse("--symbol and --all do not go together");
     }
     if (!ChartFormatNamed(request.format)) {
-        return Refuse("--format is png, pdf, svg, jpg or bmp");
+        return Refuse("--format is " + WordsOf(ChartFormatTable()));
     }
     if (!request.all && !ChartFormatOfPath(request.output)) {
         const QByteArray message = ChartNameRefusal(request.output).toLocal8Bit();
@@ -326,10 +372,10 @@ bool ParseCommandLine(const QCoreApplication& app, CommandLine& line) {
     if (positional.size() != 1) {
         return Refuse("give exactly one MASTER file (see --help)");
     }
-    line.dumpSymbol = parser.value(options.dump);
     if (!ReadScanCommand(parser, options, line) || !ReadBacktestCommand(parser, options, line)) {
         return false;
     }
     line.dumpAll = line.mode == RunMode::kDump && parser.isSet(options.all);
+    (line.dumpAll ? line.dumpFolder : line.dumpSymbol) = parser.value(options.dump);
     return line.mode != RunMode::kRender || ReadRenderRequest(parser, options, line);
 }

@@ -26,7 +26,8 @@ RunMode PeekRunMode(int argc, char** argv);
 struct CommandLine {
     RunMode mode = RunMode::kWindow;
     QString masterPath;    // empty: the window opens without a quote directory
-    QString dumpSymbol;    // with dumpAll, the folder the files go to
+    QString dumpSymbol;    // --dump SYMBOL: the security whose records are printed
+    QString dumpFolder;    // --dump DIR --all: the folder the files go to
     bool dumpAll = false;  // --dump DIR --all
     ScanCommand scan;
     BacktestCommand backtest;

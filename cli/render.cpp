@@ -19,7 +19,6 @@
 
 #include "chart/bars.h"
 #include "chart/chart_navigator.h"
-#include "chart/symbol_choice.h"
 #include "cli/batch_run.h"
 #include "cli/cli.h"
 #include "cli/stderr_notifier.h"
@@ -59,10 +58,8 @@ int RenderOne(const RenderRequest& request) {
         return 1;
     }
     if (!request.symbol.isEmpty()) {
-        const std::string symbol =
-            CommandLineSymbol(bars, Utf8ToWindows1252(request.symbol.toStdString()));
-        if (bars.SearchSetSymbolIndex(symbol.c_str()) != 0) {
-            return 1;
+        if (const int status = LoadNamedSecurity(bars, request.symbol, "--symbol")) {
+            return status;
         }
     } else if (bars.LoadCurrentSymbol() != 0) {
         return 1;

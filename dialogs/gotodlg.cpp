@@ -11,7 +11,7 @@
 
 #include "chart/bars.h"
 #include "dialogs/fixed_dialog.h"
-#include "dialogs/symbol_list.h"
+#include "dialogs/goto_lines.h"
 #include "dialogs/tabbed_line_delegate.h"
 #include "platform/quote_text.h"
 #include "platform/screen.h"
@@ -155,7 +155,12 @@ void CGoToDialog::ExchangeOut() {
                   : m_ui->nameRadio->isChecked()      ? 2
                                                       : -1;
     const QListWidgetItem* selected = m_ui->symbolList->currentItem();
-    m_selectedLine = selected != nullptr && selected->isSelected() ? selected->text() : QString();
+    const bool chosen = selected != nullptr && selected->isSelected();
+    m_selectedLine = chosen ? selected->text() : QString();
+    const int line = m_ui->symbolList->currentRow();
+    m_selectedRow = chosen && line >= 0 && line < static_cast<int>(m_rows.size())
+                        ? m_rows[static_cast<std::size_t>(line)]
+                        : -1;
 }
 
 void CGoToDialog::ExchangeIn() {
@@ -166,8 +171,17 @@ void CGoToDialog::ExchangeIn() {
         radios[i]->setChecked(i == m_sortOrder);
         radios[i]->setAutoExclusive(true);
     }
-    if (!m_selectedLine.isEmpty()) {
+    if (m_selectedRow >= 0) {
+        SelectLineOfRow(m_selectedRow);
+    } else if (!m_selectedLine.isEmpty()) {
         SelectLineStartingWith(m_selectedLine);
+    }
+}
+
+void CGoToDialog::SelectLineOfRow(int row) {
+    const auto line = std::find(m_rows.begin(), m_rows.end(), row);
+    if (line != m_rows.end()) {
+        m_ui->symbolList->setCurrentRow(static_cast<int>(line - m_rows.begin()));
     }
 }
 
@@ -182,11 +196,27 @@ void CGoToDialog::FollowTable() {
     const QListWidgetItem* selected = m_ui->symbolList->currentItem();
     const std::string symbol =
         selected != nullptr ? ToWindows1252(SymbolOfLine(selected->text())) : std::string();
+    // The file of the selected row as the table held it before it was read again.
+    const int before = selected != nullptr
+                           ? m_rows[static_cast<std::size_t>(m_ui->symbolList->row(selected))]
+                           : -1;
+    const std::string file = before >= 0 && before < static_cast<int>(m_files.size())
+                                 ? m_files[static_cast<std::size_t>(before)]
+                                 : std::string();
     FillSymbolList();
-    const int row = FindLineWithSymbol(m_lines, symbol);
-    if (row >= 0) {
-        m_ui->symbolList->setCurrentRow(row);
-        m_ui->symbolList->scrollToItem(m_ui->symbolList->item(row));
+    int line = -1;
+    for (std::size_t i = 0; i < m_lines.size() && line < 0 && !file.empty(); ++i) {
+        const SecurityRow& row = m_pBars->Rows()[static_cast<std::size_t>(m_rows[i])];
+        if (row.symbol == symbol && RowFileName(row) == file) {
+            line = static_cast<int>(i);
+        }
+    }
+    if (line < 0) {
+        line = FindLineWithSymbol(m_lines, symbol);
+    }
+    if (line >= 0) {
+        m_ui->symbolList->setCurrentRow(line);
+        m_ui->symbolList->scrollToItem(m_ui->symbolList->item(line));
     }
 }
 
@@ -206,9 +236,14 @@ void CGoToDialog::FillSymbolList() {
         items.append(FromWindows1252(line));
     }
     m_lines = std::move(built.lines);
+    m_rows = std::move(built.rows);
+    m_files.clear();
+    for (const SecurityRow& row : m_pBars->Rows()) {
+        m_files.push_back(RowFileName(row));
+    }
     m_ui->symbolList->addItems(items);
     // The current security's line, unless the user had selected another before a re-sort.
-    SelectLineStartingWith(FromWindows1252(built.currentLine));
+    SelectLineOfRow(m_pBars->GetCurrentIndex());
     ExchangeIn();
     if (QListWidgetItem* selected = m_ui->symbolList->currentItem()) {
         m_ui->symbolList->scrollToItem(selected, QAbstractItemView::PositionAtTop);

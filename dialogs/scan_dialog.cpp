@@ -23,6 +23,7 @@
 #include "platform/safe_file.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
+#include "quotes/period_bars.h"
 #include "scan/scan_table.h"
 
 namespace {
@@ -46,8 +47,6 @@ constexpr ScanExample kExamples[] = {
 };
 
 constexpr int kFixedColumns = 4;  // symbol, name, date, close
-const char* const kPeriodNames[] = {"As stored", "Daily",     "Weekly",
-                                    "Monthly",   "Quarterly", "Yearly"};
 
 }  // namespace
 
@@ -58,6 +57,22 @@ CScanDialog::CScanDialog(SettingsStore& settings, std::function<QString()> maste
     setObjectName(QStringLiteral("ScanDialog"));
     setSizeGripEnabled(true);
 
+    QLayout* question = CreateQuestion();
+    m_message = new ConditionMessage(this);
+    m_message->setObjectName(QStringLiteral("scanMessage"));
+    QLayout* buttons = CreateButtons();
+    CreateTable();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(question);
+    layout->addWidget(m_message);
+    layout->addLayout(buttons);
+    layout->addWidget(m_table, 1);
+    resize(760, 560);
+    LoadSettings();
+}
+
+// What is asked: the condition, the columns, the period and the last date.
+QLayout* CScanDialog::CreateQuestion() {
     QStringList titles;
     for (const ScanExample& example : kExamples) {
         titles << QLatin1String(example.title);
@@ -70,8 +85,12 @@ CScanDialog::CScanDialog(SettingsStore& settings, std::function<QString()> maste
     m_columns->setTabChangesFocus(true);
     m_columns->setFixedHeight(m_columns->fontMetrics().lineSpacing() * 4 + 12);
     m_period = new QComboBox(this);
-    for (const char* name : kPeriodNames) {
-        m_period->addItem(QLatin1String(name));
+    // The periods made from the whole file, in the order of their values: an item's index is its
+    // period.
+    for (const ChoiceWords<BarPeriod>& period : PeriodWords()) {
+        if (PeriodMinutes(period.value) == 0) {
+            m_period->addItem(QLatin1String(period.title));
+        }
     }
     m_useDate = new QCheckBox(QStringLiteral("On or &before"), this);
     m_date = new QDateEdit(QDate::currentDate(), this);
@@ -80,28 +99,6 @@ CScanDialog::CScanDialog(SettingsStore& settings, std::function<QString()> maste
     m_date->setDateRange(QDate(1961, 1, 1), QDate(2099, 12, 31));
     m_date->setEnabled(false);
     connect(m_useDate, &QCheckBox::toggled, m_date, &QWidget::setEnabled);
-
-    m_message = new ConditionMessage(this);
-    m_message->setObjectName(QStringLiteral("scanMessage"));
-    m_progress = new RunProgressBar(this);
-
-    m_scan = new QPushButton(QStringLiteral("&Scan"), this);
-    m_scan->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("&Cancel Scan"), this);
-    m_cancel->setEnabled(false);
-    m_save = new QPushButton(QStringLiteral("Save as &CSV..."), this);
-    m_save->setEnabled(false);
-    m_makeList = new QPushButton(QStringLiteral("Make &Watch List..."), this);
-    m_makeList->setEnabled(false);
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
-
-    m_table = new QTableWidget(this);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->verticalHeader()->setVisible(false);
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setMinimumHeight(240);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Examples:"), m_examples);
@@ -116,6 +113,24 @@ CScanDialog::CScanDialog(SettingsStore& settings, std::function<QString()> maste
     auto* periodLabel = new QLabel(QStringLiteral("&Period:"), this);
     periodLabel->setBuddy(m_period);
     form->addRow(periodLabel, when);
+    connect(m_examples, qOverload<int>(&QComboBox::activated), this, &CScanDialog::UseExample);
+    return form;
+}
+
+// Scan, Cancel with the progress between them, Save, Make Watch List and Close.
+QLayout* CScanDialog::CreateButtons() {
+    m_progress = new RunProgressBar(this);
+
+    m_scan = new QPushButton(QStringLiteral("&Scan"), this);
+    m_scan->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("&Cancel Scan"), this);
+    m_cancel->setEnabled(false);
+    m_save = new QPushButton(QStringLiteral("Save as &CSV..."), this);
+    m_save->setEnabled(false);
+    m_makeList = new QPushButton(QStringLiteral("Make &Watch List..."), this);
+    m_makeList->setEnabled(false);
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_scan);
     buttons->addWidget(m_cancel);
@@ -124,19 +139,24 @@ CScanDialog::CScanDialog(SettingsStore& settings, std::function<QString()> maste
     buttons->addWidget(m_save);
     buttons->addWidget(m_makeList);
     buttons->addWidget(close);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(m_message);
-    layout->addLayout(buttons);
-    layout->addWidget(m_table, 1);
-    resize(760, 560);
-
-    connect(m_examples, qOverload<int>(&QComboBox::activated), this, &CScanDialog::UseExample);
     connect(m_scan, &QPushButton::clicked, this, &CScanDialog::StartScan);
     connect(m_cancel, &QPushButton::clicked, this, &CScanDialog::CancelScan);
     connect(m_save, &QPushButton::clicked, this, &CScanDialog::SaveCsv);
     connect(m_makeList, &QPushButton::clicked, this, &CScanDialog::WatchListWanted);
     connect(close, &QPushButton::clicked, this, &CScanDialog::reject);
+    return buttons;
+}
+
+// The matches, one a row: choosing one charts its security.
+void CScanDialog::CreateTable() {
+    m_table = new QTableWidget(this);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->setVisible(false);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setMinimumHeight(240);
+
     connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row) {
         const QTableWidgetItem* item = row >= 0 ? m_table->item(row, 0) : nullptr;
         if (item != nullptr) {
@@ -144,7 +164,6 @@ CScanDialog::CScanDialog(SettingsStore& settings, std::function<QString()> maste
             emit SecurityChosen(m_result.matches[static_cast<std::size_t>(match)].row);
         }
     });
-    LoadSettings();
 }
 
 CScanDialog::~CScanDialog() {

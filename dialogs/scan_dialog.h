@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QLayout;
 class QPlainTextEdit;
 class RunProgressBar;
 class QPushButton;
@@ -67,6 +68,9 @@ protected:
     void reject() override;
 
 private:
+    QLayout* CreateQuestion();
+    QLayout* CreateButtons();
+    void CreateTable();
     void UseExample(int index);
     void OnScanDone();
     void FillTable();

@@ -8,24 +8,21 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgGenerator>
-#include <array>
+#include <vector>
 
 #include "codec/png_encoder.h"
 #include "platform/safe_file.h"
+#include "quotes/word_table.h"
 
 namespace {
 
-struct FormatName {
-    const char* word;
-    ChartFormat format;
+constexpr ChartFormatWords kChartFormats[] = {
+    {ChartFormat::kPng, "png", "", "PNG picture", "default"},
+    {ChartFormat::kPdf, "pdf", "", "PDF document"},
+    {ChartFormat::kSvg, "svg", "", "SVG drawing"},
+    {ChartFormat::kJpeg, "jpg", "jpeg", "JPEG picture"},
+    {ChartFormat::kBmp, "bmp", "", ""},
 };
-
-constexpr std::array<FormatName, 6> kFormatNames = {{{"png", ChartFormat::kPng},
-                                                     {"pdf", ChartFormat::kPdf},
-                                                     {"svg", ChartFormat::kSvg},
-                                                     {"jpg", ChartFormat::kJpeg},
-                                                     {"jpeg", ChartFormat::kJpeg},
-                                                     {"bmp", ChartFormat::kBmp}}};
 
 constexpr int kJpegQuality = 90;
 
@@ -86,10 +83,16 @@ bool PaintSvg(QIODevice& file, const QString& title, QSize size, const ChartPain
 
 }  // namespace
 
+std::span<const ChartFormatWords> ChartFormatTable() {
+    return kChartFormats;
+}
+
 std::optional<ChartFormat> ChartFormatNamed(const QString& word) {
-    for (const FormatName& name : kFormatNames) {
-        if (word.compare(QLatin1String(name.word), Qt::CaseInsensitive) == 0) {
-            return name.format;
+    const std::string text = word.toStdString();
+    for (const auto member : {&ChartFormatWords::word, &ChartFormatWords::otherWord}) {
+        if (const ChartFormatWords* row = FindWord(ChartFormatTable(), text, member);
+            row != nullptr && *(row->*member) != '\0') {
+            return row->value;
         }
     }
     return std::nullopt;
@@ -104,25 +107,30 @@ std::optional<ChartFormat> ChartFormatOfPath(const QString& path) {
     return ChartFormatNamed(name.mid(dot + 1));
 }
 
+std::string ChartFormatExtensions(bool othersInParentheses) {
+    std::vector<std::string> extensions;
+    for (const ChartFormatWords& row : ChartFormatTable()) {
+        extensions.push_back(std::string(".") + row.word);
+        if (*row.otherWord != '\0') {
+            const std::string other = std::string(".") + row.otherWord;
+            if (othersInParentheses) {
+                extensions.back() += " (" + other + ")";
+            } else {
+                extensions.push_back(other);
+            }
+        }
+    }
+    return JoinWords(extensions);
+}
+
 QString ChartNameRefusal(const QString& path) {
     return QStringLiteral("cannot write %1: the file name must end in %2")
-        .arg(path, QLatin1String(kChartFormatChoices));
+        .arg(path, QString::fromStdString(ChartFormatExtensions()));
 }
 
 QString ChartFormatExtension(ChartFormat format) {
-    switch (format) {
-        case ChartFormat::kPng:
-            return QStringLiteral("png");
-        case ChartFormat::kPdf:
-            return QStringLiteral("pdf");
-        case ChartFormat::kSvg:
-            return QStringLiteral("svg");
-        case ChartFormat::kJpeg:
-            return QStringLiteral("jpg");
-        case ChartFormat::kBmp:
-            return QStringLiteral("bmp");
-    }
-    return QString();
+    const ChartFormatWords* row = FindValue(ChartFormatTable(), format);
+    return row != nullptr ? QLatin1String(row->word) : QString();
 }
 
 // Draws the chart into an open file titled `title`; false when it could not be drawn.

@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <span>
+#include <string>
 
 class QPainter;
 
@@ -11,15 +13,28 @@ class QPainter;
 // writer for all of them (the command line's --render and the window's Export Chart).
 enum class ChartFormat { kPng, kPdf, kSvg, kJpeg, kBmp };
 
-// The format a file name asks for by its extension, in any letter case: .png, .pdf, .svg, .jpg or
-// .jpeg, .bmp; nothing for any other name.
+// The words of a chart format: the one the command line's --format takes and the files of the
+// format end in, another a file name may end in, and how Export Chart's list offers it.
+struct ChartFormatWords {
+    ChartFormat value;
+    const char* word;           // "jpg": --format's word and the files' extension
+    const char* otherWord;      // "jpeg": a name may end in it too; "" for none
+    const char* pictureFilter;  // Export Chart's "JPEG picture"; "" where it is not offered
+    const char* note = "";      // what the usage text says of it: "default"
+};
+// The formats, in the order the usage text and Export Chart list them.
+std::span<const ChartFormatWords> ChartFormatTable();
+
+// The format a file name asks for by its extension, in any letter case; nothing for any other
+// name.
 std::optional<ChartFormat> ChartFormatOfPath(const QString& path);
-// The format a word names: png, pdf, svg, jpg (or jpeg), bmp, in any letter case.
+// The format a word or its other word names, in any letter case.
 std::optional<ChartFormat> ChartFormatNamed(const QString& word);
 // The extension files of the format get, without the dot: "png", "pdf", "svg", "jpg", "bmp".
 QString ChartFormatExtension(ChartFormat format);
-// What a refusal says of the names that are understood.
-inline constexpr const char* kChartFormatChoices = ".png, .pdf, .svg, .jpg, .jpeg or .bmp";
+// The extensions a chart file name may end in, as a refusal lists them: ".png, .pdf, .svg, .jpg,
+// .jpeg or .bmp"; with `othersInParentheses`, as the usage text does: "... .jpg (.jpeg) or .bmp".
+std::string ChartFormatExtensions(bool othersInParentheses = false);
 // The refusal of a chart file name of no format, as the command line and Export Chart say it:
 // "cannot write chart.gif: the file name must end in .png, ...".
 QString ChartNameRefusal(const QString& path);

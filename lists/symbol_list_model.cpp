@@ -32,26 +32,23 @@ int Order(const T& a, const T& b) {
 
 }  // namespace
 
-// One reading of data files: which table rows, and how far the reading threads have come.
+// One reading of data files: which table rows, and the pass that reads them.
 struct SymbolListModel::Pass {
     unsigned generation = 0;
     std::string directory;
     std::vector<int> rows;
-    std::vector<std::string> symbols;
+    std::vector<SecurityRow> securities;
     // For a reading of changed files only: the values each row has, null where it has none.
     std::vector<std::shared_ptr<const LastValues>> previous;
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> cancelled{false};
-    bool started = false;  // the reading threads have been given the pass
+    // Last, so that it ends (its threads waited for) before the rest goes.
+    std::unique_ptr<SecurityPass> reading;
 };
 
-SymbolListModel::SymbolListModel(QObject* parent) : QAbstractTableModel(parent) {
-    m_pool.setMaxThreadCount(kReadThreads);
-}
+SymbolListModel::SymbolListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 SymbolListModel::~SymbolListModel() {
     CancelPass();
-    m_pool.waitForDone();
+    m_givenUp.clear();  // waits for the threads
 }
 
 void SymbolListModel::SetTable(SymbolTable table) {
@@ -162,12 +159,22 @@ bool SymbolListModel::HasTimes() const {
 }
 
 void SymbolListModel::CancelPass() {
+    ForgetEndedPasses();
     if (m_pass) {
-        m_pass->cancelled = true;
+        if (m_pass->reading) {
+            m_pass->reading->Cancel();
+            m_givenUp.push_back(std::move(m_pass));
+        }
         m_pass.reset();
     }
     ++m_generation;
     m_remaining = 0;
+}
+
+void SymbolListModel::ForgetEndedPasses() {
+    std::erase_if(m_givenUp, [](const std::unique_ptr<Pass>& pass) {
+        return pass->reading == nullptr || pass->reading->Finished();
+    });
 }
 
 void SymbolListModel::RefreshChanged() {
@@ -187,12 +194,12 @@ void SymbolListModel::Refresh(int tableRow) {
 
 void SymbolListModel::StartPass(std::vector<int> rows, bool onlyChanged) {
     CancelPass();
-    auto pass = std::make_shared<Pass>();
+    auto pass = std::make_unique<Pass>();
     pass->generation = m_generation;
     pass->directory = m_table.directory;
-    pass->symbols.reserve(rows.size());
+    pass->securities.reserve(rows.size());
     for (const int row : rows) {
-        pass->symbols.push_back(m_table.entries[static_cast<std::size_t>(row)].symbol);
+        pass->securities.push_back(m_table.entries[static_cast<std::size_t>(row)]);
         if (onlyChanged) {
             const std::optional<LastValues>& values = m_values[static_cast<std::size_t>(row)];
             pass->previous.push_back(values ? std::make_shared<const LastValues>(*values)
@@ -200,8 +207,8 @@ void SymbolListModel::StartPass(std::vector<int> rows, bool onlyChanged) {
         }
     }
     pass->rows = std::move(rows);
-    m_pass = pass;
     m_remaining = static_cast<int>(pass->rows.size());
+    m_pass = std::move(pass);
     if (m_remaining == 0) {
         QMetaObject::invokeMethod(
             this, [this] { emit LastValuesRead(); }, Qt::QueuedConnection);
@@ -216,53 +223,50 @@ bool SymbolListModel::event(QEvent* event) {
     if (event->type() != kStartReadingEvent) {
         return QAbstractTableModel::event(event);
     }
-    if (m_pass && !m_pass->started) {
-        LaunchReaders(m_pass);
+    if (m_pass && !m_pass->reading) {
+        LaunchReaders(*m_pass);
     }
     return true;
 }
 
-void SymbolListModel::LaunchReaders(const std::shared_ptr<Pass>& pass) {
-    pass->started = true;
-    const int threads = std::min<int>(kReadThreads, static_cast<int>(pass->rows.size()));
-    for (int thread = 0; thread < threads; ++thread) {
-        m_pool.start([this, pass] {
+void SymbolListModel::LaunchReaders(Pass& pass) {
+    // The pass outlives its threads: it waits for them before it goes.
+    pass.reading = std::make_unique<SecurityPass>(
+        static_cast<int>(pass.rows.size()),
+        [this, &pass](PassRows& rows) {
             std::vector<std::pair<int, LastValues>> batch;
             int taken = 0;  // rows looked at since the last batch, changed or not
             auto hand = [this, &pass, &batch, &taken] {
                 QMetaObject::invokeMethod(
                     this,
-                    [this, generation = pass->generation, taken, values = std::move(batch)]() {
+                    [this, generation = pass.generation, taken, values = std::move(batch)]() {
                         Take(generation, taken, values);
                     },
                     Qt::QueuedConnection);
                 batch.clear();
                 taken = 0;
             };
-            for (;;) {
-                const std::size_t i = pass->next++;
-                if (i >= pass->rows.size() || pass->cancelled) {
-                    break;
-                }
+            for (int i = 0; rows.Next(i);) {
                 ++taken;
+                const auto at = static_cast<std::size_t>(i);
                 const LastValues* previous =
-                    pass->previous.empty() ? nullptr : pass->previous[i].get();
+                    pass.previous.empty() ? nullptr : pass.previous[at].get();
                 if (previous != nullptr && StillCurrent(*previous)) {
                     continue;
                 }
                 batch.emplace_back(
-                    pass->rows[i],
-                    ReadLastValues(pass->directory, pass->symbols[i],
+                    pass.rows[at],
+                    ReadLastValues(pass.directory, pass.securities[at],
                                    previous != nullptr ? previous->dataFile : std::string()));
                 if (batch.size() == kBatchSize) {
                     hand();
                 }
             }
-            if (taken > 0 && !pass->cancelled) {
+            if (taken > 0 && !rows.Cancelled()) {
                 hand();
             }
-        });
-    }
+        },
+        kReadThreads);
 }
 
 void SymbolListModel::Take(unsigned generation, int taken,
@@ -289,7 +293,11 @@ void SymbolListModel::Take(unsigned generation, int taken,
     m_remaining -= taken;
     if (m_remaining <= 0) {
         m_remaining = 0;
-        m_pass.reset();
+        // The threads of the pass are ending: it waits for them among those given up.
+        if (m_pass) {
+            m_givenUp.push_back(std::move(m_pass));
+        }
+        ForgetEndedPasses();
         emit LastValuesRead();
     }
 }

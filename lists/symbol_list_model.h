@@ -3,32 +3,31 @@
 #include <QAbstractTableModel>
 #include <QEvent>
 #include <QSortFilterProxyModel>
-#include <QThreadPool>
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "quotes/security_pass.h"
+#include "quotes/security_table.h"
 #include "symbols/last_values.h"
 #include "symbols/symbol_pattern.h"
 
 // A quote directory's symbol table as the symbol list takes it: the directory and, in table
-// order, each security's symbol and name as stored (Windows-1252).
+// order, each security's symbol and name as stored (Windows-1252) with the entry it stands for,
+// whose file its last values are read from.
 struct SymbolTable {
-    struct Entry {
-        std::string symbol;
-        std::string name;
-    };
+    using Entry = SecurityRow;
     std::string directory;
     std::vector<Entry> entries;
 };
 
 // The rows of the symbol list: the symbol table in table order (the order Next and Previous
 // walk), or the symbols of a watch list in the order they were added, with the last values of
-// each security's data file. The values are read in the background, on two threads, after the
-// rows are shown; the cells fill in as they come. Qt Core only: how a cell looks beyond its text
-// is its CellTone, which the window turns into colours and fonts.
+// each security's data file. The values are read in the background, in one pass over the table
+// on both cores (quotes/security_pass.h), after the rows are shown; the cells fill in as they come.
+// Qt Core only: how a cell looks beyond its text is its CellTone, which the window turns into
+// colours and fonts.
 class SymbolListModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -42,7 +41,7 @@ public:
         kBarsColumn,
         kColumnCount
     };
-    static constexpr int kReadThreads = 2;
+    static constexpr int kReadThreads = kPassThreads;
 
     explicit SymbolListModel(QObject* parent = nullptr);
     ~SymbolListModel() override;
@@ -110,8 +109,11 @@ private:
     // Reads the table rows `rows` in the background; `onlyChanged`: only those whose data file
     // is not the one their values were read from.
     void StartPass(std::vector<int> rows, bool onlyChanged);
+    // Gives up the reading under way; its threads end by themselves.
     void CancelPass();
-    void LaunchReaders(const std::shared_ptr<Pass>& pass);
+    void LaunchReaders(Pass& pass);
+    // Lets go of the readings given up whose threads have ended.
+    void ForgetEndedPasses();
     static constexpr QEvent::Type kStartReadingEvent = static_cast<QEvent::Type>(QEvent::User + 20);
     // Values read by a reading thread: `taken` rows looked at, `batch` those read.
     void Take(unsigned generation, int taken, const std::vector<std::pair<int, LastValues>>& batch);
@@ -123,8 +125,8 @@ private:
     std::vector<Row> m_rows;                          // what is shown
     std::optional<std::vector<std::string>> m_list;
     bool m_showingList = false;
-    QThreadPool m_pool;
-    std::shared_ptr<Pass> m_pass;
+    std::unique_ptr<Pass> m_pass;
+    std::vector<std::unique_ptr<Pass>> m_givenUp;
     unsigned m_generation = 0;
     int m_remaining = 0;
 };

@@ -156,12 +156,7 @@ Lookup::ScanResult Lookup::CompareEntries(std::FILE* file, int count, int& first
                 firstSubdirectory = number;
             }
         } else if (Matches(entry)) {
-            MasterRecord& record = found_.master;
-            record = entry;
-            MbfToIeee(record.bytes.data() + kFirstDateOffset,
-                      record.bytes.data() + kFirstDateOffset);
-            MbfToIeee(record.bytes.data() + kLastDateOffset, record.bytes.data() + kLastDateOffset);
-            found_.extended = false;
+            found_ = LocationOfEntry(std::string(), entry);
             return ScanResult::kFound;
         }
     }
@@ -194,9 +189,7 @@ bool Lookup::FindInXmaster(const std::string& directory) {
     if (index < 0) {
         return false;
     }
-    found_.extended = true;
-    found_.xmaster = xmaster->records[static_cast<std::size_t>(index)];
-    found_.master = MasterRecordOf(found_.xmaster);
+    found_ = LocationOfEntry(std::string(), xmaster->records[static_cast<std::size_t>(index)]);
     return true;
 }
 
@@ -292,6 +285,25 @@ QuoteStatus FindMasterRecord(const std::string& directory, const std::string& ke
 QuoteStatus FindSecurity(const std::string& directory, const std::string& key,
                          SecurityLocation& found) {
     return Find(directory, key, found, true);
+}
+
+SecurityLocation LocationOfEntry(const std::string& directory, const MasterRecord& entry) {
+    SecurityLocation location;
+    location.directory = directory;
+    location.master = entry;
+    unsigned char* bytes = location.master.bytes.data();
+    MbfToIeee(bytes + kFirstDateOffset, bytes + kFirstDateOffset);
+    MbfToIeee(bytes + kLastDateOffset, bytes + kLastDateOffset);
+    return location;
+}
+
+SecurityLocation LocationOfEntry(const std::string& directory, const XmasterRecord& record) {
+    SecurityLocation location;
+    location.directory = directory;
+    location.extended = true;
+    location.xmaster = record;
+    location.master = MasterRecordOf(record);
+    return location;
 }
 
 MasterRecord MasterRecordOf(const XmasterRecord& record) {

@@ -42,6 +42,12 @@ struct SecurityLocation {
 QuoteStatus FindSecurity(const std::string& directory, const std::string& key,
                          SecurityLocation& found);
 
+// Where the security of one entry is: what FindSecurity gives when it finds that very entry, the
+// MASTER entry of `directory` (with its dates as IEEE singles) or the XMASTER record. A table row
+// read through its own entry reads its own file, never that of another row of its symbol.
+SecurityLocation LocationOfEntry(const std::string& directory, const MasterRecord& entry);
+SecurityLocation LocationOfEntry(const std::string& directory, const XmasterRecord& record);
+
 // A MASTER entry standing for an XMASTER record: record length, field count, name and symbol
 // (each cut to 16 bytes), period; file number and dates 0.
 MasterRecord MasterRecordOf(const XmasterRecord& record);

@@ -4,25 +4,20 @@
 #include <map>
 #include <string>
 
-#include "quotes/ascii_case.h"
-
 namespace {
 
-constexpr struct {
-    BarPeriod period;
-    const char* name;     // in the title and the read-out
-    const char* keyword;  // on the command line
-} kPeriods[] = {
-    {BarPeriod::kAsStored, "", "stored"},
-    {BarPeriod::kDaily, "Daily", "daily"},
-    {BarPeriod::kWeekly, "Weekly", "weekly"},
-    {BarPeriod::kMonthly, "Monthly", "monthly"},
-    {BarPeriod::kQuarterly, "Quarterly", "quarterly"},
-    {BarPeriod::kYearly, "Yearly", "yearly"},
-    {BarPeriod::kMinutes5, "5-minute", "5min"},
-    {BarPeriod::kMinutes15, "15-minute", "15min"},
-    {BarPeriod::kMinutes30, "30-minute", "30min"},
-    {BarPeriod::kMinutes60, "60-minute", "60min"},
+constexpr ChoiceWords<BarPeriod> kPeriodWords[] = {
+    {BarPeriod::kAsStored, "stored", "As stored", "As &Stored",
+     "the records as the file holds them, the default"},
+    {BarPeriod::kDaily, "daily", "Daily", "&Daily"},
+    {BarPeriod::kWeekly, "weekly", "Weekly", "&Weekly"},
+    {BarPeriod::kMonthly, "monthly", "Monthly", "&Monthly"},
+    {BarPeriod::kQuarterly, "quarterly", "Quarterly", "&Quarterly"},
+    {BarPeriod::kYearly, "yearly", "Yearly", "&Yearly"},
+    {BarPeriod::kMinutes5, "5min", "5-minute", "&5 Minutes"},
+    {BarPeriod::kMinutes15, "15min", "15-minute", "15 M&inutes"},
+    {BarPeriod::kMinutes30, "30min", "30-minute", "30 Mi&nutes"},
+    {BarPeriod::kMinutes60, "60min", "60-minute", "60 Minu&tes"},
 };
 
 constexpr struct {
@@ -82,23 +77,22 @@ long KeyOf(const PriceBar& record, BarPeriod period) {
 
 }  // namespace
 
+std::span<const ChoiceWords<BarPeriod>> PeriodWords() {
+    return kPeriodWords;
+}
+
 const char* PeriodName(BarPeriod period) {
-    for (const auto& known : kPeriods) {
-        if (known.period == period) {
-            return known.name;
-        }
-    }
-    return "";
+    const auto* row = FindValue(PeriodWords(), period);
+    return row != nullptr && period != BarPeriod::kAsStored ? row->title : "";
 }
 
 bool ParsePeriod(std::string_view text, BarPeriod& period) {
-    for (const auto& known : kPeriods) {
-        if (EqualsIgnoringAsciiCase(text, known.keyword)) {
-            period = known.period;
-            return true;
-        }
+    const auto* row = FindWord(PeriodWords(), text);
+    if (row == nullptr) {
+        return false;
     }
-    return false;
+    period = row->value;
+    return true;
 }
 
 int PeriodMinutes(BarPeriod period) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "quotes/price_series.h"
+#include "quotes/word_table.h"
 
 // The periods a chart can be drawn at: the records as the file stores them (daily or intraday),
 // or bars of a day, a week (Monday to Sunday), a calendar month, a calendar quarter (January to
@@ -34,10 +35,13 @@ const char* IntervalName(int minutes);
 // the same day, 0 when there is none.
 int StoredIntervalMinutes(std::span<const PriceBar> records);
 
-// "Daily", "Weekly", "Monthly", "Quarterly", "Yearly", "5-minute" ...; "" as stored.
+// The words of the periods, in the order of their menu: the command line's ("stored", "daily",
+// ..., "5min"), the lists' ("As stored", "Daily", ..., "5-minute") and the menu's.
+std::span<const ChoiceWords<BarPeriod>> PeriodWords();
+// The period's name in the chart's title and read-out: "Daily", "Weekly", ..., "5-minute"; "" as
+// stored, where the chart names the interval the file stores instead.
 const char* PeriodName(BarPeriod period);
-// "stored", "daily", "weekly", "monthly", "quarterly", "yearly", "5min", "15min", "30min" or
-// "60min" (any case) into `period`; false for anything else.
+// A period's command-line word (any case) into `period`; false for anything else.
 bool ParsePeriod(std::string_view text, BarPeriod& period);
 
 // Whether the bars of `period` are the records themselves: as stored, and daily or a minute

@@ -56,6 +56,7 @@ QuoteStatus AllocPriceSeries(PriceSeries& series, int rows) {
     series.directory.clear();
     series.key.clear();
     series.dataFile.clear();
+    series.location.reset();
     series.rowCount = static_cast<std::int16_t>(rows);
     series.capacity = static_cast<std::int16_t>(rows);
     series.total = 0;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "quotes/dates.h"
 #include "quotes/format.h"
+#include "quotes/master_lookup.h"
 #include "quotes/status.h"
 
 // A strided view of one column of a series: row i is data[stride * i + offset]. Every reader of a
@@ -47,6 +49,9 @@ struct PriceSeries {
     std::string directory;  // where the last read found the security's MASTER entry
     std::string key;        // the key of the last read
     std::string dataFile;   // the data file of the last read
+    // The entry the last read went by: reading it again reads this very security, also where
+    // another one has its symbol.
+    std::optional<SecurityLocation> location;
     std::int16_t rowCount = 0;
     std::int16_t capacity = 0;
     std::int32_t total = 0;      // data records in the file last read

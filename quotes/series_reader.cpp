@@ -237,10 +237,29 @@ struct OpenedData {
     long dataRecords = 0;
 };
 
-QuoteStatus OpenSecurityData(const std::string& directory, const std::string& key, OpenedData& data,
-                             std::string* problem) {
-    if (const QuoteStatus status = FindSecurity(directory, key, data.found)) {
-        return Fail(status, problem, NotFoundProblem(status, DirectoryPrefix(directory), key));
+// The security `security` below `directory`: its entry, or the one the lookup finds by its symbol.
+QuoteStatus Locate(const std::string& directory, const SecurityRow& security,
+                   SecurityLocation& found, std::string* problem) {
+    if (security.location) {
+        found = *security.location;
+        return kQuoteOk;
+    }
+    if (const QuoteStatus status = FindSecurity(directory, security.symbol, found)) {
+        return Fail(status, problem,
+                    NotFoundProblem(status, DirectoryPrefix(directory), security.symbol));
+    }
+    return kQuoteOk;
+}
+
+// A row of no table: the key alone, found by the lookup.
+SecurityRow KeyRow(const std::string& key) {
+    return {key, {}, std::nullopt};
+}
+
+QuoteStatus OpenSecurityData(const std::string& directory, const SecurityRow& security,
+                             OpenedData& data, std::string* problem) {
+    if (const QuoteStatus status = Locate(directory, security, data.found, problem)) {
+        return status;
     }
     if (const QuoteStatus status = ShapeOf(data.found, data.shape, problem)) {
         return status;
@@ -257,8 +276,12 @@ QuoteStatus OpenSecurityData(const std::string& directory, const std::string& ke
 }  // namespace
 
 std::string SecurityDataFile(const std::string& directory, const std::string& key) {
+    return SecurityDataFile(directory, KeyRow(key));
+}
+
+std::string SecurityDataFile(const std::string& directory, const SecurityRow& security) {
     SecurityLocation found;
-    if (FindSecurity(directory, key, found) != kQuoteOk) {
+    if (Locate(directory, security, found, nullptr) != kQuoteOk) {
         return {};
     }
     DataFileShape shape;
@@ -283,8 +306,14 @@ std::string NoSuchSecurityProblem(const std::string& directory, const std::strin
 
 QuoteStatus ReadPriceSeries(PriceSeries& series, const std::string& directory,
                             const std::string& key, int start, int count, std::string* problem) {
+    return ReadPriceSeries(series, directory, KeyRow(key), start, count, problem);
+}
+
+QuoteStatus ReadPriceSeries(PriceSeries& series, const std::string& directory,
+                            const SecurityRow& security, int start, int count,
+                            std::string* problem) {
     OpenedData data;
-    if (const QuoteStatus status = OpenSecurityData(directory, key, data, problem)) {
+    if (const QuoteStatus status = OpenSecurityData(directory, security, data, problem)) {
         return status;
     }
     const std::string& dataPath = data.shape.path;
@@ -302,8 +331,9 @@ QuoteStatus ReadPriceSeries(PriceSeries& series, const std::string& directory,
     series.formatTag = kFormatTagMetaStock;
     series.total = static_cast<std::int32_t>(dataRecords);
     series.directory = data.found.directory;
-    series.key = key;
+    series.key = security.symbol;
     series.dataFile = dataPath;
+    series.location = data.found;
     FillDescription(series.description, data.found.master, data.shape.layout);
     if (count == 0) {
         return kQuoteOk;
@@ -346,15 +376,21 @@ QuoteStatus ReadPriceSeries(PriceSeries& series, const std::string& directory,
 
 QuoteStatus ReadSecurityHistory(SecurityHistory& history, const std::string& directory,
                                 const std::string& key, std::string* problem) {
+    return ReadSecurityHistory(history, directory, KeyRow(key), problem);
+}
+
+QuoteStatus ReadSecurityHistory(SecurityHistory& history, const std::string& directory,
+                                const SecurityRow& security, std::string* problem) {
     history = SecurityHistory();
     OpenedData data;
-    if (const QuoteStatus status = OpenSecurityData(directory, key, data, problem)) {
+    if (const QuoteStatus status = OpenSecurityData(directory, security, data, problem)) {
         return status;
     }
     const std::string& dataPath = data.shape.path;
     history.directory = data.found.directory;
-    history.key = key;
+    history.key = security.symbol;
     history.dataFile = dataPath;
+    history.location = data.found;
     const long count = std::max(0L, data.dataRecords);
     try {
         history.description.assign(kDescriptionSize, 0);

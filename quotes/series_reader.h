@@ -5,6 +5,7 @@
 
 #include "quotes/field_layout.h"
 #include "quotes/price_series.h"
+#include "quotes/security_table.h"
 #include "quotes/status.h"
 
 // Data files F<n>.DAT: fixed-length records of 4-byte MBF fields, little-endian. Record 1 is the
@@ -34,6 +35,11 @@ inline constexpr int kMaxRecordsPerRead = 16000;
 QuoteStatus ReadPriceSeries(PriceSeries& series, const std::string& directory,
                             const std::string& key, int start, int count,
                             std::string* problem = nullptr);
+// The same for the security of a table row of `directory`: its own entry, never another of its
+// symbol (a row without an entry is looked up by its symbol).
+QuoteStatus ReadPriceSeries(PriceSeries& series, const std::string& directory,
+                            const SecurityRow& security, int start, int count,
+                            std::string* problem = nullptr);
 
 // The whole history of a security: every data record of its file (a file holds at most 65,534),
 // oldest first, a field the record lacks reading -1.0.
@@ -45,16 +51,20 @@ struct SecurityHistory {
     std::string directory;  // where the lookup found the security's MASTER entry
     std::string key;
     std::string dataFile;
+    std::optional<SecurityLocation> location;  // the entry read, as in PriceSeries
 };
 
 // Reads the whole data file of the security `key` below `directory`, with the lookups, layouts
 // and failures of ReadPriceSeries (a file without data records gives no records and kQuoteOk).
 QuoteStatus ReadSecurityHistory(SecurityHistory& history, const std::string& directory,
                                 const std::string& key, std::string* problem = nullptr);
+QuoteStatus ReadSecurityHistory(SecurityHistory& history, const std::string& directory,
+                                const SecurityRow& security, std::string* problem = nullptr);
 
 // The data file a read of the security `key` below `directory` opens (F<n>.DAT, or F<n>.MWD for
 // an XMASTER record), whether or not it exists; empty when no entry has the key.
 std::string SecurityDataFile(const std::string& directory, const std::string& key);
+std::string SecurityDataFile(const std::string& directory, const SecurityRow& security);
 
 // "no security KEY in DIR/MASTER", naming an XMASTER of the directory that could not be used.
 std::string NoSuchSecurityProblem(const std::string& directory, const std::string& key);

@@ -7,7 +7,9 @@
 enum class CommandGroup { kNone, kPeriod, kStyle, kScale };
 
 // The program's commands: menu text, status-bar prompt and tool tip (the prompt's text after
-// "\n"), keys, and the choice a command makes within its group, from one table.
+// "\n"), keys, and the choice a command makes within its group, from one table. A command of a
+// group takes the words of its menu item from its choice's word table (a period's, a style's, a
+// scale's menu text); its `menuText` holds only the shortcut the menu shows after them.
 struct CommandInfo {
     int id;
     const char* menuText;   // "\t" separates the shortcut shown in the menu

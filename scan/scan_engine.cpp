@@ -1,17 +1,12 @@
 #include "scan/scan_engine.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <limits>
-#include <mutex>
-#include <thread>
+#include <optional>
 
-#include "quotes/emaster.h"
 #include "quotes/master_table.h"
 #include "quotes/quote_file.h"
-#include "quotes/xmaster.h"
 
 namespace {
 
@@ -45,22 +40,8 @@ bool ReadScanDirectory(const std::string& masterPath, ScanDirectory& directory,
         problem = table.problem.empty() ? "cannot read " + masterPath : table.problem;
         return false;
     }
-    ScanDirectory read;
-    read.directory = DirectoryOf(masterPath);
-    const std::string prefix = Prefix(read.directory);
-    const std::vector<std::string> longNames =
-        ReadEmasterNames(FindFileNoCase(prefix, "EMASTER"), table);
-    for (std::size_t row = 0; row < table.entries.size(); ++row) {
-        const MasterRecord& entry = table.entries[row];
-        read.securities.push_back(
-            {TableSymbol(entry), longNames[row].empty() ? TableName(entry) : longNames[row]});
-    }
-    XmasterTable xmaster;
-    ReadXmasterFile(FindFileNoCase(prefix, "XMASTER"), xmaster);
-    for (const XmasterRecord& record : xmaster.records) {
-        read.securities.push_back({record.symbol, record.name});
-    }
-    directory = std::move(read);
+    directory.directory = DirectoryOf(masterPath);
+    directory.securities = SecurityRowsOf(Prefix(directory.directory), table);
     return true;
 }
 
@@ -71,7 +52,7 @@ SecurityScanner::Outcome SecurityScanner::Scan(const std::string& directory,
                                                const ScanSecurity& security, ScanMatch& match,
                                                std::string& problem) {
     m_evaluated = {};
-    if (ReadSecurityHistory(m_history, directory, security.symbol, &problem) != kQuoteOk) {
+    if (ReadSecurityHistory(m_history, directory, security, &problem) != kQuoteOk) {
         if (problem.empty()) {
             problem = "cannot read the security's data";
         }
@@ -119,85 +100,40 @@ SecurityScanner::Outcome SecurityScanner::Scan(const std::string& directory,
 ScanResult RunScan(const ScanDirectory& directory, const ScanQuery& query,
                    const ScanSettings& settings, ScanControl* control, int threads,
                    const std::function<void(int, int)>& progress, int intervalMs) {
-    ScanControl own;
-    ScanControl& shared = control != nullptr ? *control : own;
     const int total = static_cast<int>(directory.securities.size());
-    shared.total = total;
-    shared.done = 0;
-    threads = std::clamp(threads, 1, std::max(1, total));
-
-    // Each thread takes the next row to scan; its results go to lists of its own, merged in row
-    // order at the end.
-    std::atomic<int> next{0};
-    std::vector<ScanResult> parts(static_cast<std::size_t>(threads));
-    std::mutex mutex;
-    std::condition_variable finished;
-    int running = threads;
-    auto work = [&](ScanResult& part) {
-        SecurityScanner scanner(query, settings);
-        ScanMatch match;
-        std::string problem;
-        for (;;) {
-            if (shared.cancel) {
-                part.cancelled = true;
-                break;
-            }
-            const int row = next++;
-            if (row >= total) {
-                break;
-            }
-            problem.clear();
-            switch (scanner.Scan(directory.directory,
-                                 directory.securities[static_cast<std::size_t>(row)], match,
-                                 problem)) {
-                case SecurityScanner::Outcome::kMatch:
-                    match.row = row;
-                    part.matches.push_back(match);
-                    break;
-                case SecurityScanner::Outcome::kFailed:
-                    part.failures.push_back({row, problem});
-                    break;
-                case SecurityScanner::Outcome::kNoMatch:
-                    break;
-            }
-            ++part.scanned;
-            ++shared.done;
-        }
-        const std::lock_guard<std::mutex> lock(mutex);
-        --running;
-        finished.notify_all();
-    };
-    std::vector<std::thread> workers;
-    for (int i = 0; i < threads; ++i) {
-        workers.emplace_back(work, std::ref(parts[static_cast<std::size_t>(i)]));
-    }
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        while (running > 0) {
-            finished.wait_for(lock, std::chrono::milliseconds(std::max(1, intervalMs)));
-            if (progress && running > 0) {
-                lock.unlock();
-                progress(shared.done, total);
-                lock.lock();
-            }
-        }
-    }
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
+    // Each row's match at its place: the matches come out in row order.
+    std::vector<std::optional<ScanMatch>> found(static_cast<std::size_t>(total));
+    const PassOutcome outcome =
+        RunSecurityPass(total,
+                        [&] {
+                            return [&, scanner = SecurityScanner(query, settings),
+                                    match = ScanMatch()](int row, std::string& problem) mutable {
+                                const auto at = static_cast<std::size_t>(row);
+                                switch (scanner.Scan(directory.directory, directory.securities[at],
+                                                     match, problem)) {
+                                    case SecurityScanner::Outcome::kMatch:
+                                        match.row = row;
+                                        found[at] = match;
+                                        return true;
+                                    case SecurityScanner::Outcome::kFailed:
+                                        return false;
+                                    case SecurityScanner::Outcome::kNoMatch:
+                                        return true;
+                                }
+                                return true;
+                            };
+                        },
+                        {threads, control, progress, intervalMs});
     ScanResult result;
-    for (ScanResult& part : parts) {
-        result.matches.insert(result.matches.end(), std::make_move_iterator(part.matches.begin()),
-                              std::make_move_iterator(part.matches.end()));
-        result.failures.insert(result.failures.end(), part.failures.begin(), part.failures.end());
-        result.scanned += part.scanned;
-        result.cancelled = result.cancelled || part.cancelled;
+    for (std::optional<ScanMatch>& match : found) {
+        if (match) {
+            result.matches.push_back(std::move(*match));
+        }
     }
-    std::sort(result.matches.begin(), result.matches.end(),
-              [](const ScanMatch& a, const ScanMatch& b) { return a.row < b.row; });
-    std::sort(result.failures.begin(), result.failures.end(),
-              [](const ScanFailure& a, const ScanFailure& b) { return a.row < b.row; });
-    // A scan cancelled after its last security is a whole scan.
-    result.cancelled = result.cancelled && result.scanned < total;
+    for (const RowFailure& failure : outcome.failures) {
+        result.failures.push_back({failure.row, failure.problem});
+    }
+    result.scanned = outcome.done;
+    result.cancelled = outcome.cancelled;
     return result;
 }

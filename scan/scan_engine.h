@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <span>
 #include <string>
@@ -8,6 +7,8 @@
 
 #include "quotes/dates.h"
 #include "quotes/period_bars.h"
+#include "quotes/security_pass.h"
+#include "quotes/security_table.h"
 #include "quotes/series_reader.h"
 #include "scan/scan_evaluator.h"
 #include "scan/scan_expression.h"
@@ -15,10 +16,9 @@
 // Scanning a quote directory: every security of MASTER and XMASTER read once, at a period, and the
 // query evaluated on its last bar (or its last bar on or before a date).
 
-struct ScanSecurity {
-    std::string symbol;  // as stored (Windows-1252): the key its data is found by
-    std::string name;    // EMASTER's long name where it has one, else MASTER's or XMASTER's
-};
+// A row of the directory's table: its symbol as stored (Windows-1252), its name (EMASTER's long
+// name where it has one) and the entry its data is read from, never another row's of its symbol.
+using ScanSecurity = SecurityRow;
 
 // The securities of a directory in the order the window lists them: MASTER's entries, then
 // XMASTER's records.
@@ -59,11 +59,7 @@ struct ScanResult {
 };
 
 // Progress and cancel of a running scan, shared with the threads that run it.
-struct ScanControl {
-    std::atomic<int> done{0};
-    std::atomic<int> total{0};
-    std::atomic<bool> cancel{false};
-};
+using ScanControl = PassControl;
 
 // What one thread of a scan keeps from one security to the next: the history read, the bars made
 // of it and the evaluator's storage.
@@ -93,9 +89,10 @@ private:
     ScanEvaluator m_evaluator;
 };
 
-// Scans every security of `directory` on `threads` threads (at least one). The calling thread
-// waits and calls `progress` (securities done, securities in all) about every `intervalMs`;
-// `control`, when given, counts the securities done and stops the scan when asked.
+// Scans every security of `directory` in one pass (quotes/security_pass.h) on `threads` threads
+// (at least one). The calling thread waits and calls `progress` (securities done, securities in
+// all) about every `intervalMs`; `control`, when given, counts the securities done and stops the
+// scan when asked.
 ScanResult RunScan(const ScanDirectory& directory, const ScanQuery& query,
                    const ScanSettings& settings, ScanControl* control = nullptr, int threads = 2,
                    const std::function<void(int, int)>& progress = {}, int intervalMs = 100);

@@ -5,27 +5,33 @@
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
 
-ChartViewSettings ReadChartViewSettings(const SettingsStore& settings) {
+ChartViewSettings ReadChartViewSettings(const SettingsStore& settings, const ChartLooks& looks) {
     const QString section = QLatin1String(SettingsKeys::kChartView);
+    const auto number = [&](const char* key) {
+        return settings.GetInt(section, QLatin1String(key), 0);
+    };
     ChartViewSettings view;
-    const int period = settings.GetInt(section, QLatin1String(SettingsKeys::kPeriod), 0);
-    if (period >= 0 && period <= static_cast<int>(kLastPeriod)) {
-        view.period = static_cast<BarPeriod>(period);
-    }
-    view.crosshair = settings.GetInt(section, QLatin1String(SettingsKeys::kCrosshair), 0) != 0;
-    view.style = StyleFromNumber(settings.GetInt(section, QLatin1String(SettingsKeys::kStyle), 0));
-    view.scale = ScaleFromNumber(settings.GetInt(section, QLatin1String(SettingsKeys::kScale), 0));
-    view.axisLabels = settings.GetInt(section, QLatin1String(SettingsKeys::kAxisLabels), 0) != 0;
-    view.grid = settings.GetInt(section, QLatin1String(SettingsKeys::kGrid), 0) != 0;
+    const auto* period =
+        FindValue(PeriodWords(), static_cast<BarPeriod>(number(SettingsKeys::kPeriod)));
+    view.period = period != nullptr ? period->value : BarPeriod::kAsStored;
+    view.crosshair = number(SettingsKeys::kCrosshair) != 0;
+    view.looks = looks;
+    view.looks.style = StyleFromNumber(number(SettingsKeys::kStyle));
+    view.looks.scale = ScaleFromNumber(number(SettingsKeys::kScale));
+    view.looks.axisLabels = number(SettingsKeys::kAxisLabels) != 0;
+    view.looks.grid = number(SettingsKeys::kGrid) != 0;
     return view;
 }
 
 void StoreChartViewSettings(const ChartViewSettings& view, SettingsStore& settings) {
     const QString section = QLatin1String(SettingsKeys::kChartView);
-    settings.SetInt(section, QLatin1String(SettingsKeys::kPeriod), static_cast<int>(view.period));
-    settings.SetInt(section, QLatin1String(SettingsKeys::kCrosshair), view.crosshair ? 1 : 0);
-    settings.SetInt(section, QLatin1String(SettingsKeys::kStyle), static_cast<int>(view.style));
-    settings.SetInt(section, QLatin1String(SettingsKeys::kScale), static_cast<int>(view.scale));
-    settings.SetInt(section, QLatin1String(SettingsKeys::kAxisLabels), view.axisLabels ? 1 : 0);
-    settings.SetInt(section, QLatin1String(SettingsKeys::kGrid), view.grid ? 1 : 0);
+    const auto store = [&](const char* key, int number) {
+        settings.SetInt(section, QLatin1String(key), number);
+    };
+    store(SettingsKeys::kPeriod, static_cast<int>(view.period));
+    store(SettingsKeys::kCrosshair, view.crosshair ? 1 : 0);
+    store(SettingsKeys::kStyle, static_cast<int>(view.looks.style));
+    store(SettingsKeys::kScale, static_cast<int>(view.looks.scale));
+    store(SettingsKeys::kAxisLabels, view.looks.axisLabels ? 1 : 0);
+    store(SettingsKeys::kGrid, view.looks.grid ? 1 : 0);
 }

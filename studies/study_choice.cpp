@@ -92,15 +92,6 @@ bool InRange(const StudyParameter& parameter, double value) {
 }
 
 // "sma, ema, ... and roc".
-std::string KeywordList() {
-    const std::vector<StudyRow>& rows = StudyRows();
-    std::string list;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        list += (i == 0 ? "" : i + 1 == rows.size() ? " and " : ", ") + rows[i].keyword;
-    }
-    return list;
-}
-
 std::vector<std::string_view> CommaFields(std::string_view text) {
     std::vector<std::string_view> fields;
     for (;;) {
@@ -213,7 +204,8 @@ bool ParseStudyText(std::string_view text, StudyChoice& study, std::string& erro
     const auto colon = text.find(':');
     const std::optional<StudyKind> kind = FindStudyKind(text.substr(0, colon));
     if (!kind) {
-        error = named + "a study is one of " + KeywordList() +
+        error = named + "a study is one of " +
+                WordsOf(std::span<const StudyRow>(StudyRows()), &StudyRow::keyword, " and ") +
                 ", with its parameters after a colon (rsi:14)";
         return false;
     }

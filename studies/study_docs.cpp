@@ -14,12 +14,8 @@ std::string NumberText(double value) {
 }
 
 // "a", "a and b", "a, b and c" (or "or" for `last`).
-std::string Listed(const std::vector<std::string>& items, const char* last = " and ") {
-    std::string text;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        text += (i == 0 ? "" : i + 1 == items.size() ? last : ", ") + items[i];
-    }
-    return text;
+std::string Listed(const std::vector<std::string>& items, std::string_view last = " and ") {
+    return JoinWords(items, last);
 }
 
 // "N,K"; "" for a study without parameters.

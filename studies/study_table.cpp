@@ -1,6 +1,5 @@
 #include "studies/study_table.h"
 
-#include "quotes/ascii_case.h"
 #include "studies/study_kernels.h"
 
 // The rows name only the members that differ from their defaults; GCC 12 takes a member left to
@@ -242,11 +241,10 @@ const char* StudyFieldName(FieldRole field) {
 }
 
 std::optional<StudyKind> FindStudyKind(std::string_view keyword) {
-    const std::vector<StudyRow>& rows = StudyRows();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (EqualsIgnoringAsciiCase(keyword, rows[i].keyword)) {
-            return static_cast<StudyKind>(i);
-        }
+    const std::span<const StudyRow> rows = StudyRows();
+    const StudyRow* row = FindWord(rows, keyword, &StudyRow::keyword);
+    if (row == nullptr) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return static_cast<StudyKind>(row - rows.data());
 }

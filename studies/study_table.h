@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "quotes/format.h"
+#include "quotes/word_table.h"
 #include "studies/study_choice.h"
 
 // The table of studies: one row per study says everything the program knows of it (its keyword

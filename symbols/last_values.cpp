@@ -25,10 +25,16 @@ std::optional<double> LastValues::ChangePercent() const {
 
 LastValues ReadLastValues(const std::string& directory, const std::string& symbol,
                           const std::string& knownDataFile) {
+    return ReadLastValues(directory, SecurityRow{symbol, {}, std::nullopt}, knownDataFile);
+}
+
+LastValues ReadLastValues(const std::string& directory, const SecurityRow& security,
+                          const std::string& knownDataFile) {
     LastValues values;
     // The stamp is taken before the read: a change during the read then shows as a change at the
     // next look.
-    values.dataFile = !knownDataFile.empty() ? knownDataFile : SecurityDataFile(directory, symbol);
+    values.dataFile =
+        !knownDataFile.empty() ? knownDataFile : SecurityDataFile(directory, security);
     if (!values.dataFile.empty()) {
         values.stamp = FileStamp::OfPath(values.dataFile);
     }
@@ -38,7 +44,7 @@ LastValues ReadLastValues(const std::string& directory, const std::string& symbo
         return values;
     }
     const QuoteStatus status =
-        ReadPriceSeries(series, directory, symbol, -1, kRowsRead, &values.problem);
+        ReadPriceSeries(series, directory, security, -1, kRowsRead, &values.problem);
     if (status == kQuoteOk) {
         values.read = true;
         values.problem.clear();

@@ -5,6 +5,7 @@
 
 #include "quotes/dates.h"
 #include "quotes/file_stamp.h"
+#include "quotes/security_table.h"
 
 // What the symbol list shows of a security's data file: its last record's date and close, the
 // close before it, and how many records the file holds. Only the last two records are read.
@@ -28,6 +29,9 @@ struct LastValues {
 // the chart finds it (the MASTER lookup, then XMASTER). `knownDataFile`, the file an earlier read
 // found, spares a lookup.
 LastValues ReadLastValues(const std::string& directory, const std::string& symbol,
+                          const std::string& knownDataFile = {});
+// The same for a row of the directory's table: its own entry's file, never another of its symbol.
+LastValues ReadLastValues(const std::string& directory, const SecurityRow& security,
                           const std::string& knownDataFile = {});
 
 // Whether `values` still stands for its data file: the file is the one read, unchanged since.

@@ -14,8 +14,8 @@
 #include "tests/support/modal.h"
 #include "tools/quote_writer.h"
 
+#include "dialogs/goto_lines.h"
 #include "dialogs/gotodlg.h"
-#include "dialogs/symbol_list.h"
 #include "quotes/ascii_case.h"
 
 namespace {
@@ -175,6 +175,27 @@ TEST_F(DialogTest, GoToOkAndDoubleClickMakeTheChosenSecurityCurrent) {
     });
     m_document.OnGoTo(nullptr);
     EXPECT_EQ(m_document.Bars().GetCurrentIndex(), 2);
+    EXPECT_TRUE(m_notifier.messages.empty());
+}
+
+// Lines alike (one symbol and name in two files) each go to their own row, and the dialog opens
+// on the line of the row on show.
+TEST_F(DialogTest, GoToChartsTheRowOfTheLineChosenAmongLinesAlike) {
+    Open({{"IBM", "SAME"}, {"IBM", "SAME"}, {"IBM", "SAME"}});
+    for (int order : {0, 1, 2}) {
+        m_store.SetInt(QLatin1String(SettingsKeys::kGoToDialog),
+                       QLatin1String(SettingsKeys::kSorting), order);
+        for (int row : {1, 2, 0}) {
+            const int onShow = m_document.Bars().GetCurrentIndex();
+            WhenModalAppears<CGoToDialog>([onShow, row](CGoToDialog* dialog) {
+                EXPECT_EQ(dialog->List()->currentRow(), onShow);
+                dialog->List()->setCurrentRow(row);
+                dialog->findChild<QPushButton*>("okButton")->click();
+            });
+            m_document.OnGoTo(nullptr);
+            EXPECT_EQ(m_document.Bars().GetCurrentIndex(), row) << order;
+        }
+    }
     EXPECT_TRUE(m_notifier.messages.empty());
 }
 

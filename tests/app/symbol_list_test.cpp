@@ -125,6 +125,28 @@ TEST_F(SymbolListModelTest, RowsComeInTableOrderAndTheirLastValuesFillIn) {
     EXPECT_EQ(Cell("GC", SymbolListModel::kLastCloseColumn, Qt::ToolTipRole), "");
 }
 
+// Each row's last values come from its own file, also where rows share a symbol or differ from
+// each other in case only.
+TEST(SymbolListNamesakesTest, EachRowShowsItsOwnSecuritysValues) {
+    TempDir quotes;
+    WriteNamesakeDirectory(quotes.path());
+    CBars bars;
+    bars.SetMasterPath(quotes.File("MASTER").c_str());
+    ASSERT_EQ(bars.ReadMaster(), 0);
+    StyledSymbolListModel model;
+    QSignalSpy read(&model, &SymbolListModel::LastValuesRead);
+    model.SetTable(bars);
+    ASSERT_TRUE(read.wait(5000));
+    ASSERT_EQ(model.rowCount(), static_cast<int>(Namesakes().size()));
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const Namesake& meant = Namesakes()[static_cast<std::size_t>(row)];
+        const LastValues* values = model.Values(model.TableRow(row));
+        ASSERT_NE(values, nullptr) << meant.name;
+        EXPECT_EQ(values->close, meant.close) << meant.name;
+        EXPECT_EQ(values->records, meant.bars) << meant.name;
+    }
+}
+
 TEST_F(SymbolListModelTest, EachColumnSortsBothWaysWithEmptyCellsLast) {
     using Symbols = std::vector<std::string>;
     const struct {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "chart/bars.h"
+#include "chart/chart_navigator.h"
 #include "quotes/moving_average.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/recording_notifier.h"
@@ -134,3 +135,51 @@ TEST(BarsTest, AnEmptyTableLoadsNothingAndSaysNothing) {
 }
 
 }  // namespace
+
+// A symbol in several files (a daily and a weekly IBM, IBM again in XMASTER) and in several
+// letter cases (ab, AB, Ab): each row charts its own file, by Next and Previous, by its row, on a
+// reload of the table and in the whole history at a period.
+TEST(NamesakeBarsTest, EachRowChartsItsOwnSecurity) {
+    TempDir dir;
+    WriteNamesakeDirectory(dir.path());
+    RecordingNotifier notifier;
+    CBars bars(&notifier);
+    ASSERT_EQ(bars.SetMasterPath(dir.File("MASTER").c_str()), 1);
+    ASSERT_EQ(bars.ReadMaster(), 0);
+    const std::vector<Namesake>& namesakes = Namesakes();
+    ASSERT_EQ(bars.GetSymbolCount(), static_cast<int>(namesakes.size()));
+    std::vector<SecurityChange> heard;
+    bars.AddSecurityListener([&heard](SecurityChange change) { heard.push_back(change); });
+    auto expectOnShow = [&bars](const Namesake& meant) {
+        ASSERT_TRUE(bars.IsSeriesLoaded()) << meant.name;
+        EXPECT_EQ(bars.Series().rowCount, meant.bars) << meant.name;
+        EXPECT_EQ(bars.Series().close[0], meant.close) << meant.name;
+    };
+    ASSERT_EQ(bars.LoadCurrentSymbol(), 0);
+    for (std::size_t row = 1; row < namesakes.size(); ++row) {
+        bars.MoveSymbolIndex(+1);
+        expectOnShow(namesakes[row]);
+        // Another security of the same symbol is another security for whoever listens.
+        EXPECT_EQ(heard.back(), SecurityChange::kAnother) << namesakes[row].name;
+    }
+    bars.MoveSymbolIndex(-4);
+    expectOnShow(namesakes[1]);
+    ASSERT_EQ(bars.LoadRow(5), 0);
+    expectOnShow(namesakes[5]);
+    // The table read again keeps the same security on show, not the first of its symbol.
+    ASSERT_EQ(bars.LoadRow(1), 0);
+    heard.clear();
+    ASSERT_TRUE(bars.RefreshTable());
+    EXPECT_EQ(bars.GetCurrentIndex(), 1);
+    expectOnShow(namesakes[1]);
+    EXPECT_EQ(heard, std::vector<SecurityChange>{SecurityChange::kReloaded});
+    // The whole history at a period reads the file on show again.
+    ChartNavigator navigator(bars);
+    navigator.SetPeriod(BarPeriod::kWeekly, Size{800, 600});
+    const ChartHistory* history = navigator.History();
+    ASSERT_NE(history, nullptr);
+    for (const PriceBar& bar : history->Bars()) {
+        EXPECT_EQ(bar.close, namesakes[1].close);
+    }
+    EXPECT_TRUE(notifier.messages.empty());
+}

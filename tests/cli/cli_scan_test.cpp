@@ -4,16 +4,21 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/render.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/csv.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/grafton_run.h"
 #include "tests/support/shell_run.h"
 #include "tests/support/temp_dir.h"
 #include "tools/quote_writer.h"
@@ -21,31 +26,7 @@
 
 namespace {
 
-struct Ran {
-    int status;
-    std::string out;  // standard output
-    std::string err;  // standard error
-};
-
-const TempDir& ConfigDirectory() {
-    static const TempDir* config = new TempDir;
-    return *config;
-}
-
-std::string FileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-Ran Grafton(const std::string& arguments) {
-    static const TempDir* errors = new TempDir;
-    const std::string errFile = errors->File("stderr");
-    const std::string command = "XDG_CONFIG_HOME='" + ConfigDirectory().path() + "' " +
-                                std::string(GRAFTON_BINARY) + " " + arguments + " 2>'" + errFile +
-                                "'";
-    const ShellRun shell = RunShell(command);
-    return Ran{shell.status, shell.out, FileText(errFile)};
-}
+using Ran = GraftonRun;
 
 // Three securities on 30 days from 2001-01-02: UP rising from 10, DOWN falling from 50, and
 // "B,C" (a name with a comma) rising from 100 with no volume in its records.
@@ -185,15 +166,6 @@ TEST_F(ScanCommandTest, EveryTableReadsBackWithItsHeaderAsWideAsItsRows) {
 
 // ---- --dump DIR --all
 
-std::vector<std::string> Files(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(DumpAllTest, EachFileIsWhatDumpPrintsForItsSecurity) {
     TempDir sample;
     WriteSampleQuoteDirectory(sample.path());
@@ -207,7 +179,7 @@ TEST(DumpAllTest, EachFileIsWhatDumpPrintsForItsSecurity) {
         const Ran all = Grafton("--dump " + folder + " --all " + options + master);
         ASSERT_EQ(all.status, 0) << all.err;
         EXPECT_EQ(all.out, "");
-        const std::vector<std::string> files = Files(folder);
+        const std::vector<std::string> files = FileNamesIn(folder);
         ASSERT_EQ(files.size(), securities.size());
         for (std::size_t row = 0; row < files.size(); ++row) {
             // The table's symbols, in the table's order.
@@ -239,7 +211,7 @@ TEST(DumpAllTest, FailuresAreReportedInRowOrderAsTheBatchRenderReportsThem) {
                            "grafton: EVRG: " + sample.File("F5.DAT") +
                            ": No such file or directory\n" +
                            "grafton: 2 of the files could not be written\n");
-    EXPECT_EQ(Files(out.File("csv")).size(), SampleSecurities().size() - 2);
+    EXPECT_EQ(FileNamesIn(out.File("csv")).size(), SampleSecurities().size() - 2);
     EXPECT_FALSE(std::filesystem::exists(out.File("csv/002_BRNW.csv")));
     // An end before every bar fails each security as --dump fails it, writing nothing.
     run =
@@ -256,6 +228,49 @@ TEST(DumpAllTest, FailuresAreReportedInRowOrderAsTheBatchRenderReportsThem) {
     run = Grafton("--dump " + blocked + " --all " + sample.File("MASTER"));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+// A folder that goes away while the files are written (removed, or its disk unmounted) is told
+// once, not once a file, and the batch ends.
+TEST(DumpAllTest, AFolderGoneMidwayIsToldOnce) {
+    TempDir quotes, out;
+    WriteManySecurities(quotes.path(), 255, 2745, 300);
+    const std::string folder = out.File("csv");
+    const std::string errors = out.File("stderr");
+    const std::string command = "XDG_CONFIG_HOME='" + out.path() + "' " +
+                                std::string(GRAFTON_BINARY) + " --dump '" + folder + "' --all '" +
+                                quotes.File("MASTER") + "' 2>'" + errors + "' & wait $!";
+    std::FILE* shell = ::popen(command.c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    // Moved away once some files are in: every later file fails.
+    const auto filesIn = [&folder] {
+        std::error_code error;
+        std::filesystem::directory_iterator files(folder, error);
+        return error ? 0 : std::distance(files, std::filesystem::directory_iterator());
+    };
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (filesIn() < 10 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::filesystem::rename(folder, out.File("moved"));
+    const int status = ::pclose(shell);
+    const std::string err = FileText(errors);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 0) {
+        GTEST_SKIP() << "every file was written before the folder was moved";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::vector<std::string> lines = [&err] {
+        std::vector<std::string> split;
+        std::stringstream stream(err);
+        for (std::string line; std::getline(stream, line);) {
+            split.push_back(line);
+        }
+        return split;
+    }();
+    ASSERT_EQ(lines.size(), 2u) << err;
+    EXPECT_EQ(lines[0], "grafton: cannot write " + folder + ": No such file or directory");
+    EXPECT_TRUE(lines[1].ends_with(" of the files could not be written")) << lines[1];
 }
 
 }  // namespace

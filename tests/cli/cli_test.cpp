@@ -360,24 +360,44 @@ TEST_F(CommandLineTest, RenderWritesOnePngOrPdf) {
 // A symbol that no row has exactly picks the one row whose symbol it equals ignoring case; an
 // exact match comes first, and two rows that differ only in case leave the choice to the user.
 // (The data file lookup itself ignores case, so Gc and GC are given the same rows here.)
+// A name that fits several securities (a symbol twice, or in several letter cases) is refused
+// with each of them named, and each can then be asked for: the namesakes tests go further.
 TEST_F(CommandLineTest, SymbolsMatchIgnoringCaseWhenOnlyOneDoes) {
     TempDir dir;
     QuoteDirectoryWriter writer;
     const std::pair<const char*, int> securities[] = {
-        {"PX", 5}, {"Gc", 6}, {"GC", 6}, {"ES", 8}, {"ES", 9}};
+        {"PX", 5}, {"Gc", 6}, {"GC", 7}, {"ES", 8}, {"ES", 9}};
     for (const auto& [symbol, rows] : securities)
         writer.AddSecurity(SimpleSecurity(symbol, "SECURITY", rows));
     writer.Write(dir.path());
     const struct {
         const char* asked;
-        int rows;  // -1: refused
-    } cases[] = {{"px", 5},  {"PX", 5},  {"Gc", 6}, {"GC", 6},
-                 {"gc", -1}, {"gC", -1}, {"es", 8}, {"p", -1}};
+        int rows;                       // -1: no such security
+        const char* refusal = nullptr;  // several securities fit
+    } cases[] = {{"px", 5},
+                 {"PX", 5},
+                 {"Gc", 6},
+                 {"GC", 7},
+                 {"gc", 0,
+                  "gc names 2 securities: Gc (F2.DAT, SECURITY) and GC (F3.DAT, "
+                  "SECURITY); ask for one of them, such as --dump GC or --dump F3.DAT\n"},
+                 {"es", 0,
+                  "es names 2 securities: ES#1 (F4.DAT, SECURITY) and ES#2 (F5.DAT, "
+                  "SECURITY); ask for one of them, such as --dump ES#2 or --dump F5.DAT\n"},
+                 {"ES#2", 9},
+                 {"es#1", 8},
+                 {"f5", 9},
+                 {"F3.DAT", 7},
+                 {"ES#3", -1},
+                 {"p", -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked);
         const ProcessResult run =
             RunGrafton("--dump " + std::string(c.asked) + " " + dir.File("MASTER"));
-        if (c.rows < 0) {
+        if (c.refusal != nullptr) {
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.out, "grafton: " + std::string(c.refusal));
+        } else if (c.rows < 0) {
             EXPECT_EQ(run.status, 1);
             EXPECT_EQ(run.out, "grafton: no security " + std::string(c.asked) + " in " +
                                    dir.File("MASTER") + "\n");
@@ -657,6 +677,12 @@ TEST_F(CommandLineTest, ABadStudyIsRefusedByName) {
         EXPECT_EQ(Lines(run.out).size(), 1u) << run.out;
     }
     EXPECT_FALSE(std::filesystem::exists(out.File("x.png")));
+    // A page pasted in is quoted by its first 77 characters.
+    const std::string pasted = "sma:" + std::string(100000, '7');
+    const ProcessResult run = RunGrafton("--dump ACME --study " + pasted + " " + Master());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "grafton: --study bad study \"" + pasted.substr(0, 77) +
+                           "...\": each period must be a whole number from 2 to 1000\n");
 }
 
 // --render draws the studies it is given, and without --study the ones the window keeps.

@@ -60,6 +60,45 @@ TEST(DatesTest, FourDigitYearsAreAccepted) {
     EXPECT_EQ(DateFromFloat(19980630.0f), 13695);
 }
 
+// YYYY-MM-DD as the command line's --end, the scan and the drawings files write it: exactly ten
+// characters, a real day from 1961-01-01 to 2099-12-31.
+TEST(DatesTest, IsoDatesAreReadExactly) {
+    const struct {
+        const char* text;
+        DayNumber date;  // 0: refused
+    } cases[] = {
+        {"1961-01-01", 1},
+        {"2000-01-15", 14259},
+        {"2099-12-31", 50769},
+        {"2000-02-29", PackDate(2000, 2, 29)},
+        {"2024-02-29", PackDate(2024, 2, 29)},
+        {"2023-02-29", 0},  // not a leap year
+        {"2001-04-31", 0},  // April has 30 days
+        {"2001-13-01", 0},
+        {"2001-00-10", 0},
+        {"2001-01-00", 0},
+        {"1960-12-31", 0},
+        {"2100-01-01", 0},
+        {"2001-1-01", 0},
+        {"2001-01-1", 0},
+        {"2001/01/01", 0},
+        {"20010101", 0},
+        {" 2001-01-01", 0},
+        {"2001-01-01 ", 0},
+        {"2001-01-0x", 0},
+        {"+201-01-01", 0},
+        {"", 0},
+    };
+    for (const auto& c : cases) {
+        DayNumber date = 12345;
+        EXPECT_EQ(ParseIsoDate(c.text, date), c.date != 0) << c.text;
+        EXPECT_EQ(date, c.date != 0 ? c.date : 12345) << c.text;
+        if (c.date != 0) {
+            EXPECT_EQ(IsoDate(date), c.text);
+        }
+    }
+}
+
 TEST(DatesTest, PackedTimes) {
     EXPECT_EQ(TimeFromFloat(235959), 43199);
     EXPECT_EQ(TimeFromFloat(93015), 17107);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "quotes/excerpt.h"
 #include "quotes/text_encoding.h"
 
 namespace {
@@ -30,6 +31,23 @@ TEST(TextEncodingTest, EveryByteSurvivesTheWayToUtf8AndBack) {
     EXPECT_EQ(Utf8ToWindows1252(Windows1252ToUtf8(all)), all);
     EXPECT_EQ(Windows1252ToUtf8("CAF\xc9 CR\xc8ME \xe0"), "CAF\u00C9 CR\u00C8ME \u00E0");
     EXPECT_EQ(Utf8ToWindows1252("\xff\xc3"), "??");  // not UTF-8
+}
+
+// A text quoted back in a message is cut to its limit, never inside a character.
+TEST(TextEncodingTest, ExcerptsAreCutBetweenCharacters) {
+    EXPECT_EQ(Excerpt("short", 80), "short");
+    EXPECT_EQ(Excerpt(std::string(80, 'x'), 80), std::string(80, 'x'));
+    EXPECT_EQ(Excerpt(std::string(81, 'x'), 80), std::string(77, 'x') + "...");
+    // "é" is two bytes: the cut falls before it rather than inside.
+    EXPECT_EQ(Excerpt("abc\xC3\xA9"
+                      "def",
+                      7),
+              "abc...");
+    EXPECT_EQ(Excerpt("ab\xC3\xA9"
+                      "cdef",
+                      7),
+              "ab\xC3\xA9"
+              "...");
 }
 
 }  // namespace

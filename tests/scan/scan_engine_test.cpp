@@ -173,6 +173,23 @@ TEST_F(ScanDirectoryTest, SortsByAnyColumnWithRowsWithoutAValueLast) {
               "gain, far)");
 }
 
+// Tools > Scan and --scan evaluate each row on its own file: the weekly IBM on the weekly's
+// closes, ab, AB and Ab each on theirs.
+TEST(ScanDirectoryRead, EachRowIsScannedOnItsOwnSecurity) {
+    TempDir dir;
+    WriteNamesakeDirectory(dir.path());
+    ScanDirectory directory;
+    std::string problem;
+    ASSERT_TRUE(ReadScanDirectory(dir.File("MASTER"), directory, problem)) << problem;
+    const ScanResult result = RunScan(directory, Query("close > 0"), ScanSettings());
+    ASSERT_EQ(result.matches.size(), Namesakes().size());
+    EXPECT_TRUE(result.failures.empty());
+    for (const ScanMatch& match : result.matches) {
+        EXPECT_EQ(match.close, Namesakes()[static_cast<std::size_t>(match.row)].close)
+            << Namesakes()[static_cast<std::size_t>(match.row)].name;
+    }
+}
+
 TEST(ScanDirectoryRead, AMasterThatCannotBeReadSaysWhy) {
     TempDir dir;
     ScanDirectory directory;

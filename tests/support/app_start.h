@@ -11,8 +11,9 @@
 class Notifier;
 
 // The whole program started as a user starts it, on `file` (empty: no directory), with its
-// settings in `configDirectory` and its messages going to `notifier`; with `activate`, its window
-// brought forward and active. Null when start-up failed or the window did not become active.
+// settings in `configDirectory` and its messages going to `notifier` (null: message boxes); with
+// `activate`, its window brought forward and active. Null when start-up failed or the window did
+// not become active. The one start of the program for the tests and the benchmarks alike.
 inline std::unique_ptr<CGraftonApp> StartApp(const std::string& configDirectory, Notifier* notifier,
                                              const QString& file, bool splash = false,
                                              bool activate = true) {

@@ -90,3 +90,30 @@ std::string ManyName(int i) {
     const char* const words[] = {"GOLD", "gold", "Silver", "CORN", "COPPER", "COCOA"};
     return std::string(words[(i * 7) % 6]) + " " + std::to_string((i * 31) % 211);
 }
+
+const std::vector<Namesake>& Namesakes() {
+    static const std::vector<Namesake> namesakes = {
+        {"IBM", "IBM DAILY", 101.0f, 9, false, "F1.DAT"},
+        {"IBM", "IBM WEEKLY", 202.0f, 8, false, "F2.DAT"},
+        {"ab", "AB LOWER", 11.0f, 7, false, "F3.DAT"},
+        {"AB", "AB UPPER", 22.0f, 6, false, "F4.DAT"},
+        {"Ab", "AB MIXED", 33.0f, 5, false, "F5.DAT"},
+        {"IBM", "IBM MONTHLY", 303.0f, 4, true, "F256.MWD"},
+    };
+    return namesakes;
+}
+
+void WriteNamesakeDirectory(const std::string& directory) {
+    QuoteDirectoryWriter writer;
+    for (const Namesake& namesake : Namesakes()) {
+        SecuritySpec security = SimpleSecurity(namesake.symbol, namesake.name, namesake.bars);
+        security.bars = BarsWithCloses(
+            std::vector<float>(static_cast<std::size_t>(namesake.bars), namesake.close));
+        if (namesake.extended) {
+            writer.AddExtendedSecurity(security);
+        } else {
+            writer.AddSecurity(security);
+        }
+    }
+    writer.Write(directory);
+}

@@ -24,3 +24,17 @@ SecuritySpec IntradaySecurity(int count);
 void WriteManySecurities(const std::string& directory, int inMaster, int inXmaster, int rows);
 std::string ManySymbol(int i);
 std::string ManyName(int i);
+
+// Namesakes, as vendor directories hold them: IBM in two data files (a daily and a weekly) and in
+// XMASTER, and one symbol in three letter cases. Every bar of a security closes at its own price,
+// so that reading another of the same symbol shows.
+struct Namesake {
+    const char* symbol;
+    const char* name;
+    float close;
+    int bars;
+    bool extended;  // in XMASTER
+    const char* file;
+};
+const std::vector<Namesake>& Namesakes();
+void WriteNamesakeDirectory(const std::string& directory);

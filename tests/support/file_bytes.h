@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 // Reading and poking at the bytes of fixture files, so a corruption case stays a few lines.
 
@@ -19,3 +20,6 @@ void SetLastRecordNumber(const std::string& dataPath, int number);
 // Every regular file below `directory` (relative path -> content), for checking that nothing
 // was written.
 std::map<std::string, std::string> SnapshotTree(const std::string& directory);
+
+// The names of the entries of `folder`, sorted.
+std::vector<std::string> FileNamesIn(const std::string& folder);

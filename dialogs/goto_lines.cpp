@@ -1,4 +1,4 @@
-#include "dialogs/symbol_list.h"
+#include "dialogs/goto_lines.h"
 
 #include <algorithm>
 #include <numeric>
@@ -19,6 +19,8 @@ SymbolLines BuildSymbolLines(const CBars& bars, int sortOrder) {
     }
     if (sortOrder == 0) {
         result.lines = std::move(lines);
+        result.rows.resize(result.lines.size());
+        std::iota(result.rows.begin(), result.rows.end(), 0);
         return result;
     }
     // Inserting each line before the first greater one is a stable sort by key; sorting the rows
@@ -37,6 +39,7 @@ SymbolLines BuildSymbolLines(const CBars& bars, int sortOrder) {
     result.lines.reserve(lines.size());
     for (std::size_t row : order) {
         result.lines.push_back(std::move(lines[row]));
+        result.rows.push_back(static_cast<int>(row));
     }
     return result;
 }

@@ -14,6 +14,7 @@ class CBars;
 
 struct SymbolLines {
     std::vector<std::string> lines;
+    std::vector<int> rows;    // each line's row of the table: the security it charts
     std::string currentLine;  // the line of the engine's current row
 };
 SymbolLines BuildSymbolLines(const CBars& bars, int sortOrder);
