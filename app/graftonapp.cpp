@@ -255,6 +255,7 @@ void CGraftonApp::ConnectCommands() {
     onDialog(ID_VIEW_OPTIONS, [this] { m_document->OnViewOptions(m_frame.get()); });
     onDialog(ID_VIEW_STUDIES, [this] { m_document->OnStudies(m_frame.get()); });
     on(ID_TOOLS_SCAN, [this] { OnToolsScan(); });
+    on(ID_TOOLS_BACKTEST, [this] { OnToolsBacktest(); });
     QObject::connect(&frame, &CMainFrame::RecentFileChosen, &frame,
                      [this](const QString& path) { OpenDocumentFile(path); });
     QObject::connect(&frame, &CMainFrame::FileDropped, &frame,

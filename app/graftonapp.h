@@ -7,6 +7,7 @@
 
 #include "app/export_commands.h"
 #include "app/print_orientation.h"
+#include "dialogs/backtest_dialog.h"
 #include "dialogs/scan_dialog.h"
 #include "settings/recent_files.h"
 
@@ -54,6 +55,10 @@ public:
     // Tools > Scan: the one scan dialog of the window, shown and brought to the front.
     void OnToolsScan();
     CScanDialog* ScanDialog() const { return m_scanDialog; }
+    // Tools > Backtest: the one backtest dialog of the window, shown and brought to the front
+    // (app/backtest_window.cpp).
+    void OnToolsBacktest();
+    CBacktestDialog* BacktestDialog() const { return m_backtestDialog; }
 
     CGraftonDoc& Document() { return *m_document; }
     CMainFrame& Frame() { return *m_frame; }
@@ -98,4 +103,5 @@ private:
     std::unique_ptr<SplashLifetime> m_splash;
     QPointer<HelpWindow> m_help;
     QPointer<CScanDialog> m_scanDialog;
+    QPointer<CBacktestDialog> m_backtestDialog;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/graftonapp.h"
+#include "cli/backtest_command.h"
 #include "cli/cli.h"
 #include "cli/command_line.h"
 #include "cli/dump_all.h"
@@ -108,6 +109,8 @@ int main(int argc, char** argv) {
                                 : RunDump(line.dumpSymbol, line.masterPath, line.history);
         case RunMode::kScan:
             return RunScanCommand(line.scan);
+        case RunMode::kBacktest:
+            return RunBacktestCommand(line.backtest);
         case RunMode::kRender:
             return RunRender(line.render);
         default:

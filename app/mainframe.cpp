@@ -117,6 +117,7 @@ void CMainFrame::CreateActions() {
     CreateHistoryActions();
     CreateAction(ID_VIEW_STUDIES);
     CreateAction(ID_TOOLS_SCAN);
+    CreateAction(ID_TOOLS_BACKTEST);
     // Save has no handler: nothing of a quote directory is ever written by it.
     Action(ID_FILE_SAVE)->setEnabled(false);
     // Shortcuts without a menu item still need the window to know them.
@@ -224,6 +225,7 @@ void CMainFrame::CreateMenus() {
 
     QMenu* toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
     toolsMenu->addAction(Action(ID_TOOLS_SCAN));
+    toolsMenu->addAction(Action(ID_TOOLS_BACKTEST));
 
     QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     helpMenu->addAction(Action(ID_HELP_INDEX));
@@ -373,6 +375,7 @@ void CMainFrame::UpdateCommandUI() {
     Action(ID_VIEW_SLIDESHOW)->setEnabled(loaded && (view == nullptr || !view->SlideShowActive()));
     Action(ID_FILE_SAVE)->setEnabled(false);
     Action(ID_TOOLS_SCAN)->setEnabled(bars.GetSymbolCount() > 0);
+    Action(ID_TOOLS_BACKTEST)->setEnabled(bars.GetSymbolCount() > 0);
     UpdateLookCommands();
 }
 

@@ -153,6 +153,10 @@ std::string BacktestEquityCsv(const BacktestPrices& prices, const BacktestRun& r
     return out;
 }
 
+std::span<const char* const> BacktestTableColumns() {
+    return kTableColumns;
+}
+
 std::string BacktestTableHeader() {
     std::string out;
     CsvLineWriter csv(out);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,8 @@ std::string BacktestEquityCsv(const BacktestPrices& prices, const BacktestRun& r
 // Start, End, Return [%], Buy & Hold Return [%], Return (Ann.) [%], Sharpe Ratio,
 // Max. Drawdown [%], # Trades, Win Rate [%], Profit Factor, Exposure Time [%], Equity Final [$].
 std::string BacktestTableHeader();
+// The statistics of that table after the symbol and the name, by their names.
+std::span<const char* const> BacktestTableColumns();
 // A row of that table, the symbol and the name as UTF-8 text.
 std::string BacktestTableRow(std::string_view symbol, std::string_view name,
                              const BacktestStatistics& stats, bool intraday);

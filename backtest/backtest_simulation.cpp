@@ -151,20 +151,20 @@ Orders Decide(const SignalValues& signals, std::size_t bar, double position) {
 
 }  // namespace
 
-void SimulateBacktest(const BacktestPrices& prices, const BacktestSignals& signals,
+void SimulateBacktest(const BacktestPrices& prices, const BacktestSignals& signalSeries,
                       const BacktestSettings& settings, BacktestRun& run) {
     const int count = prices.Count();
     run.trades.clear();
     run.equity.assign(static_cast<std::size_t>(count), settings.cash);
-    run.warmUp = signals.warmUp;
+    run.warmUp = signalSeries.warmUp;
     run.outOfMoney = false;
     const bool atClose = settings.fill == BacktestFill::kClose;
     const std::vector<double>& open = prices.open;
     const std::vector<double>& close = prices.close;
     Account account(prices, settings, run.trades);
-    const SignalValues values(signals);
+    const SignalValues values(signalSeries);
     Orders pending;
-    for (int i = signals.warmUp + 1; i < count; ++i) {
+    for (int i = signalSeries.warmUp + 1; i < count; ++i) {
         const auto bar = static_cast<std::size_t>(i);
         if (pending.Any()) {
             // The orders of bar i - 1: at this bar's open, or at the close of the signal bar.

@@ -33,8 +33,8 @@ struct BacktestRun {
     bool outOfMoney = false;            // the equity fell to 0 and trading stopped there
 };
 
-// Trades `signals` over `prices` with `settings` into `run` (its storage reused).
-void SimulateBacktest(const BacktestPrices& prices, const BacktestSignals& signals,
+// Trades `signalSeries` over `prices` with `settings` into `run` (its storage reused).
+void SimulateBacktest(const BacktestPrices& prices, const BacktestSignals& signalSeries,
                       const BacktestSettings& settings, BacktestRun& run);
 
 // The reference engine's "all of the equity" order size: 1 - 2^-52. Because of it, cash that is

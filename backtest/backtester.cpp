@@ -8,8 +8,8 @@ Backtester::Backtester(const BacktestRule& rule, const BacktestSettings& setting
     : m_rule(rule), m_settings(settings), m_evaluator(rule.program) {}
 
 void Backtester::Run(const BacktestBars& bars, BacktestResult& result) {
-    result.signals = EvaluateBacktestRule(m_rule, m_evaluator, bars.rows, bars.fields);
-    SimulateBacktest(bars.prices, result.signals, m_settings, result.run);
+    result.signalSeries = EvaluateBacktestRule(m_rule, m_evaluator, bars.rows, bars.fields);
+    SimulateBacktest(bars.prices, result.signalSeries, m_settings, result.run);
     result.statistics = ComputeBacktestStatistics(bars.prices, result.run);
 }
 

@@ -18,7 +18,7 @@
 
 // What a backtest of one security gives.
 struct BacktestResult {
-    BacktestSignals signals;  // into the backtester's evaluator, until its next run
+    BacktestSignals signalSeries;  // into the backtester's evaluator, until its next run
     BacktestRun run;
     BacktestStatistics statistics;
 };

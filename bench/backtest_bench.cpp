@@ -141,15 +141,15 @@ void BM_BacktestStepsOf65534Bars(benchmark::State& state) {
     const BacktestRule& rule = Rule(1);
     ScanEvaluator evaluator(rule.program);
     BacktestResult result;
-    result.signals = EvaluateBacktestRule(rule, evaluator, bars.rows, bars.fields);
-    SimulateBacktest(bars.prices, result.signals, {}, result.run);
+    result.signalSeries = EvaluateBacktestRule(rule, evaluator, bars.rows, bars.fields);
+    SimulateBacktest(bars.prices, result.signalSeries, {}, result.run);
     for (auto _ : state) {
         switch (state.range(0)) {
             case 0:
-                result.signals = EvaluateBacktestRule(rule, evaluator, bars.rows, bars.fields);
+                result.signalSeries = EvaluateBacktestRule(rule, evaluator, bars.rows, bars.fields);
                 break;
             case 1:
-                SimulateBacktest(bars.prices, result.signals, {}, result.run);
+                SimulateBacktest(bars.prices, result.signalSeries, {}, result.run);
                 break;
             default:
                 result.statistics = ComputeBacktestStatistics(bars.prices, result.run);

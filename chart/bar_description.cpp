@@ -94,6 +94,12 @@ std::string DescribeBar(const ChartPicture& picture, int index) {
             }
         }
     }
+    // A backtest's fills on the bar, at the price they were made at.
+    for (const FillMark& fill : shown->fills) {
+        if (fill.bar == index) {
+            Append(text, fill.buy ? "Bought" : "Sold", StudyReadout(fill.price));
+        }
+    }
     return text;
 }
 

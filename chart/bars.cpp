@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "chart/chart_backtest.h"
 #include "platform/notifier.h"
 #include "quotes/moving_average.h"
 #include "quotes/period_bars.h"
@@ -220,6 +221,20 @@ int CBars::MoveSymbolIndex(int delta) {
     m_currentIndex = index < 0 ? 0 : static_cast<int>(index);
     LoadCurrentSymbol();
     return clamped;
+}
+
+void CBars::SetBacktest(std::shared_ptr<const ChartBacktest> backtest) {
+    m_backtest = std::move(backtest);
+    Changed();
+}
+
+std::shared_ptr<const ChartBacktest> CBars::BacktestOnShow() const {
+    if (m_backtest == nullptr || !m_seriesLoaded || !m_pathAccepted ||
+        m_backtest->directory != m_directory || m_backtest->row != m_currentIndex ||
+        m_backtest->symbol != GetSymbol(m_currentIndex)) {
+        return nullptr;
+    }
+    return m_backtest;
 }
 
 void CBars::SetViewOptions(const ViewOptions& options) {

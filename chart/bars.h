@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "quotes/price_series.h"
 #include "quotes/security_table.h"
 
+struct ChartBacktest;
 class ChartScene;
 class DeviceContext;
 class Notifier;
@@ -140,6 +142,13 @@ public:
         m_studies = std::move(studies);
         Changed();
     }
+    // A backtest's result, shown over the chart of the security it was run on (the equity and
+    // drawdown panes, an arrow at each fill, drawn from the whole history) while that security is
+    // on show; null for none. A reset leaves it alone.
+    void SetBacktest(std::shared_ptr<const ChartBacktest> backtest);
+    // The backtest shown over the security on show; null when there is none for it.
+    std::shared_ptr<const ChartBacktest> BacktestOnShow() const;
+
     // The style, the scale, the axis labels and grid and the colouring by direction the chart is
     // drawn with; the colours in it are ignored (see the look colours below).
     const ChartLooks& GetChartLooks() const { return m_looks; }
@@ -260,6 +269,7 @@ private:
     ColorSet m_screenColorSet = kDefaultScreenColors;
     ColorSet m_workingColorSet = kDefaultScreenColors;
     ChartStudies m_studies;
+    std::shared_ptr<const ChartBacktest> m_backtest;
     ChartLooks m_looks;
     LookColorSet m_lookPrint = kDefaultPrintLookColors;
     LookColorSet m_lookScreen = kDefaultScreenLookColors;

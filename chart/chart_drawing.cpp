@@ -10,6 +10,7 @@
 #include "chart/bar_styles.h"
 #include "chart/chart_legends.h"
 #include "chart/chart_scene.h"
+#include "chart/fill_marks.h"
 #include "chart/pane_drawing.h"
 #include "platform/device_context.h"
 #include "quotes/dates.h"
@@ -131,6 +132,7 @@ void ChartDrawing::Run() {
                      m_picture.Color(LookColorIndex::Grid));
         }
         DrawBars();
+        DrawFillMarks(m_dc, m_scene);
         DrawStudyPanes(m_dc, m_scene, m_details.marginFont);
         DrawLegends(m_dc, m_scene, m_details.legendBar);
         m_spreadTopEdge = TopEdgeCrowded();

@@ -19,6 +19,8 @@ void ChartHistory::Clear() {
     m_ma1Length = m_ma2Length = -1;
     m_studies.clear();
     m_studiesFor.reset();
+    m_backtest.reset();
+    m_backtestFor.reset();
 }
 
 bool ChartHistory::Update(const CBars& bars, BarPeriod period, std::string* problem) {
@@ -49,6 +51,7 @@ bool ChartHistory::Update(const CBars& bars, BarPeriod period, std::string* prob
     }
     MakeAverages(bars.GetMA1Length(), bars.GetMA2Length());
     MakeStudies(bars.Studies());
+    MakeBacktest(bars.BacktestOnShow());
     return true;
 }
 
@@ -69,6 +72,15 @@ void ChartHistory::MakeBars() {
     }
     m_ma1Length = m_ma2Length = -1;  // the averages follow the bars
     m_studiesFor.reset();            // and so do the studies
+    m_backtestFor.reset();           // and the backtest's place among them
+}
+
+void ChartHistory::MakeBacktest(std::shared_ptr<const ChartBacktest> backtest) {
+    m_backtest = std::move(backtest);
+    if (m_backtest != nullptr && m_backtest != m_backtestFor) {
+        AlignBacktest(*m_backtest, m_bars, m_seconds, m_aligned);
+        m_backtestFor = m_backtest;
+    }
 }
 
 void ChartHistory::MakeAverages(int ma1Length, int ma2Length) {
@@ -167,6 +179,9 @@ ShownBars ChartHistory::Show(int end, const ViewOptions& options) const {
             AverageOverlay(column(m_ma2), m_ma2Length, ChartColorIndex::MovingAverage2, "MA2"));
     }
     ShowStudies(shown, count);
+    if (m_backtest != nullptr) {
+        ShowBacktest(*m_backtest, m_aligned, count, shown);
+    }
     return shown;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "chart/chart_backtest.h"
 #include "chart/chart_studies.h"
 #include "chart/shown_bars.h"
 #include "chart/view_options.h"
@@ -31,6 +33,8 @@ public:
     BarPeriod Period() const { return m_period; }
     int BarCount() const { return static_cast<int>(m_bars.size()); }
     const std::vector<PriceBar>& Bars() const { return m_bars; }
+    // Each bar's time of day to the second where the bars are the records; else empty.
+    const std::vector<std::int32_t>& Seconds() const { return m_seconds; }
     const std::vector<float>& MA1() const { return m_ma1; }
     const std::vector<float>& MA2() const { return m_ma2; }
     // The engine's studies over all the bars, those the security's fields allow, in the
@@ -62,6 +66,8 @@ private:
     void MakeStudies(const ChartStudies& studies);
     // The studies' lines through bar count - 1: over the price and in panes.
     void ShowStudies(ShownBars& shown, int count) const;
+    // The engine's backtest of the security lined up with the bars, once per change of either.
+    void MakeBacktest(std::shared_ptr<const ChartBacktest> backtest);
 
     SecurityHistory m_file;
     std::optional<FileStamp> m_stamp;  // of the data file as read
@@ -76,4 +82,7 @@ private:
     std::vector<ComputedStudy> m_studies;
     std::optional<ChartStudies> m_studiesFor;  // the set m_studies were made for
     const char* m_storedInterval = "";         // "1-minute": the interval of intraday records
+    // The engine's backtest of the security on show, and the one m_aligned was made for.
+    std::shared_ptr<const ChartBacktest> m_backtest, m_backtestFor;
+    AlignedBacktest m_aligned;
 };

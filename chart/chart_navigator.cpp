@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "chart/bars.h"
+#include "chart/chart_backtest.h"
 #include "chart/chart_layout.h"
 
 ChartNavigator::ChartNavigator(CBars& bars) : m_bars(bars) {
@@ -60,8 +61,10 @@ void ChartNavigator::Clamp(Size layout) {
 }
 
 const ShownBars* ChartNavigator::Shown(Size layout) {
-    // Studies are computed over the whole history: a chart with studies is drawn from it.
-    if ((Untouched() && m_bars.Studies().empty()) || !m_bars.IsSeriesLoaded()) {
+    // Studies and a backtest's panes are made over the whole history: a chart with them is drawn
+    // from it.
+    if ((Untouched() && m_bars.Studies().empty() && m_bars.BacktestOnShow() == nullptr) ||
+        !m_bars.IsSeriesLoaded()) {
         return m_bars.Shown();
     }
     const ShownKey key{m_bars.Generation(), m_revision, layout.cx};
@@ -152,6 +155,34 @@ bool ChartNavigator::ScrollToDate(DayNumber date, std::string* problem) {
     m_pinnedEnd = m_history.LastBarOnOrBefore(date);
     Moved();
     return true;
+}
+
+void ChartNavigator::ShowSpan(std::int64_t first, std::int64_t last, Size layout) {
+    if (!HistoryReady() || m_history.BarCount() == 0) {
+        return;
+    }
+    const int count = m_history.BarCount();
+    const auto bar = [this, count](std::int64_t moment) {
+        return std::min(count - 1,
+                        FirstRowAtOrAfter(m_history.Bars(), m_history.Seconds(), moment));
+    };
+    const int from = std::min(bar(first), bar(last));
+    const int to = std::max(bar(first), bar(last));
+    const int span = to - from + 1;
+    // The span and a bar either side, at the widest spacing that shows them.
+    int spacing = Spacing();
+    while (spacing > kMinSpacing && VisibleBarCount(layout.cx, spacing) < span + 2) {
+        --spacing;
+    }
+    if (spacing != Spacing()) {
+        m_zoomSpacing = spacing == m_bars.GetBarSpace() ? 0 : spacing;
+    }
+    const int visible = std::max(1, VisibleBars(layout));
+    const int end = std::min(count - 1, to + std::max(1, (visible - span) / 2));
+    m_pinnedEnd.reset();
+    m_behind = count - 1 - end;
+    Clamp(layout);
+    Moved();
 }
 
 void ChartNavigator::ZoomBy(int steps, Size layout) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -62,6 +63,10 @@ public:
     // later), however few bars that leaves: the command line's --end. False when the file cannot
     // be read (`problem` says why).
     bool ScrollToDate(DayNumber date, std::string* problem = nullptr);
+    // Scrolls so that the bars from moment `first` to moment `last` (ChartMoment: a trade's entry
+    // and exit) are in view, in the middle where the history allows, narrowing the bars as far as
+    // it takes for them to fit (to 1 unit; beyond that the last of them are in view).
+    void ShowSpan(std::int64_t first, std::int64_t last, Size layout);
     // Wider (positive steps) or narrower, within 1 to 20 units (or the wider spacing of a fit),
     // from the stored spacing when the session has none; the newest bar in view stays.
     void ZoomBy(int steps, Size layout);

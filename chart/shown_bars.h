@@ -46,6 +46,14 @@ struct StudyPane {
     double scaleHigh = 100.0;
 };
 
+// An order of a backtest filled at a bar: an arrow whose tip stands at the price it was filled at,
+// pointing up for a purchase and down for a sale.
+struct FillMark {
+    int bar = 0;
+    double price = 0.0;
+    bool buy = true;
+};
+
 // The moving average of `length` over `values` as the chart draws it: its value exists from bar
 // length - 1 on, its segments from bar length + 1 on (never before the second bar).
 OverlayLine AverageOverlay(std::span<const float> values, int length, ChartColorIndex color,
@@ -76,6 +84,8 @@ struct ShownBars {
     // The studies drawn in panes under the price, top down; none for the chart as it has always
     // been.
     std::vector<StudyPane> panes;
+    // The fills of a backtest of the security, in bar order; none without one.
+    std::vector<FillMark> fills;
 
     int Count() const { return static_cast<int>(rows.size()); }
     // The time of day of bar `bar` in seconds: as stored, else from its packed time.

@@ -10,6 +10,7 @@
 
 #include "chart/chart_looks.h"
 #include "cli/formula_options.h"
+#include "cli/backtest_options.h"
 #include "export/chart_export.h"
 #include "quotes/excerpt.h"
 #include "quotes/period_bars.h"
@@ -26,10 +27,8 @@ struct ModeOption {
     RunMode mode;
 };
 constexpr ModeOption kModeOptions[] = {
-    {"list", RunMode::kList},
-    {"dump", RunMode::kDump},
-    {"render", RunMode::kRender},
-    {"scan", RunMode::kScan},
+    {"list", RunMode::kList}, {"dump", RunMode::kDump},         {"render", RunMode::kRender},
+    {"scan", RunMode::kScan}, {"backtest", RunMode::kBacktest},
 };
 constexpr ModeOption kInformationOptions[] = {
     {"help", RunMode::kInformation},    {"h", RunMode::kInformation}, {"?", RunMode::kInformation},
@@ -112,8 +111,10 @@ bool ReadChoice(std::span<const Row> rows, const QString& text, const char* opti
 
 // The options of the command line, added to a parser.
 struct Options {
-    QCommandLineOption list{QStringLiteral("list"),
-                            QStringLiteral("Print the symbol table of MASTER.")};
+    QCommandLineOption list{
+        QStringLiteral("list"),
+        QStringLiteral("Print the symbol table of MASTER. With --backtest, --list NAME tests the "
+                       "securities of the watch list NAME of MASTER's directory.")};
     QCommandLineOption dump{
         QStringLiteral("dump"),
         QStringLiteral("Print every record of SYMBOL's file as CSV (the whole file as stored, "
@@ -126,11 +127,12 @@ struct Options {
                        "OUT is a directory that receives one file per security.")
             .arg(Text(ChartFormatExtensions(true))),
         QStringLiteral("OUT")};
-    QCommandLineOption symbol{QStringLiteral("symbol"),
-                              QStringLiteral("With --render: the security to draw."),
-                              QStringLiteral("SYMBOL")};
+    QCommandLineOption symbol{
+        QStringLiteral("symbol"),
+        QStringLiteral("With --render: the security to draw; with --backtest: the one to test."),
+        QStringLiteral("SYMBOL")};
     QCommandLineOption all{QStringLiteral("all"),
-                           QStringLiteral("With --render or --dump: every security.")};
+                           QStringLiteral("With --render, --dump or --backtest: every security.")};
     QCommandLineOption format{
         QStringLiteral("format"),
         QStringLiteral("With --render --all: %1.").arg(Text(UsageWordsOf(ChartFormatTable()))),
@@ -142,12 +144,12 @@ struct Options {
                              QStringLiteral("With --render: paper colours and the print font.")};
     QCommandLineOption period{
         QStringLiteral("period"),
-        QStringLiteral("With --dump, --render or --scan: %1").arg(Text(PeriodUsage())),
+        QStringLiteral("With --dump, --render, --scan or --backtest: %1").arg(Text(PeriodUsage())),
         QStringLiteral("PERIOD"), QLatin1String(PeriodWords().front().word)};
     QCommandLineOption end{
         QStringLiteral("end"),
-        QStringLiteral("With --dump, --render or --scan: the newest bar is the last one on or "
-                       "before this date (YYYY-MM-DD)."),
+        QStringLiteral("With --dump, --render, --scan or --backtest: the newest bar is the last "
+                       "one on or before this date (YYYY-MM-DD)."),
         QStringLiteral("DATE")};
     QCommandLineOption study{
         QStringLiteral("study"),
@@ -195,6 +197,7 @@ struct Options {
         QStringLiteral("With --render: dates under the chart, round price labels and the grid.")};
     QCommandLineOption noSplash{QStringLiteral("no-splash"),
                                 QStringLiteral("Start the window without the splash picture.")};
+    BacktestOptions backtest;
 
     void AddTo(QCommandLineParser& parser) const {
         for (const QCommandLineOption* option :
@@ -203,6 +206,7 @@ struct Options {
               &column, &sort,   &style,  &scale,  &axes,    &noSplash}) {
             parser.addOption(*option);
         }
+        backtest.AddTo(parser);
     }
 };
 
@@ -254,8 +258,8 @@ bool ReadHistoryRequest(const QCommandLineParser& parser, const Options& options
                         CommandLine& line) {
     const bool asked = parser.isSet(options.period) || parser.isSet(options.end);
     if (asked && line.mode != RunMode::kDump && line.mode != RunMode::kRender &&
-        line.mode != RunMode::kScan) {
-        return Refuse("--period and --end go with --dump, --render or --scan");
+        line.mode != RunMode::kScan && line.mode != RunMode::kBacktest) {
+        return Refuse("--period and --end go with --dump, --render, --scan or --backtest");
     }
     const bool looksAsked =
         parser.isSet(options.style) || parser.isSet(options.scale) || parser.isSet(options.axes);
@@ -325,10 +329,30 @@ bool ReadScanCommand(const QCommandLineParser& parser, const Options& options, C
     return true;
 }
 
+bool ReadBacktestCommand(const QCommandLineParser& parser, const Options& options,
+                         CommandLine& line) {
+    if (line.mode != RunMode::kBacktest) {
+        return !options.backtest.AnyGiven(parser) ||
+               Refuse(
+                   "--buy, --sell, --short, --cover, --cash, --commission, --spread, --fill, "
+                   "--from, --trades and --equity go with --backtest");
+    }
+    BacktestCommand& command = line.backtest;
+    command.masterPath = line.masterPath;
+    command.symbol = parser.value(options.symbol);
+    command.all = parser.isSet(options.all);
+    command.range.period = line.history.period;
+    command.range.end = line.history.end;
+    std::string refusal;
+    return ReadBacktestOptions(parser, options.backtest, command, refusal) ||
+           Refuse(refusal.c_str());
+}
+
 }  // namespace
 
 RunMode PeekRunMode(int argc, char** argv) {
     RunMode mode = RunMode::kWindow;
+    bool backtest = false;
     for (int i = 1; i < argc; ++i) {
         for (const ModeOption& option : kInformationOptions) {
             if (IsOption(argv[i], option.name)) {
@@ -338,10 +362,12 @@ RunMode PeekRunMode(int argc, char** argv) {
         for (const ModeOption& option : kModeOptions) {
             if (IsOption(argv[i], option.name)) {
                 mode = option.mode;
+                backtest = backtest || mode == RunMode::kBacktest;
             }
         }
     }
-    return mode;
+    // A backtest's --list names a watch list.
+    return backtest ? RunMode::kBacktest : mode;
 }
 
 bool ParseCommandLine(const QCoreApplication& app, CommandLine& line) {
@@ -355,9 +381,9 @@ bool ParseCommandLine(const QCoreApplication& app, CommandLine& line) {
     parser.addPositionalArgument(
         QStringLiteral("MASTER"),
         QStringLiteral("The MASTER file of a quote directory; without "
-                       "--list, --dump, --render or --scan it opens in the window."),
+                       "--list, --dump, --render, --scan or --backtest it opens in the window."),
         QStringLiteral("[MASTER]"));
-    parser.process(app);
+    parser.process(BacktestArguments(app.arguments()));
 
     int modes = 0;
     for (const ModeOption& option : kModeOptions) {
@@ -366,8 +392,11 @@ bool ParseCommandLine(const QCoreApplication& app, CommandLine& line) {
             ++modes;
         }
     }
+    if (modes > 1 && line.mode == RunMode::kBacktest && parser.isSet(options.list)) {
+        return Refuse("with --backtest, --list wants the name of a watch list");
+    }
     if (modes > 1) {
-        return Refuse("--list, --dump, --render and --scan do not go together");
+        return Refuse("--list, --dump, --render, --scan and --backtest do not go together");
     }
     const QStringList positional = parser.positionalArguments();
     line.masterPath = positional.value(0);
@@ -381,7 +410,7 @@ bool ParseCommandLine(const QCoreApplication& app, CommandLine& line) {
     if (positional.size() != 1) {
         return Refuse("give exactly one MASTER file (see --help)");
     }
-    if (!ReadScanCommand(parser, options, line)) {
+    if (!ReadScanCommand(parser, options, line) || !ReadBacktestCommand(parser, options, line)) {
         return false;
     }
     line.dumpAll = line.mode == RunMode::kDump && parser.isSet(options.all);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/backtest_command.h"
 #include "cli/render.h"
 #include "cli/scan_command.h"
 
@@ -16,6 +17,7 @@ enum class RunMode {
     kDump,         // --dump SYMBOL MASTER
     kRender,       // --render OUT ... MASTER
     kScan,         // --scan EXPR ... MASTER
+    kBacktest,     // --backtest --buy EXPR ... MASTER
     kInformation,  // --help or --version
 };
 
@@ -30,8 +32,9 @@ struct CommandLine {
     QString dumpFolder;    // --dump DIR --all: the folder the files go to
     bool dumpAll = false;  // --dump DIR --all
     ScanCommand scan;
+    BacktestCommand backtest;
     RenderRequest render;
-    HistoryRequest history;  // --period and --end, for --dump, --render and --scan
+    HistoryRequest history;  // --period and --end, for --dump, --render, --scan and --backtest
     bool showSplash = true;
     QString formulasFolder;                   // --formulas DIR, or the user's Formulas folder
     std::vector<std::string> inlineFormulas;  // the names of --formula's, in their order

@@ -5,22 +5,21 @@
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QThread>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 #include <limits>
 
+#include "dialogs/condition_editor.h"
+#include "dialogs/run_progress.h"
+#include "dialogs/table_values.h"
 #include "platform/safe_file.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
@@ -55,31 +54,6 @@ constexpr int kKeptColumnLength = 2 * kMaxScanExpressionLength;
 constexpr int kMaxKeptColumns = 1000;  // more read from a file edited by hand are left out
 constexpr int kFixedColumns = 4;       // symbol, name, date, close
 
-// A table cell that sorts by the number it shows (no value below every number), or by its text.
-class ValueItem : public QTableWidgetItem {
-public:
-    ValueItem(const QString& text, double value) : QTableWidgetItem(text) {
-        setData(Qt::UserRole, std::isnan(value) ? -std::numeric_limits<double>::infinity() : value);
-        setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
-    bool operator<(const QTableWidgetItem& other) const override {
-        return data(Qt::UserRole).toDouble() < other.data(Qt::UserRole).toDouble();
-    }
-};
-
-// A column's value as the table shows it: two decimals (RSI 28.34, a change of 4.61 %), four
-// significant digits below 1 (0.001234), none from a million on.
-QString ShownValue(double value) {
-    if (std::isnan(value)) {
-        return {};
-    }
-    const double size = std::fabs(value);
-    if (size >= 1e6) {
-        return QString::number(value, 'f', 0);
-    }
-    return size >= 1.0 || size == 0.0 ? QString::number(value, 'f', 2)
-                                      : QString::number(value, 'g', 4);
-}
 
 }  // namespace
 
@@ -91,10 +65,8 @@ CScanDialog::CScanDialog(SettingsStore& settings, std::function<QString()> maste
     setSizeGripEnabled(true);
 
     QLayout* question = CreateQuestion();
-    m_message = new QLabel(this);
+    m_message = new ConditionMessage(this);
     m_message->setObjectName(QStringLiteral("scanMessage"));
-    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_message->setWordWrap(false);
     QLayout* buttons = CreateButtons();
     CreateTable();
     auto* layout = new QVBoxLayout(this);
@@ -108,17 +80,12 @@ CScanDialog::CScanDialog(SettingsStore& settings, std::function<QString()> maste
 
 // What is asked: the condition, the columns, the period and the last date.
 QLayout* CScanDialog::CreateQuestion() {
-    m_examples = new QComboBox(this);
-    m_examples->addItem(QStringLiteral("Ready examples..."));
+    QStringList titles;
     for (const ScanExample& example : kExamples) {
-        m_examples->addItem(QLatin1String(example.title));
+        titles << QLatin1String(example.title);
     }
-    m_condition = new QComboBox(this);
-    m_condition->setEditable(true);
-    m_condition->setInsertPolicy(QComboBox::NoInsert);
-    m_condition->setMinimumContentsLength(48);
-    m_condition->lineEdit()->setPlaceholderText(
-        QStringLiteral("close > sma(close, 50) and rsi(14) < 70"));
+    m_examples = MakeExamplesBox(titles, this);
+    m_condition = new ConditionBox(QStringLiteral("close > sma(close, 50) and rsi(14) < 70"), this);
     m_columns = new QPlainTextEdit(this);
     m_columns->setPlaceholderText(
         QStringLiteral("One column a line, label = expression:\n5-day change = change(close, 5)"));
@@ -157,8 +124,7 @@ QLayout* CScanDialog::CreateQuestion() {
 
 // Scan, Cancel with the progress between them, Save, Make Watch List and Close.
 QLayout* CScanDialog::CreateButtons() {
-    m_progress = new QProgressBar(this);
-    m_progress->setVisible(false);
+    m_progress = new RunProgressBar(this);
 
     m_scan = new QPushButton(QStringLiteral("&Scan"), this);
     m_scan->setDefault(true);
@@ -178,9 +144,6 @@ QLayout* CScanDialog::CreateButtons() {
     buttons->addWidget(m_save);
     buttons->addWidget(m_makeList);
     buttons->addWidget(close);
-    m_progressTimer = new QTimer(this);
-    m_progressTimer->setInterval(100);
-    connect(m_progressTimer, &QTimer::timeout, this, &CScanDialog::ShowProgress);
     connect(m_scan, &QPushButton::clicked, this, &CScanDialog::StartScan);
     connect(m_cancel, &QPushButton::clicked, this, &CScanDialog::CancelScan);
     connect(m_save, &QPushButton::clicked, this, &CScanDialog::SaveCsv);
@@ -235,7 +198,7 @@ void CScanDialog::StartScan() {
     if (m_thread != nullptr) {
         return;
     }
-    const QString condition = m_condition->currentText().trimmed();
+    const QString condition = m_condition->Condition();
     std::vector<std::string> columns;
     for (const QString& line : m_columns->toPlainText().split(QLatin1Char('\n'))) {
         if (!line.trimmed().isEmpty()) {
@@ -243,19 +206,19 @@ void CScanDialog::StartScan() {
         }
     }
     if (condition.isEmpty()) {
-        ShowMessage(QStringLiteral(
+        m_message->ShowNote(QStringLiteral(
             "Write a condition, such as close > sma(close, 50), or pick a ready example."));
         return;
     }
     std::string error;
     ScanQuery query;
     if (!ParseScanQuery(condition.toStdString(), columns, query, error)) {
-        ShowMessage(QString::fromStdString(error), true);
+        m_message->ShowFault(QString::fromStdString(error));
         return;
     }
     const QString master = m_masterPath ? m_masterPath() : QString();
     if (master.isEmpty()) {
-        ShowMessage(QStringLiteral("Open a quote directory first."));
+        m_message->ShowNote(QStringLiteral("Open a quote directory first."));
         return;
     }
     m_query = std::move(query);
@@ -266,7 +229,7 @@ void CScanDialog::StartScan() {
                      m_scanSettings.end);
     }
     StoreSettings();
-    ShowMessage(QStringLiteral("Scanning..."));
+    m_message->ShowNote(QStringLiteral("Scanning..."));
     m_table->setSortingEnabled(false);
     m_table->clear();
     m_table->setRowCount(0);
@@ -320,18 +283,11 @@ void CScanDialog::SetRunning(bool running) {
     m_cancel->setEnabled(running);
     m_save->setEnabled(!running && !m_result.matches.empty());
     m_makeList->setEnabled(m_save->isEnabled());
-    m_progress->setVisible(running);
-    m_progress->setValue(0);
     if (running) {
-        m_progressTimer->start();
+        m_progress->Start(m_control.done, m_control.total);
     } else {
-        m_progressTimer->stop();
+        m_progress->Stop();
     }
-}
-
-void CScanDialog::ShowProgress() {
-    m_progress->setMaximum(std::max(1, m_control.total.load()));
-    m_progress->setValue(m_control.done);
 }
 
 void CScanDialog::OnScanDone() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "dialogs/condition_editor.h"
 #include "scan/scan_engine.h"
 
 class QCheckBox;
@@ -13,11 +14,10 @@ class QDateEdit;
 class QLabel;
 class QLayout;
 class QPlainTextEdit;
-class QProgressBar;
+class RunProgressBar;
 class QPushButton;
 class QTableWidget;
 class QThread;
-class QTimer;
 class SettingsStore;
 
 // Tools > Scan: a condition and optional columns evaluated for every security of the open
@@ -78,7 +78,6 @@ private:
     void ShowMessage(const QString& text, bool textError = false);
     void OnScanDone();
     void FillTable();
-    void ShowProgress();
     void SetRunning(bool running);
     void LoadSettings();
     void StoreSettings();
@@ -87,19 +86,18 @@ private:
     SettingsStore& m_settings;
     std::function<QString()> m_masterPath;
     QComboBox* m_examples = nullptr;
-    QComboBox* m_condition = nullptr;
+    ConditionBox* m_condition = nullptr;
     QPlainTextEdit* m_columns = nullptr;
     QComboBox* m_period = nullptr;
     QCheckBox* m_useDate = nullptr;
     QDateEdit* m_date = nullptr;
-    QLabel* m_message = nullptr;
-    QProgressBar* m_progress = nullptr;
+    ConditionMessage* m_message = nullptr;
+    RunProgressBar* m_progress = nullptr;
     QPushButton* m_scan = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_makeList = nullptr;
     QTableWidget* m_table = nullptr;
-    QTimer* m_progressTimer = nullptr;
 
     // The scan in flight or last made: what the worker thread reads and writes.
     ScanQuery m_query;

@@ -74,6 +74,21 @@ inline constexpr const char* kScanColumn = "Column%1";
 inline constexpr const char* kScanPeriod = "Period";
 inline constexpr const char* kScanDate = "Date";
 
+// Tools > Backtest: the last conditions of each kind (Buy1, most recent, to Buy10; Sell, Short and
+// Cover alike, an empty first one for a condition left out), the cash, the commission and the
+// spread (fractions, written with every digit), the fill ("next-open" or "close") and the
+// securities of Run on List (empty for all of them, else a watch list's name).
+inline constexpr const char* kBacktestDialog = "BacktestDialog";
+inline constexpr const char* kBacktestBuy = "Buy%1";
+inline constexpr const char* kBacktestSell = "Sell%1";
+inline constexpr const char* kBacktestShort = "Short%1";
+inline constexpr const char* kBacktestCover = "Cover%1";
+inline constexpr const char* kBacktestCash = "Cash";
+inline constexpr const char* kBacktestCommission = "Commission";
+inline constexpr const char* kBacktestSpread = "Spread";
+inline constexpr const char* kBacktestFill = "Fill";
+inline constexpr const char* kBacktestList = "List";
+
 inline constexpr const char* kRecentFileList = "Recent File List";
 inline constexpr const char* kRecentFileEntry = "File%1";  // File1 to File<kRecentFileCount>
 inline constexpr int kRecentFileCount = 4;

@@ -45,6 +45,8 @@ enum CommandId : int {
     ID_VIEW_STUDIES = 32820,
     // Tools > Scan: every security of the directory against a condition.
     ID_TOOLS_SCAN = 32821,
+    // Tools > Backtest: a rule of conditions traded over a security or a list of them.
+    ID_TOOLS_BACKTEST = 32822,
     // Chart styles, price scales, axis labels and grid, and the minute periods.
     ID_VIEW_STYLE_HLC = 32801,
     ID_VIEW_STYLE_OHLC = 32802,

@@ -160,6 +160,13 @@ constexpr CommandInfo kCommands[] = {
      "every security of the directory and lists those that meet it, with columns of your own; a "
      "row selected in the list is charted.",
      "Ctrl+Shift+F"},
+    {ID_TOOLS_BACKTEST, "&Backtest...\tCtrl+Shift+B",
+     "Test a rule of buy and sell conditions over the history\nBacktest",
+     "Trades the buy, sell, short and cover conditions you write, such as cross(sma(close, 10), "
+     "sma(close, 30)), over the whole history of the security on show or of every security of a "
+     "watch list, and shows the statistics, the trades, the equity under the chart and arrows at "
+     "the fills.",
+     "Ctrl+Shift+B"},
     {ID_HELP_INDEX, "&Help Topics", "List Help topics", "Opens Grafton's help."},
     {ID_APP_ABOUT, "&About Grafton...", "Discloses my dark secret\nAbout Grafton",
      "Shows Grafton's version and its maker."},

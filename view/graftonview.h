@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -66,6 +67,9 @@ public:
     void ResetZoom();
     // The whole history in the chart's width (a double-click does it too).
     void FitHistory();
+    // The bars from moment `first` to moment `last` (a trade's entry and exit; ChartMoment) in
+    // view, narrowed where they must be to fit.
+    void ShowSpan(std::int64_t first, std::int64_t last);
     int ZoomSpacing() const;  // the session's bar spacing; 0 while it is the stored one
     // What the chart shows now, as drawn on screen.
     ChartPicture ShownPicture();

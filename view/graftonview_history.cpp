@@ -62,6 +62,11 @@ void CGraftonView::FitHistory() {
     HistoryMoved();
 }
 
+void CGraftonView::ShowSpan(std::int64_t first, std::int64_t last) {
+    m_navigator.ShowSpan(first, last, ChartSize(LayoutSize()));
+    HistoryMoved();
+}
+
 void CGraftonView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && m_bars.IsSeriesLoaded()) {
         FitHistory();

@@ -135,7 +135,8 @@ TEST_F(MainWindowTest, TitleMenusAndToolbar) {
     EXPECT_EQ(MenuTexts(menus[2]->menu()),
               (QStringList{"&Next\t->", "&Previous\t<-", "&Go To..."}));
     EXPECT_EQ(menus[3]->text(), "&Tools");
-    EXPECT_EQ(MenuTexts(menus[3]->menu()), (QStringList{"&Scan...\tCtrl+Shift+F"}));
+    EXPECT_EQ(MenuTexts(menus[3]->menu()),
+              (QStringList{"&Scan...\tCtrl+Shift+F", "&Backtest...\tCtrl+Shift+B"}));
     EXPECT_EQ(MenuTexts(menus[4]->menu()), (QStringList{"&Help Topics", "-", "&About Grafton..."}));
 
     const QToolBar* toolBar = frame.findChild<QToolBar*>();

@@ -46,6 +46,17 @@ inline std::vector<QuoteBar> WeekdayQuotes(const std::vector<float>& opens,
     return quotes;
 }
 
+// 120 weekdays of a zigzag that rises a tenth a day, each open a quarter below its close: a
+// security the moving-average cross trades many times.
+inline std::vector<QuoteBar> ZigzagQuotes() {
+    std::vector<float> opens, closes;
+    for (int i = 0; i < 120; ++i) {
+        closes.push_back(20.0f + static_cast<float>(i) * 0.1f + static_cast<float>((i * 7) % 9));
+        opens.push_back(closes.back() - 0.25f);
+    }
+    return WeekdayQuotes(opens, closes);
+}
+
 // The bars of quote records as a quote file would give them.
 inline BacktestBars BarsOf(const std::vector<QuoteBar>& quotes, bool intraday = false) {
     std::vector<PriceBar> rows;
@@ -85,6 +96,6 @@ inline BacktestResult RunRule(const BacktestRule& rule, const BacktestBars& bars
     Backtester backtester(rule, settings);
     BacktestResult result;
     backtester.Run(bars, result);
-    result.signals = {};
+    result.signalSeries = {};
     return result;
 }

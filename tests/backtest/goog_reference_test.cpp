@@ -15,6 +15,7 @@
 #include "backtest/backtest_output.h"
 #include "backtest/backtester.h"
 #include "tests/backtest/backtest_fixture.h"
+#include "tests/backtest/goog_csv.h"
 #include "tests/backtest/goog_reference.h"
 #include "tests/support/csv.h"
 #include "tests/support/temp_dir.h"
@@ -23,37 +24,6 @@
 namespace {
 
 constexpr double kTolerance = 1e-8;
-
-struct GoogRow {
-    QuoteBar quote;      // the prices rounded to float32, as a quote file holds them
-    double open, close;  // as written
-};
-
-std::vector<GoogRow> ReadGoog() {
-    std::ifstream file(GRAFTON_GOOG_CSV);
-    std::vector<GoogRow> rows;
-    std::string line;
-    std::getline(file, line);  // ",Open,High,Low,Close,Volume"
-    while (std::getline(file, line)) {
-        const std::vector<std::string> cells = CsvCells(line);
-        if (cells.size() != 6) {
-            continue;
-        }
-        GoogRow row{};
-        row.quote.year = std::stoi(cells[0].substr(0, 4));
-        row.quote.month = std::stoi(cells[0].substr(5, 2));
-        row.quote.day = std::stoi(cells[0].substr(8, 2));
-        row.open = std::strtod(cells[1].c_str(), nullptr);
-        row.close = std::strtod(cells[4].c_str(), nullptr);
-        row.quote.open = static_cast<float>(row.open);
-        row.quote.high = std::strtof(cells[2].c_str(), nullptr);
-        row.quote.low = std::strtof(cells[3].c_str(), nullptr);
-        row.quote.close = static_cast<float>(row.close);
-        row.quote.volume = std::strtof(cells[5].c_str(), nullptr);
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 struct GoogCase {
     const char* name;
@@ -155,7 +125,7 @@ void ExpectTrades(const BacktestResult& result, int count, std::span<const GoogT
 class GoogReferenceTest : public ::testing::TestWithParam<GoogCase> {
 protected:
     void SetUp() override {
-        rows_ = ReadGoog();
+        rows_ = ReadGoog(GRAFTON_GOOG_CSV);
         if (rows_.empty()) {
             GTEST_SKIP() << "no reference data at " << GRAFTON_GOOG_CSV;
         }
@@ -190,14 +160,7 @@ TEST_P(GoogReferenceTest, PricesReadFromAQuoteDirectory) {
     const GoogCase& test = GetParam();
     TempDir dir;
     QuoteDirectoryWriter writer;
-    SecuritySpec security;
-    security.symbol = "GOOG";
-    security.name = "GOOGLE";
-    security.recordLength = 24;
-    for (const GoogRow& row : rows_) {
-        security.bars.push_back(row.quote);
-    }
-    writer.AddSecurity(security);
+    writer.AddSecurity(GoogSecurity(rows_));
     writer.Write(dir.path());
 
     BacktestRule rule;

@@ -75,8 +75,8 @@ TEST_P(LookAheadTest, ARunCutAfterAnyBarAgreesWithTheWholeRunUpToThatBar) {
         SCOPED_TRACE("the first " + std::to_string(count) + " bars");
         cut.Run(BarsOf({quotes.begin(), quotes.begin() + count}), part);
         for (int signal = 0; signal < kBacktestSignalCount; ++signal) {
-            const auto wanted = all.signals.series[static_cast<std::size_t>(signal)];
-            const auto seen = part.signals.series[static_cast<std::size_t>(signal)];
+            const auto wanted = all.signalSeries.series[static_cast<std::size_t>(signal)];
+            const auto seen = part.signalSeries.series[static_cast<std::size_t>(signal)];
             ASSERT_TRUE(std::equal(seen.begin(), seen.end(), wanted.begin()))
                 << BacktestSignalName(static_cast<BacktestSignal>(signal));
         }

@@ -106,8 +106,7 @@ TEST_F(ScanCommandTest, NothingMatchingIsASuccessAndBadTextIsRefusedBeforeReadin
          "grafton: --sort volume: no such column (the columns are symbol, name, date, close)\n"},
         {"--list --column 'x = close'", "grafton: --column and --sort go with --scan\n"},
         {"--scan 'close > 1' --dump UP",
-         "grafton: --list, --dump, --render and --scan do not go "
-         "together\n"},
+         "grafton: --list, --dump, --render, --scan and --backtest do not go together\n"},
     };
     for (const auto& refusal : refusals) {
         // Refused before the directory is read: even a missing one.
