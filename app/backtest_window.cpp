@@ -26,7 +26,7 @@ void CGraftonApp::OnToolsBacktest() {
             if (bars.IsSeriesLoaded()) {
                 target.row = bars.GetCurrentIndex();
                 target.symbol = bars.GetSymbol(target.row);
-                target.name = ScanNameText({target.symbol, bars.GetName(target.row)});
+                target.name = ScanNameText({target.symbol, bars.GetName(target.row), std::nullopt});
             }
             return target;
         };

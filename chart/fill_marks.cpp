@@ -36,9 +36,8 @@ void DrawFillMarks(DeviceContext& dc, const ChartScene& scene) {
     }
     const ChartLayout& layout = scene.Layout();
     const ChartPane& price = scene.Price();
-    const ColorSet& colors = scene.Picture().colors;
-    const Brush bought{StudyLineColor(colors, kBuyPalette)};
-    const Brush sold{StudyLineColor(colors, kSellPalette)};
+    const Brush bought{StudyLineColor(scene.Picture(), kBuyPalette)};
+    const Brush sold{StudyLineColor(scene.Picture(), kSellPalette)};
     const Brush* brush = dc.CurrentBrush();
     for (const FillMark& fill : bars->fills) {
         if (fill.bar < layout.first || fill.bar > layout.last) {

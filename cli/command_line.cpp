@@ -9,8 +9,8 @@
 #include <string>
 
 #include "chart/chart_looks.h"
-#include "cli/formula_options.h"
 #include "cli/backtest_options.h"
+#include "cli/formula_options.h"
 #include "export/chart_export.h"
 #include "quotes/excerpt.h"
 #include "quotes/period_bars.h"

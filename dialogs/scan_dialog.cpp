@@ -54,7 +54,6 @@ constexpr int kKeptColumnLength = 2 * kMaxScanExpressionLength;
 constexpr int kMaxKeptColumns = 1000;  // more read from a file edited by hand are left out
 constexpr int kFixedColumns = 4;       // symbol, name, date, close
 
-
 }  // namespace
 
 CScanDialog::CScanDialog(SettingsStore& settings, std::function<QString()> masterPath,

@@ -158,9 +158,8 @@ TEST_F(ChartBacktestOnShowTest, PanesAndArrowsWhileTheSecurityIsOnShow) {
         }
         return rects;
     };
-    const ColorSet& colors = picture.colors;
-    const std::vector<Rect> bought = arrow(StudyLineColor(colors, 6));
-    const std::vector<Rect> sold = arrow(StudyLineColor(colors, 5));
+    const std::vector<Rect> bought = arrow(StudyLineColor(picture, 6));
+    const std::vector<Rect> sold = arrow(StudyLineColor(picture, 5));
     const ChartPane& price = scene.Price();
     for (const auto& [rects, fill] :
          {std::pair(bought, shown->fills[0]), {sold, shown->fills[1]}}) {
