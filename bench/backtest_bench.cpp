@@ -61,9 +61,9 @@ const LongSecurity& Long() {
         std::mt19937 random(5);
         const std::vector<QuoteBar> walk = RandomWalkQuotes(random, kLongHistory);
         // The fixtures' intraday dates and times ("FUT"), with the walk's prices.
-        SecuritySpec spec = IntradaySecurity(kLongHistory);
-        for (std::size_t i = 0; i < spec.bars.size(); ++i) {
-            QuoteBar& bar = spec.bars[i];
+        WrittenSecurity written = IntradaySecurity(kLongHistory);
+        for (std::size_t i = 0; i < written.bars.size(); ++i) {
+            QuoteBar& bar = written.bars[i];
             bar.open = walk[i].open;
             bar.high = walk[i].high;
             bar.low = walk[i].low;
@@ -71,7 +71,7 @@ const LongSecurity& Long() {
             bar.volume = walk[i].volume;
         }
         QuoteDirectoryWriter writer;
-        writer.AddSecurity(spec);
+        writer.AddSecurity(written);
         writer.Write(made->dir.path());
         SecurityHistory history;
         std::string problem;

@@ -35,7 +35,7 @@ const TempDir& Directory() {
                     !sample.subdirectory.empty()) {
                     continue;
                 }
-                SecuritySpec security = sample.security;
+                WrittenSecurity security = sample.security;
                 security.bars.erase(security.bars.begin(), security.bars.end() - 800);
                 security.symbol = security.symbol.substr(0, 4) + std::to_string(round);
                 writer.AddSecurity(security);

@@ -96,7 +96,7 @@ const TempDir& LargeDirectory() {
             const std::string symbol = i == 254    ? "LASTDAT"
                                        : i == 2999 ? "LASTMWD"
                                                    : "S" + std::to_string(i);
-            const SecuritySpec security =
+            const WrittenSecurity security =
                 SimpleSecurity(symbol, "SECURITY " + std::to_string(i), last ? 2000 : 10);
             if (i < 255) {
                 writer.AddSecurity(security);
@@ -148,7 +148,7 @@ BENCHMARK(BM_LoadMwdSecurityOf3000)->Unit(benchmark::kMicrosecond);
 // One-minute bars: 64,885 records of 32 bytes with TIME (period 'I').
 const TempDir& IntradayDirectory() {
     static const std::unique_ptr<TempDir> dir = [] {
-        SecuritySpec security = SimpleSecurity("FIB", "INTRADAY", 64885, 32);
+        WrittenSecurity security = SimpleSecurity("FIB", "INTRADAY", 64885, 32);
         security.period = kPeriodIntraday;
         security.fields = {kDateField, kTimeField,  kOpenField,   kHighField,
                            kLowField,  kCloseField, kVolumeField, kOpenInterestField};

@@ -54,7 +54,7 @@ const std::string& LargeRandomWalkDirectory() {
         QuoteDirectoryWriter writer;
         std::mt19937 random(21);
         for (int i = 0; i < kLargeDirectorySecurities; ++i) {
-            SecuritySpec security;
+            WrittenSecurity security;
             security.symbol = "S" + std::to_string(i + 1);
             security.name = "SECURITY " + std::to_string(i + 1);
             security.fields = {kDateField, kOpenField,  kHighField,

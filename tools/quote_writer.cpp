@@ -206,7 +206,7 @@ std::string EncodeXmaster(const std::vector<XmasterSpec>& records) {
     return out;
 }
 
-int QuoteDirectoryWriter::AddExtendedSecurity(const SecuritySpec& security) {
+int QuoteDirectoryWriter::AddExtendedSecurity(const WrittenSecurity& security) {
     Entry entry;
     entry.security = security;
     if (entry.security.fields.empty()) {
@@ -218,7 +218,7 @@ int QuoteDirectoryWriter::AddExtendedSecurity(const SecuritySpec& security) {
     return entry.fileNumber;
 }
 
-int QuoteDirectoryWriter::AddSecurity(const SecuritySpec& security) {
+int QuoteDirectoryWriter::AddSecurity(const WrittenSecurity& security) {
     Entry entry;
     entry.security = security;
     if (entry.security.fields.empty()) {
@@ -283,7 +283,7 @@ void QuoteDirectoryWriter::Write(const std::string& directory) const {
     }
     std::vector<XmasterSpec> extended;
     for (const Entry& entry : m_extended) {
-        const SecuritySpec& security = entry.security;
+        const WrittenSecurity& security = entry.security;
         extended.push_back({security.symbol, security.name, security.period, entry.fileNumber,
                             FieldSetOf(security.fields)});
         WriteFileBytes(prefix + "F" + std::to_string(entry.fileNumber) + ".MWD",

@@ -72,7 +72,7 @@ std::string EncodeXmaster(const std::vector<XmasterSpec>& records);
 // Writes `bytes` to `path`, creating or truncating it; throws std::runtime_error on failure.
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 
-struct SecuritySpec {
+struct WrittenSecurity {
     std::string symbol;
     std::string name;
     int recordLength = 28;
@@ -89,10 +89,10 @@ struct SecuritySpec {
 class QuoteDirectoryWriter {
 public:
     // Adds a security with the next free file number; returns that number.
-    int AddSecurity(const SecuritySpec& security);
+    int AddSecurity(const WrittenSecurity& security);
     // Adds a security to XMASTER, with the next free number from 256 on and its data in
     // F<n>.MWD; the layout comes from the fields (the record length is 4 bytes a field).
-    int AddExtendedSecurity(const SecuritySpec& security);
+    int AddExtendedSecurity(const WrittenSecurity& security);
     // Adds a "<DIR>" entry and returns the writer of that subdirectory.
     QuoteDirectoryWriter& AddSubdirectory(const std::string& name, const std::string& symbol = "");
 
@@ -103,7 +103,7 @@ public:
 private:
     struct Entry {
         MasterRecord record;
-        SecuritySpec security;
+        WrittenSecurity security;
         int fileNumber = 0;
         int child = -1;  // index into m_children for subdirectories
     };

@@ -235,7 +235,7 @@ std::vector<SampleSecurity> SampleSecurities() {
         const bool futures = listing.symbol[0] == 'C' && listing.symbol[1] == 'L';
         const bool note = listing.recordLength == 32;
         SampleSecurity sample;
-        SecuritySpec& security = sample.security;
+        WrittenSecurity& security = sample.security;
         security.symbol = listing.symbol;
         security.name = listing.name;
         security.recordLength = listing.recordLength;
@@ -290,7 +290,7 @@ std::vector<SampleSecurity> SampleSecurities() {
     for (const Listing& listing : kExtendedListings) {
         SampleSecurity sample;
         sample.extended = true;
-        SecuritySpec& security = sample.security;
+        WrittenSecurity& security = sample.security;
         security.symbol = sample.tableSymbol = listing.symbol;
         security.name = listing.name;
         security.bars = History(listing, 0xE47E0000u + static_cast<std::uint64_t>(extendedIndex),

@@ -12,7 +12,7 @@
 // one intraday). The same every time it is made.
 
 struct SampleSecurity {
-    SecuritySpec security;
+    WrittenSecurity security;
     // The table symbol that reaches it (the security's own symbol, or the symbol of the "<DIR>"
     // entry that leads to the subdirectory holding it).
     std::string tableSymbol;

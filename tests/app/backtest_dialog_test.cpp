@@ -65,12 +65,12 @@ protected:
         QuoteDirectoryWriter writer;
         writer.AddSecurity(GoogSecurity(goog));
         for (const auto& [symbol, recordLength] : {std::pair("ZIG", 24), {"CLOSES", 8}}) {
-            SecuritySpec spec;
-            spec.symbol = symbol;
-            spec.name = std::string(symbol) + ", INC";
-            spec.recordLength = recordLength;
-            spec.bars = ZigzagQuotes();
-            writer.AddSecurity(spec);
+            WrittenSecurity security;
+            security.symbol = symbol;
+            security.name = std::string(symbol) + ", INC";
+            security.recordLength = recordLength;
+            security.bars = ZigzagQuotes();
+            writer.AddSecurity(security);
         }
         writer.Write(m_quotes.path());
         m_app =

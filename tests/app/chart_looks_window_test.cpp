@@ -137,7 +137,7 @@ TEST_F(ChartLooksWindowTest, CtrlShiftLTogglesTheLogarithmicScale) {
 
 TEST_F(ChartLooksWindowTest, ALogarithmicScaleWithAZeroPriceFallsBackAndSaysSo) {
     QuoteDirectoryWriter writer;
-    SecuritySpec security = SimpleSecurity("ZZZ", "WITH A ZERO", 60);
+    WrittenSecurity security = SimpleSecurity("ZZZ", "WITH A ZERO", 60);
     security.bars[40].low = 0.0f;
     writer.AddSecurity(security);
     TempDir quotes;

@@ -230,7 +230,7 @@ TEST_F(HistoryViewTest, TheCrosshairsPriceBoxLeavesTheLastCloseReadable) {
     std::vector<float> closes;  // up and back down: the last close in the middle of the chart
     for (int i = 0; i < 400; ++i)
         closes.push_back(100.0f + static_cast<float>(i < 200 ? i : 400 - i));
-    SecuritySpec wave = SimpleSecurity("WAVE", "WAVE", 0);
+    WrittenSecurity wave = SimpleSecurity("WAVE", "WAVE", 0);
     wave.bars = BarsWithCloses(closes);
     QuoteDirectoryWriter writer;
     writer.AddSecurity(wave);
@@ -261,7 +261,7 @@ TEST_F(HistoryViewTest, TheCrosshairsPriceBoxLeavesTheLastCloseReadable) {
 // Intraday records keep their odd seconds wherever a time is shown or exported: the read-out, the
 // crosshair and Export Data, for the chart as opened and for the whole history as stored.
 TEST(TimesToTheSecondTest, ReadOutCrosshairAndExportData) {
-    SecuritySpec security = IntradaySecurity(3);
+    WrittenSecurity security = IntradaySecurity(3);
     const int stored[] = {91501, 112021, 235959};
     for (std::size_t i = 0; i < security.bars.size(); ++i)
         security.bars[i].time = stored[i];

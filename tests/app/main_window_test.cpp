@@ -346,7 +346,7 @@ TEST_F(MainWindowTest, TheReadOutFollowsEveryChangeOfTheChart) {
         high.push_back(static_cast<float>(i + 1001));
     }
     for (const auto& [symbol, closes] : {std::pair{"LOW", low}, std::pair{"HIGH", high}}) {
-        SecuritySpec security;
+        WrittenSecurity security;
         security.symbol = symbol;
         security.name = std::string(symbol) + " PRICES";
         security.bars = BarsWithCloses(closes);
@@ -566,7 +566,7 @@ TEST_F(MainWindowTest, EveryDialogControlHasItsWhatsThis) {
 // The longest read-out (an intraday bar with five-digit prices, a nine-digit volume and both
 // averages) fits the status bar of a window placed on a 1024x768 screen.
 TEST_F(MainWindowTest, TheWholeReadOutFitsTheStatusBarAtTheDefaultSize) {
-    SecuritySpec security;
+    WrittenSecurity security;
     security.symbol = "FDAX";
     security.name = "DAX FUTURE";
     security.period = kPeriodIntraday;

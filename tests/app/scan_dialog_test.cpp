@@ -50,7 +50,7 @@ protected:
             for (int i = 0; i < 40; ++i) {
                 closes.push_back(s.first + s.step * static_cast<float>(i));
             }
-            SecuritySpec security;
+            WrittenSecurity security;
             security.symbol = s.symbol;
             security.name = std::string("NAME ") + s.symbol;
             security.bars = BarsWithCloses(closes);

@@ -228,11 +228,11 @@ TEST_F(StudiesViewTest, TheLegendsFollowTheMouseAndTheStatusBarKeepsWholeItems) 
 // chosen.
 TEST_F(StudiesViewTest, OnlyTheStudiesTheSecurityOnShowCanHaveAreOffered) {
     QuoteDirectoryWriter writer;
-    SecuritySpec closes = SimpleSecurity("CLOSES", "CLOSE AND VOLUME", 300, 12);
+    WrittenSecurity closes = SimpleSecurity("CLOSES", "CLOSE AND VOLUME", 300, 12);
     closes.fields = {kDateField, kCloseField, kVolumeField};
     closes.writeDop = true;
     writer.AddSecurity(closes);
-    SecuritySpec noVolume = SimpleSecurity("NOVOL", "NO VOLUME", 300, 16);
+    WrittenSecurity noVolume = SimpleSecurity("NOVOL", "NO VOLUME", 300, 16);
     noVolume.fields = {kDateField, kHighField, kLowField, kCloseField};
     noVolume.writeDop = true;
     writer.AddSecurity(noVolume);

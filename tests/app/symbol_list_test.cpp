@@ -57,7 +57,7 @@ protected:
     void SetUp() override {
         QuoteDirectoryWriter writer;
         auto add = [&writer](const char* symbol, const char* name, std::vector<float> closes) {
-            SecuritySpec security = SimpleSecurity(symbol, name, 1);
+            WrittenSecurity security = SimpleSecurity(symbol, name, 1);
             security.bars = BarsWithCloses(closes);
             return writer.AddSecurity(security);
         };
@@ -66,7 +66,7 @@ protected:
         add("XAU", "GOLD SPOT", {20, 15, 12});
         add("HG", "COPPER", {1, 2, 3, 4, 5});
         const int bad = add("BAD", "BROKEN", {1, 2});
-        SecuritySpec extended = SimpleSecurity("XM", "IN XMASTER", 6);
+        WrittenSecurity extended = SimpleSecurity("XM", "IN XMASTER", 6);
         writer.AddExtendedSecurity(extended);
         writer.Write(m_quotes.path());
         std::remove(m_quotes.File("F" + std::to_string(bad) + ".DAT").c_str());
@@ -217,7 +217,7 @@ TEST_F(SymbolListModelTest, AWatchListKeepsItsOrderAndGreysSymbolsNotInTheDirect
 
 TEST_F(SymbolListModelTest, AChangedDataFileIsReadAgain) {
     QuoteDirectoryWriter writer;  // GC's file gets a third record
-    SecuritySpec gc = SimpleSecurity("GC", "GOLD", 1);
+    WrittenSecurity gc = SimpleSecurity("GC", "GOLD", 1);
     gc.bars = BarsWithCloses({10, 11, 22});
     writer.AddSecurity(gc);
     std::filesystem::create_directory(m_quotes.path() + "/gc");

@@ -45,8 +45,8 @@ inline std::vector<GoogRow> ReadGoog(const std::string& path) {
 
 // A security of the rows, as a quote directory holds it (24-byte records: date, open, high, low,
 // close, volume).
-inline SecuritySpec GoogSecurity(const std::vector<GoogRow>& rows) {
-    SecuritySpec security;
+inline WrittenSecurity GoogSecurity(const std::vector<GoogRow>& rows) {
+    WrittenSecurity security;
     security.symbol = "GOOG";
     security.name = "GOOGLE";
     security.recordLength = 24;

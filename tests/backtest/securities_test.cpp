@@ -25,9 +25,9 @@ std::vector<QuoteBar> ZigzagQuotes() {
     return WeekdayQuotes(opens, closes);
 }
 
-SecuritySpec Security(const std::string& symbol, std::vector<QuoteBar> quotes,
-                      int recordLength = 24) {
-    SecuritySpec security;
+WrittenSecurity Security(const std::string& symbol, std::vector<QuoteBar> quotes,
+                         int recordLength = 24) {
+    WrittenSecurity security;
     security.symbol = symbol;
     security.name = symbol + " INC";
     security.recordLength = recordLength;
@@ -150,7 +150,7 @@ TEST_F(SecuritiesTest, ManySecuritiesOnTwoThreadsInTheirOrderWithTheFailuresApar
 TEST(IntradaySecuritiesTest, IntradayBarsKeepTheirTimesToTheSecond) {
     TempDir dir;
     QuoteDirectoryWriter writer;
-    SecuritySpec security = IntradaySecurity(300);
+    WrittenSecurity security = IntradaySecurity(300);
     security.bars[1].time = 90507;  // seconds the packed time cannot hold
     writer.AddSecurity(security);
     writer.Write(dir.path());

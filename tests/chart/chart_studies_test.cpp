@@ -110,7 +110,7 @@ TEST(ChartStudiesTest, StudiesComeWithTheHistoryAndAScrollKeepsTheirLines) {
 
 // Volume studies are left out for a security whose records hold no volume.
 TEST(ChartStudiesTest, ASecurityWithoutVolumeHasNoVolumeStudies) {
-    SecuritySpec security;
+    WrittenSecurity security;
     security.symbol = "NOVOL";
     security.name = "NO VOLUME";
     security.recordLength = 20;

@@ -316,7 +316,7 @@ TEST(DrawChartTest, MonthTicksIncludingUnderTheFirstShownBar) {
 
 // Intraday bars (period 'I'): the dates along the top carry the time, the ticks mark the days.
 TEST(DrawChartTest, IntradayDatesCarryTheTimeAndTicksMarkTheDays) {
-    SecuritySpec security;
+    WrittenSecurity security;
     security.symbol = "FIB";
     security.name = "INDEX FUTURE";
     security.period = kPeriodIntraday;

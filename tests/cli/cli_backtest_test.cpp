@@ -88,12 +88,12 @@ protected:
             GTEST_SKIP() << "no reference data at " << GRAFTON_GOOG_CSV;
         }
         const auto security = [&](const char* symbol, int recordLength) {
-            SecuritySpec spec;
-            spec.symbol = symbol;
-            spec.name = std::string(symbol) + ", INC";
-            spec.recordLength = recordLength;
-            spec.bars = ZigzagQuotes();
-            return spec;
+            WrittenSecurity written;
+            written.symbol = symbol;
+            written.name = std::string(symbol) + ", INC";
+            written.recordLength = recordLength;
+            written.bars = ZigzagQuotes();
+            return written;
         };
         QuoteDirectoryWriter writer;
         writer.AddSecurity(GoogSecurity(goog_));

@@ -41,15 +41,15 @@ protected:
             higher.push_back(static_cast<float>(100 + i));
         }
         QuoteDirectoryWriter writer;
-        SecuritySpec up;
+        WrittenSecurity up;
         up.symbol = "UP";
         up.name = "UP CORP";
         up.bars = BarsWithCloses(rising);
-        SecuritySpec down;
+        WrittenSecurity down;
         down.symbol = "DOWN";
         down.name = "DOWN CORP";
         down.bars = BarsWithCloses(falling);
-        SecuritySpec comma;
+        WrittenSecurity comma;
         comma.symbol = "BC";
         comma.name = "B,C \"Q\"";
         comma.bars = BarsWithCloses(higher);
@@ -240,14 +240,14 @@ TEST(DumpAllTest, AStudyTheRecordsCannotGiveKeepsItsColumnsAndIsToldOnce) {
     writer.AddSecurity(SimpleSecurity("VOL", "WITH VOLUME", 30));
     std::vector<std::string> bare;  // DATE CLOSE: no high, low or volume
     for (int i = 1; i <= 7; ++i) {
-        SecuritySpec security = SimpleSecurity("C" + std::to_string(i), "CLOSE ONLY", 30);
+        WrittenSecurity security = SimpleSecurity("C" + std::to_string(i), "CLOSE ONLY", 30);
         security.fields = {kDateField, kCloseField};
         security.recordLength = 8;
         security.writeDop = true;
         writer.AddSecurity(security);
         bare.push_back(security.symbol);
     }
-    SecuritySpec noVolume = SimpleSecurity("NOVOL", "NO VOLUME", 30, 20);
+    WrittenSecurity noVolume = SimpleSecurity("NOVOL", "NO VOLUME", 30, 20);
     noVolume.twentyWithOpen = true;  // DATE OPEN HIGH LOW CLOSE
     writer.AddSecurity(noVolume);
     writer.Write(dir.path());

@@ -268,7 +268,7 @@ TEST_F(CommandLineTest, AFolderOpensItsMasterAndACutFileShowsWhatItHolds) {
 // Intraday times keep their odd seconds, from the chart's rows and from the whole history.
 TEST_F(CommandLineTest, DumpKeepsTheSecondsOfIntradayTimes) {
     TempDir dir;
-    SecuritySpec security = IntradaySecurity(3);
+    WrittenSecurity security = IntradaySecurity(3);
     const int stored[] = {91501, 112021, 235959};
     for (std::size_t i = 0; i < security.bars.size(); ++i)
         security.bars[i].time = stored[i];
@@ -291,7 +291,7 @@ TEST_F(CommandLineTest, DumpKeepsTheSecondsOfIntradayTimes) {
 // date empty rather than print a wrong year.
 TEST_F(CommandLineTest, DumpSaysOnceWhenDatesLieWhereItsDatesCannotTellThemApart) {
     TempDir dir;
-    SecuritySpec security = SimpleSecurity("OLD", "OLD TIMES", 4);
+    WrittenSecurity security = SimpleSecurity("OLD", "OLD TIMES", 4);
     security.bars[0].year = 1900;
     security.bars[0].month = security.bars[0].day = 1;
     security.bars[1].year = 1960;
@@ -691,7 +691,7 @@ TEST_F(CommandLineTest, DumpAddsAColumnPerStudyLine) {
 // script finds the same columns in every file.
 TEST_F(CommandLineTest, DumpKeepsTheColumnOfAStudyTheRecordsCannotGive) {
     TempDir dir;
-    SecuritySpec security = SimpleSecurity("NOVOL", "NO VOLUME", 30);
+    WrittenSecurity security = SimpleSecurity("NOVOL", "NO VOLUME", 30);
     security.recordLength = 20;
     security.twentyWithOpen = true;  // DATE OPEN HIGH LOW CLOSE
     QuoteDirectoryWriter writer;

@@ -224,7 +224,7 @@ TEST(HostileDirectoryTest, EveryCaseEndsCleanlyAndWritesNothing) {
 void WriteExtendedBase(const std::string& directory) {
     QuoteDirectoryWriter writer;
     for (const char* symbol : {"AAA", "BBB", "CCC"}) {
-        SecuritySpec security = SimpleSecurity(symbol, std::string("SHORT ") + symbol, 30);
+        WrittenSecurity security = SimpleSecurity(symbol, std::string("SHORT ") + symbol, 30);
         security.longName = std::string("LONG NAME OF ") + symbol;
         writer.AddSecurity(security);
     }

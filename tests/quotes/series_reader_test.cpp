@@ -26,7 +26,7 @@ QuoteBar MakeQuoteBar(int year, int month, int day) {
 // One security in a fresh directory, read into a series of `capacity` rows.
 class SeriesReaderTest : public ::testing::Test {
 protected:
-    void WriteOne(const SecuritySpec& security) {
+    void WriteOne(const WrittenSecurity& security) {
         QuoteDirectoryWriter writer;
         writer.AddSecurity(security);
         writer.Write(m_dir.path());
@@ -78,7 +78,7 @@ TEST_F(SeriesReaderTest, WindowRules) {
 }
 
 TEST_F(SeriesReaderTest, FillsEveryColumnOfA28ByteRecord) {
-    SecuritySpec security = SimpleSecurity("SEC", "SECURITY", 3);
+    WrittenSecurity security = SimpleSecurity("SEC", "SECURITY", 3);
     WriteOne(security);
     ASSERT_EQ(Read(-1, 800), kQuoteOk);
     EXPECT_EQ(m_series.date[0], PackDate(2001, 1, 2));
@@ -97,7 +97,7 @@ TEST_F(SeriesReaderTest, FillsEveryColumnOfA28ByteRecord) {
 // Dates before 1961 (or after 2099) would wrap onto other days: both readers take them as no date,
 // and the whole history counts them.
 TEST_F(SeriesReaderTest, DatesADayNumberCannotHoldReadAsNoDate) {
-    SecuritySpec security = SimpleSecurity("SEC", "SECURITY", 4);
+    WrittenSecurity security = SimpleSecurity("SEC", "SECURITY", 4);
     security.bars[0] = MakeQuoteBar(1900, 1, 1);
     security.bars[1] = MakeQuoteBar(1960, 12, 30);
     security.bars[3] = MakeQuoteBar(2100, 1, 4);
@@ -201,7 +201,7 @@ TEST_F(SeriesReaderTest, EveryPrefixOfADataFileReadsCleanly) {
 }
 
 TEST_F(SeriesReaderTest, MissingFieldsReadAsMinusOne) {
-    SecuritySpec security = SimpleSecurity("SEC", "SECURITY", 4, 16);  // date, high, low, close
+    WrittenSecurity security = SimpleSecurity("SEC", "SECURITY", 4, 16);  // date, high, low, close
     WriteOne(security);
     ASSERT_EQ(Read(-1, 800), kQuoteOk);
     EXPECT_EQ(m_series.open[0], -1.0f);
@@ -212,7 +212,7 @@ TEST_F(SeriesReaderTest, MissingFieldsReadAsMinusOne) {
 }
 
 TEST_F(SeriesReaderTest, DopFileDecidesTheLayoutTimeIncluded) {
-    SecuritySpec security = SimpleSecurity("SEC", "SECURITY", 3, 32);
+    WrittenSecurity security = SimpleSecurity("SEC", "SECURITY", 3, 32);
     security.fields = {kDateField, kTimeField,  kOpenField,   kHighField,
                        kLowField,  kCloseField, kVolumeField, kOpenInterestField};
     security.writeDop = true;
@@ -227,7 +227,7 @@ TEST_F(SeriesReaderTest, DopFileDecidesTheLayoutTimeIncluded) {
 // The packed time column keeps 2-second units; each row's seconds keep the stored time whole,
 // in a window of the file and in the whole history.
 TEST_F(SeriesReaderTest, TimesKeepTheirOddSeconds) {
-    SecuritySpec security = IntradaySecurity(4);
+    WrittenSecurity security = IntradaySecurity(4);
     security.symbol = "SEC";
     const int stored[] = {91501, 112021, 165959, 235959};
     for (std::size_t i = 0; i < security.bars.size(); ++i)
@@ -248,7 +248,7 @@ TEST_F(SeriesReaderTest, TimesKeepTheirOddSeconds) {
 }
 
 TEST_F(SeriesReaderTest, DopWithoutDateGivesDayZero) {
-    SecuritySpec security = SimpleSecurity("SEC", "SECURITY", 3, 12);
+    WrittenSecurity security = SimpleSecurity("SEC", "SECURITY", 3, 12);
     security.fields = {kCloseField, kHighField, kLowField};
     security.writeDop = true;
     WriteOne(security);
@@ -258,7 +258,7 @@ TEST_F(SeriesReaderTest, DopWithoutDateGivesDayZero) {
 }
 
 TEST_F(SeriesReaderTest, DopPositionsBeyondTheRecordAreMissing) {
-    SecuritySpec security = SimpleSecurity("SEC", "SECURITY", 3, 8);
+    WrittenSecurity security = SimpleSecurity("SEC", "SECURITY", 3, 8);
     WriteOne(security);
     // Eight roles named, but each record holds only two fields.
     WriteFileBytes(m_dir.File("F1.DOP"),

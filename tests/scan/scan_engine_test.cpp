@@ -41,7 +41,7 @@ protected:
         QuoteDirectoryWriter writer;
         auto add = [&](const std::string& symbol, const std::string& name,
                        const std::vector<float>& closes) {
-            SecuritySpec security;
+            WrittenSecurity security;
             security.symbol = symbol;
             security.name = name;
             security.bars = BarsWithCloses(closes);
@@ -51,7 +51,7 @@ protected:
         writer.AddSecurity(add("DOWN", "FALLING", falling));
         writer.AddSecurity(add("TURN", "TURNING", turning));
         writer.AddSecurity(add("GONE", "NO DATA", rising));
-        SecuritySpec extended = add("XUP", "Extended rising", rising);
+        WrittenSecurity extended = add("XUP", "Extended rising", rising);
         extended.fields = {kDateField, kOpenField,  kHighField,
                            kLowField,  kCloseField, kVolumeField};
         writer.AddExtendedSecurity(extended);

@@ -36,8 +36,8 @@ std::vector<QuoteBar> SimpleBars(int count) {
     return BarsWithCloses(closes);
 }
 
-SecuritySpec IntradaySecurity(int count) {
-    SecuritySpec security;
+WrittenSecurity IntradaySecurity(int count) {
+    WrittenSecurity security;
     security.symbol = "FUT";
     security.name = "INDEX FUTURE";
     security.period = kPeriodIntraday;
@@ -57,9 +57,9 @@ SecuritySpec IntradaySecurity(int count) {
     return security;
 }
 
-SecuritySpec SimpleSecurity(const std::string& symbol, const std::string& name, int rows,
-                            int recordLength) {
-    SecuritySpec security;
+WrittenSecurity SimpleSecurity(const std::string& symbol, const std::string& name, int rows,
+                               int recordLength) {
+    WrittenSecurity security;
     security.symbol = symbol;
     security.name = name;
     security.recordLength = recordLength;
@@ -70,7 +70,7 @@ SecuritySpec SimpleSecurity(const std::string& symbol, const std::string& name, 
 void WriteManySecurities(const std::string& directory, int inMaster, int inXmaster, int rows) {
     QuoteDirectoryWriter writer;
     for (int i = 0; i < inMaster + inXmaster; ++i) {
-        const SecuritySpec security = SimpleSecurity(ManySymbol(i), ManyName(i), rows);
+        const WrittenSecurity security = SimpleSecurity(ManySymbol(i), ManyName(i), rows);
         if (i < inMaster) {
             writer.AddSecurity(security);
         } else {
@@ -106,7 +106,7 @@ const std::vector<Namesake>& Namesakes() {
 void WriteNamesakeDirectory(const std::string& directory) {
     QuoteDirectoryWriter writer;
     for (const Namesake& namesake : Namesakes()) {
-        SecuritySpec security = SimpleSecurity(namesake.symbol, namesake.name, namesake.bars);
+        WrittenSecurity security = SimpleSecurity(namesake.symbol, namesake.name, namesake.bars);
         security.bars = BarsWithCloses(
             std::vector<float>(static_cast<std::size_t>(namesake.bars), namesake.close));
         if (namesake.extended) {

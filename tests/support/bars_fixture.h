@@ -11,13 +11,13 @@ std::vector<QuoteBar> SimpleBars(int count);
 std::vector<QuoteBar> BarsWithCloses(const std::vector<float>& closes);
 
 // A security security with SimpleBars(rows).
-SecuritySpec SimpleSecurity(const std::string& symbol, const std::string& name, int rows,
-                            int recordLength = 28);
+WrittenSecurity SimpleSecurity(const std::string& symbol, const std::string& name, int rows,
+                               int recordLength = 28);
 
 // `count` intraday records of 28 bytes (DATE TIME OPEN HIGH LOW CLOSE VOL) for "FUT", "INDEX
 // FUTURE": five minutes apart from 09:00 to 17:55, weekdays and weekends alike, from 2 January
 // 2001; closes count up from 1.
-SecuritySpec IntradaySecurity(int count);
+WrittenSecurity IntradaySecurity(int count);
 
 // A quote directory of `inMaster` securities in MASTER and `inXmaster` more in XMASTER, each of
 // SimpleBars(rows), with the symbols and names below (duplicates and case variants among them).

@@ -4,9 +4,9 @@
 
 namespace {
 
-SecuritySpec SpecOf(const std::vector<QuoteBar>& bars, const std::string& symbol,
-                    const std::string& name, int recordLength) {
-    SecuritySpec security;
+WrittenSecurity SpecOf(const std::vector<QuoteBar>& bars, const std::string& symbol,
+                       const std::string& name, int recordLength) {
+    WrittenSecurity security;
     security.symbol = symbol;
     security.name = name;
     security.recordLength = recordLength;
@@ -20,7 +20,7 @@ ChartFixture::ChartFixture(const std::vector<QuoteBar>& bars, const std::string&
                            const std::string& name, int recordLength)
     : ChartFixture(SpecOf(bars, symbol, name, recordLength)) {}
 
-ChartFixture::ChartFixture(const SecuritySpec& security) {
+ChartFixture::ChartFixture(const WrittenSecurity& security) {
     QuoteDirectoryWriter writer;
     writer.AddSecurity(security);
     writer.Write(m_dir.path());

@@ -15,7 +15,7 @@ class ChartFixture {
 public:
     explicit ChartFixture(const std::vector<QuoteBar>& bars, const std::string& symbol = "IBM",
                           const std::string& name = "INTL BUSINESS", int recordLength = 28);
-    explicit ChartFixture(const SecuritySpec& security);
+    explicit ChartFixture(const WrittenSecurity& security);
 
     CBars& bars() { return m_bars; }
     // A file of the quote directory.

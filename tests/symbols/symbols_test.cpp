@@ -120,11 +120,11 @@ protected:
 
 TEST_F(LastValuesTest, ReadsTheLastTwoRecordsAndTheRecordCount) {
     QuoteDirectoryWriter writer;
-    SecuritySpec rising = SimpleSecurity("UP", "RISING", 1);
+    WrittenSecurity rising = SimpleSecurity("UP", "RISING", 1);
     rising.bars = BarsWithCloses({3.0f, 8.0f, 10.0f, 12.5f});
     writer.AddSecurity(rising);
     writer.AddSecurity(SimpleSecurity("ONE", "ONE RECORD", 1));
-    SecuritySpec fromZero = SimpleSecurity("ZERO", "FROM ZERO", 1);
+    WrittenSecurity fromZero = SimpleSecurity("ZERO", "FROM ZERO", 1);
     fromZero.bars = BarsWithCloses({0.0f, 5.0f});
     writer.AddSecurity(fromZero);
     writer.AddExtendedSecurity(SimpleSecurity("XM", "IN XMASTER", 7));
