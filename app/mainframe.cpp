@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -333,6 +334,10 @@ void CMainFrame::SetRecentFiles(const QStringList& paths) {
         }
     }
     m_noRecentFile->setVisible(paths.isEmpty());
+}
+
+CMainFrame::~CMainFrame() {
+    qDeleteAll(findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly));
 }
 
 void CMainFrame::RequestIdleUpdate() {

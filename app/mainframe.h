@@ -23,6 +23,9 @@ class CMainFrame : public QMainWindow {
 
 public:
     explicit CMainFrame(CGraftonDoc& document);
+    // The docked panels go first, while the frame is whole: hiding them on the way out calls back
+    // into it.
+    ~CMainFrame() override;
 
     // The action of a command id (res/command_ids.h), or null.
     QAction* Action(int id) const { return m_actions.value(id); }
