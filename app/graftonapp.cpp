@@ -15,6 +15,7 @@
 #include <QWhatsThis>
 
 #include "app/dock_width_limit.h"
+#include "app/drawing_keeper.h"
 #include "app/graftondoc.h"
 #include "app/help_window.h"
 #include "app/mainframe.h"
@@ -48,6 +49,7 @@ CGraftonApp::~CGraftonApp() {
     m_splash.reset();
     // The window goes first, then the document with its chart engine, then the settings.
     m_frame.reset();
+    m_drawings.reset();
     m_document.reset();
     m_settings.reset();
 }
@@ -92,6 +94,7 @@ void CGraftonApp::CreateWindows() {
     m_document = std::make_unique<CGraftonDoc>(*m_settings, *m_notifier);
     m_document->SetFormulasFolder(
         m_formulasFolder.isEmpty() ? m_dataFolder + QStringLiteral("/Formulas") : m_formulasFolder);
+    m_drawings = std::make_unique<DrawingKeeper>(m_document->Bars(), *m_notifier, m_dataFolder);
     m_frame = std::make_unique<CMainFrame>(*m_document);
     m_frame->setWindowIcon(AppIcon());
     m_messageBoxes->SetParent(m_frame.get());
@@ -105,6 +108,8 @@ void CGraftonApp::CreateWindows() {
             }
         });
     }
+    QObject::connect(m_drawings.get(), &DrawingKeeper::Changed, m_view,
+                     qOverload<>(&QWidget::update));
     m_view->setFocus();
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_export = std::make_unique<ExportCommands>(*m_view, m_document->Bars(), *m_settings,
@@ -140,6 +145,7 @@ void CGraftonApp::ConnectHistoryCommands() {
                          StoreChartView();
                      });
     ConnectLookCommands();
+    ConnectDrawingCommands();
     on(ID_VIEW_ZOOM_IN, [this] { m_view->ZoomBy(+1); });
     on(ID_VIEW_ZOOM_OUT, [this] { m_view->ZoomBy(-1); });
     on(ID_VIEW_ZOOM_RESET, [this] { m_view->ResetZoom(); });
@@ -387,6 +393,7 @@ void CGraftonApp::OnToolsScan() {
         QObject::connect(m_scanDialog, &CScanDialog::SecurityChosen, m_frame.get(),
                          [this](int row) { m_document->ShowRow(row); });
         ConnectMakeWatchList(*m_scanDialog, *m_watchLists, *m_symbolList);
+        m_scanDialog->SetDrawingsFolder([this] { return m_drawings->Folder(); });
     }
     // A scan opened looks at the bars the chart shows.
     if (!m_scanDialog->isVisible()) {

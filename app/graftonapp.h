@@ -12,6 +12,7 @@
 #include "settings/recent_files.h"
 
 class CGraftonDoc;
+class DrawingKeeper;
 class CGraftonView;
 class CMainFrame;
 class SplashLifetime;
@@ -69,6 +70,8 @@ public:
     // The symbol list beside the chart and the watch lists of the open directory.
     SymbolListDock& SymbolList() { return *m_symbolList; }
     WatchLists& Lists() { return *m_watchLists; }
+    // The drawings of the security on show.
+    DrawingKeeper& Drawings() { return *m_drawings; }
     QStringList RecentFiles() const { return m_recentFiles.Paths(); }
     bool SplashShowing() const;
 
@@ -81,6 +84,7 @@ private:
     void ConnectCommands();
     void ConnectHistoryCommands();
     void ConnectLookCommands();
+    void ConnectDrawingCommands();
     void RestoreChartView();
     void StoreChartView();
     void RemoveSplash();
@@ -94,6 +98,7 @@ private:
     std::unique_ptr<MessageBoxNotifier> m_messageBoxes;
     Notifier* m_notifier;
     std::unique_ptr<CGraftonDoc> m_document;
+    std::unique_ptr<DrawingKeeper> m_drawings;  // of the document's engine
     std::unique_ptr<CMainFrame> m_frame;
     CGraftonView* m_view = nullptr;  // owned by the frame
     std::unique_ptr<QPrinter> m_printer;

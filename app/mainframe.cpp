@@ -119,6 +119,7 @@ void CMainFrame::CreateActions() {
     CreateAction(ID_VIEW_STUDIES);
     CreateAction(ID_TOOLS_SCAN);
     CreateAction(ID_TOOLS_BACKTEST);
+    CreateDrawingActions();
     // Save has no handler: nothing of a quote directory is ever written by it.
     Action(ID_FILE_SAVE)->setEnabled(false);
     // Shortcuts without a menu item still need the window to know them.
@@ -196,6 +197,9 @@ void CMainFrame::CreateMenus() {
     m_fileMenu->addAction(Action(ID_APP_EXIT));
 
     QMenu* editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    editMenu->addAction(Action(ID_EDIT_UNDO));
+    editMenu->addAction(Action(ID_EDIT_REDO));
+    editMenu->addSeparator();
     editMenu->addAction(Action(ID_EDIT_COPY));
 
     QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
@@ -218,6 +222,8 @@ void CMainFrame::CreateMenus() {
     viewMenu->addSeparator();
     viewMenu->addAction(Action(ID_VIEW_TOOLBAR));
     viewMenu->addAction(Action(ID_VIEW_STATUS_BAR));
+
+    AddDrawingMenu(editMenu);
 
     QMenu* selectMenu = menuBar()->addMenu(QStringLiteral("&Select"));
     selectMenu->addAction(Action(ID_SELECT_NEXT));
@@ -252,6 +258,7 @@ void CMainFrame::CreateToolBar() {
     toolBar->addAction(Action(ID_FILE_PRINT_PREVIEW));
     toolBar->addAction(Action(ID_APP_ABOUT));
     AddLookToolBar(toolBar);
+    AddDrawingToolBar(toolBar);
     connect(Action(ID_VIEW_TOOLBAR), &QAction::toggled, toolBar, &QToolBar::setVisible);
     connect(toolBar, &QToolBar::visibilityChanged, Action(ID_VIEW_TOOLBAR), &QAction::setChecked);
 }

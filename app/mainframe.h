@@ -72,6 +72,8 @@ public:
     QString PositionPaneText() const;
 
 signals:
+    // The Draw menu is about to show: its items follow the drawing selected.
+    void DrawMenuShowing();
     // A recent file was chosen.
     void RecentFileChosen(const QString& path);
     // A file named MASTER was dropped on the window.
@@ -90,6 +92,10 @@ private:
     void AddLookMenus(QMenu* viewMenu);
     void AddLookToolBar(QToolBar* toolBar);
     void UpdateLookCommands();
+    // The Draw menu, its toolbar buttons and Undo and Redo (mainframe_drawings.cpp).
+    void CreateDrawingActions();
+    void AddDrawingMenu(QMenu* editMenu);
+    void AddDrawingToolBar(QToolBar* toolBar);
     void CreateMenus();
     void CreateToolBar();
     void CreateStatusBar();

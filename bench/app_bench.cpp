@@ -8,14 +8,18 @@
 #include <QListWidget>
 #include <QWheelEvent>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "app/drawing_keeper.h"
 #include "app/graftonapp.h"
 #include "app/graftondoc.h"
 #include "app/mainframe.h"
 #include "chart/bars.h"
+#include "chart/chart_navigator.h"
 #include "dialogs/gotodlg.h"
+#include "drawings/bar_timeline.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
 #include "scan/formula_study.h"
@@ -141,6 +145,7 @@ public:
     }
     CGraftonView& View() { return m_app->View(); }
     CBars& Bars() { return m_app->Document().Bars(); }
+    DrawingKeeper& Drawings() { return m_app->Drawings(); }
     bool ready = false;
 
 private:
@@ -250,6 +255,49 @@ void BM_ScrollStepCandlesLog65535At1920x1080(benchmark::State& state) {
     WheelStepsWithRepaint(state, view);
 }
 BENCHMARK(BM_ScrollStepCandlesLog65535At1920x1080)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The scroll step without drawings (0) and with 50 of every kind (1) spread over the last 3,000
+// bars, most of them trend lines, a few extended: the drawings are placed among the bars once,
+// so a step costs the lines in view alone.
+void BM_ScrollStepWithDrawings65535At1920x1080(benchmark::State& state) {
+    FullHistoryWindow window(state);
+    if (!window.ready)
+        return;
+    if (state.range(0) != 0) {
+        const ChartHistory* history = window.View().Navigator().History();
+        if (history == nullptr || history->BarCount() < 3000) {
+            state.SkipWithError("no history");
+            return;
+        }
+        const BarTimeline timeline(history->Bars(), history->Period(), history->Intraday(),
+                                   history->Seconds());
+        DrawingSet set;
+        std::mt19937 random(29);
+        const int count = history->BarCount();
+        std::uniform_int_distribution<int> bar(count - 3000, count - 1);
+        const DrawingKind kinds[] = {DrawingKind::kTrend,    DrawingKind::kTrend,
+                                     DrawingKind::kTrend,    DrawingKind::kHorizontal,
+                                     DrawingKind::kVertical, DrawingKind::kFibonacci,
+                                     DrawingKind::kText};
+        for (int i = 0; i < 50; ++i) {
+            Drawing drawing = MakeDrawing(kinds[i % 7]);
+            for (DrawingPoint& point : drawing.points) {
+                const int at = bar(random);
+                timeline.PointAt(at, point);
+                point.price = history->Bars()[static_cast<std::size_t>(at)].close;
+            }
+            drawing.extendRight = i % 5 == 0 && drawing.kind == DrawingKind::kTrend;
+            drawing.text = "Note " + std::to_string(i);
+            set.Add(drawing);
+        }
+        window.Drawings().Change(set, -1, QStringLiteral("Draw"));
+    }
+    state.SetLabel(state.range(0) == 0 ? "no drawings" : "50 drawings");
+    CGraftonView& view = window.View();
+    view.repaint();
+    WheelStepsWithRepaint(state, view);
+}
+BENCHMARK(BM_ScrollStepWithDrawings65535At1920x1080)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "chart/chart_backtest.h"
+#include "chart/security_drawings.h"
 #include "platform/notifier.h"
 #include "quotes/moving_average.h"
 #include "quotes/period_bars.h"
@@ -235,6 +236,20 @@ std::shared_ptr<const ChartBacktest> CBars::BacktestOnShow() const {
         return nullptr;
     }
     return m_backtest;
+}
+
+void CBars::SetDrawings(std::shared_ptr<const SecurityDrawings> drawings) {
+    m_drawings = std::move(drawings);
+    Changed();
+}
+
+std::shared_ptr<const SecurityDrawings> CBars::DrawingsOnShow() const {
+    if (m_drawings == nullptr || !m_seriesLoaded || !m_pathAccepted ||
+        m_drawings->directory != m_directory || m_drawings->row != m_currentIndex ||
+        m_drawings->symbol != GetSymbol(m_currentIndex) || m_drawings->set.Count() == 0) {
+        return nullptr;
+    }
+    return m_drawings;
 }
 
 void CBars::SetViewOptions(const ViewOptions& options) {

@@ -19,6 +19,7 @@
 #include "quotes/security_table.h"
 
 struct ChartBacktest;
+struct SecurityDrawings;
 class ChartScene;
 class DeviceContext;
 class Notifier;
@@ -148,6 +149,11 @@ public:
     void SetBacktest(std::shared_ptr<const ChartBacktest> backtest);
     // The backtest shown over the security on show; null when there is none for it.
     std::shared_ptr<const ChartBacktest> BacktestOnShow() const;
+    // The drawings of a security, drawn over its chart (from the whole history, at every period)
+    // while it is on show; null for none. A reset leaves them alone.
+    void SetDrawings(std::shared_ptr<const SecurityDrawings> drawings);
+    // The drawings of the security on show; null when there are none for it.
+    std::shared_ptr<const SecurityDrawings> DrawingsOnShow() const;
 
     // The style, the scale, the axis labels and grid and the colouring by direction the chart is
     // drawn with; the colours in it are ignored (see the look colours below).
@@ -270,6 +276,7 @@ private:
     ColorSet m_workingColorSet = kDefaultScreenColors;
     ChartStudies m_studies;
     std::shared_ptr<const ChartBacktest> m_backtest;
+    std::shared_ptr<const SecurityDrawings> m_drawings;
     ChartLooks m_looks;
     LookColorSet m_lookPrint = kDefaultPrintLookColors;
     LookColorSet m_lookScreen = kDefaultScreenLookColors;

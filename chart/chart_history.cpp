@@ -21,6 +21,10 @@ void ChartHistory::Clear() {
     m_studiesFor.reset();
     m_backtest.reset();
     m_backtestFor.reset();
+    m_drawings.reset();
+    m_drawingsFor.reset();
+    m_placed.clear();
+    m_lineSource.Choose(nullptr, m_period, false);
 }
 
 bool ChartHistory::Update(const CBars& bars, BarPeriod period, std::string* problem) {
@@ -50,6 +54,7 @@ bool ChartHistory::Update(const CBars& bars, BarPeriod period, std::string* prob
         MakeBars();
     }
     MakeAverages(bars.GetMA1Length(), bars.GetMA2Length());
+    MakeDrawings(bars.DrawingsOnShow());
     MakeStudies(bars.Studies());
     MakeBacktest(bars.BacktestOnShow());
     return true;
@@ -73,6 +78,25 @@ void ChartHistory::MakeBars() {
     m_ma1Length = m_ma2Length = -1;  // the averages follow the bars
     m_studiesFor.reset();            // and so do the studies
     m_backtestFor.reset();           // and the backtest's place among them
+    m_drawingsFor.reset();           // and the drawings'
+}
+
+void ChartHistory::MakeDrawings(std::shared_ptr<const SecurityDrawings> drawings) {
+    m_drawings = std::move(drawings);
+    if (m_drawings == m_drawingsFor) {
+        return;
+    }
+    if (m_drawings != nullptr) {
+        const BarTimeline timeline(m_bars, m_period, Intraday(), m_seconds);
+        PlaceDrawings(m_drawings->set, timeline, m_placed);
+    } else {
+        m_placed.clear();
+    }
+    // line() of a formula on the chart reads the drawings as they are now.
+    m_lineSource.Choose(m_drawings != nullptr ? &m_drawings->set : nullptr, m_period,
+                        SeriesPeriod(m_described) == kPeriodIntraday);
+    m_studiesFor.reset();
+    m_drawingsFor = m_drawings;
 }
 
 void ChartHistory::MakeBacktest(std::shared_ptr<const ChartBacktest> backtest) {
@@ -116,6 +140,7 @@ void ChartHistory::MakeStudies(const ChartStudies& studies) {
     if (m_studiesFor == studies) {
         return;
     }
+    m_studyInput.lineSource = &m_lineSource;
     ComputeChartStudies(studies, m_bars, Fields(), m_studyInput, m_studies);
     m_studiesFor = studies;
 }
@@ -158,6 +183,7 @@ ShownBars ChartHistory::Show(int end, const ViewOptions& options) const {
     }
     DescribeFrom(m_described, shown);
     shown.intraday = Intraday();
+    shown.period = m_period;
     shown.ticks = shown.intraday                    ? PeriodTicks::kDays
                   : m_period >= BarPeriod::kMonthly ? PeriodTicks::kYears
                                                     : PeriodTicks::kMonths;
@@ -181,6 +207,10 @@ ShownBars ChartHistory::Show(int end, const ViewOptions& options) const {
     ShowStudies(shown, count);
     if (m_backtest != nullptr) {
         ShowBacktest(*m_backtest, m_aligned, count, shown);
+    }
+    if (m_drawings != nullptr) {
+        shown.drawings = m_placed;
+        shown.selectedDrawing = m_drawings->selected;
     }
     return shown;
 }

@@ -7,6 +7,8 @@
 
 #include "chart/chart_backtest.h"
 #include "chart/chart_studies.h"
+#include "chart/placed_drawings.h"
+#include "chart/security_drawings.h"
 #include "chart/shown_bars.h"
 #include "chart/view_options.h"
 #include "quotes/file_stamp.h"
@@ -40,6 +42,8 @@ public:
     // The engine's studies over all the bars, those the security's fields allow, in the
     // engine's order; made again only when the bars or the study set change.
     const std::vector<ComputedStudy>& Studies() const { return m_studies; }
+    // The engine's drawings of the security placed among all the bars; none without drawings.
+    const std::vector<PlacedDrawing>& Drawings() const { return m_placed; }
     // The study set the studies were made for, those the security cannot have included.
     const ChartStudies& StudySet() const;
     // Which fields the security's records hold.
@@ -68,6 +72,9 @@ private:
     void ShowStudies(ShownBars& shown, int count) const;
     // The engine's backtest of the security lined up with the bars, once per change of either.
     void MakeBacktest(std::shared_ptr<const ChartBacktest> backtest);
+    // The drawings of the security placed among the bars, once per change of either; the
+    // formulas' line() reads them.
+    void MakeDrawings(std::shared_ptr<const SecurityDrawings> drawings);
 
     SecurityHistory m_file;
     std::optional<FileStamp> m_stamp;  // of the data file as read
@@ -85,4 +92,8 @@ private:
     // The engine's backtest of the security on show, and the one m_aligned was made for.
     std::shared_ptr<const ChartBacktest> m_backtest, m_backtestFor;
     AlignedBacktest m_aligned;
+    // The engine's drawings of the security on show, and the ones m_placed was made for.
+    std::shared_ptr<const SecurityDrawings> m_drawings, m_drawingsFor;
+    std::vector<PlacedDrawing> m_placed;
+    SetLineSource m_lineSource;
 };

@@ -61,9 +61,10 @@ void ChartNavigator::Clamp(Size layout) {
 }
 
 const ShownBars* ChartNavigator::Shown(Size layout) {
-    // Studies and a backtest's panes are made over the whole history: a chart with them is drawn
-    // from it.
-    if ((Untouched() && m_bars.Studies().empty() && m_bars.BacktestOnShow() == nullptr) ||
+    // Studies, a backtest's panes and drawings are made over the whole history: a chart with them
+    // is drawn from it.
+    if ((Untouched() && m_bars.Studies().empty() && m_bars.BacktestOnShow() == nullptr &&
+         m_bars.DrawingsOnShow() == nullptr) ||
         !m_bars.IsSeriesLoaded()) {
         return m_bars.Shown();
     }

@@ -40,6 +40,22 @@ public:
         }
         return m_base + ScaledHeight(value, m_minimum, m_range, m_length);
     }
+    // The position of `value` without truncation (for lines drawn between prices, which need not
+    // fall on whole units); NaN for a value the scale cannot place (not finite, or at or below
+    // zero on a logarithmic scale).
+    double ExactPosition(double value) const {
+        if (!std::isfinite(value)) {
+            return std::nan("");
+        }
+        if (m_logarithmic) {
+            return value > 0.0 && m_logRange > 0.0
+                       ? m_base + (std::log(value) - m_logMinimum) / m_logRange * m_length
+                       : std::nan("");
+        }
+        return m_range == 0.0f
+                   ? m_base
+                   : m_base + (value - m_minimum) / static_cast<double>(m_range) * m_length;
+    }
     // The value at `position` (any real position, not only whole units); the minimum for an
     // empty pane or range.
     double Value(double position) const {

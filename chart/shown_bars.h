@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "chart/chart_colors.h"
+#include "chart/placed_drawings.h"
 #include "quotes/format.h"
+#include "quotes/period_bars.h"
 #include "quotes/price_series.h"
 
 // A line drawn over the bars (a moving average): one value per shown bar, each segment joining a
@@ -77,6 +79,8 @@ struct ShownBars {
     // read-out give them, and the ticks below the bars mark the days.
     bool intraday = false;
     PeriodTicks ticks = PeriodTicks::kMonths;
+    // The period the bars were made at (as stored for the engine's own).
+    BarPeriod period = BarPeriod::kAsStored;
     const char* periodName = "";  // "Weekly": the title and the read-out say so
     // Intraday records as stored: the interval they lie apart ("1-minute"), which the title names.
     const char* storedInterval = "";
@@ -86,6 +90,11 @@ struct ShownBars {
     std::vector<StudyPane> panes;
     // The fills of a backtest of the security, in bar order; none without one.
     std::vector<FillMark> fills;
+    // The user's drawings of the security, placed among these bars (positions are bar numbers,
+    // beyond Count() - 1 for a point after the newest bar), and the one selected (an index into
+    // the set; -1 for none).
+    std::span<const PlacedDrawing> drawings;
+    int selectedDrawing = -1;
 
     int Count() const { return static_cast<int>(rows.size()); }
     // The time of day of bar `bar` in seconds: as stored, else from its packed time.

@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QRegularExpression>
 #include <cstdio>
 #include <cstring>
@@ -183,6 +184,16 @@ struct Options {
         QStringLiteral("sort"),
         QStringLiteral("With --scan: the rows sorted by the column LABEL, falling with :desc."),
         QStringLiteral("LABEL[:desc]")};
+    QCommandLineOption drawings{
+        QStringLiteral("drawings"),
+        QStringLiteral("With --dump, --render or --scan: read the drawings from DIR, one file "
+                       "per security named SYMBOL.txt, rather than from the user's data folder "
+                       "for the quote directory."),
+        QStringLiteral("DIR")};
+    QCommandLineOption noDrawings{
+        QStringLiteral("no-drawings"),
+        QStringLiteral("With --dump, --render or --scan: leave the drawings out (line() has no "
+                       "value).")};
     // The chart's looks, for --render.
     QCommandLineOption style{
         QStringList{QStringLiteral("style"), QStringLiteral("chart-style")},
@@ -201,9 +212,9 @@ struct Options {
 
     void AddTo(QCommandLineParser& parser) const {
         for (const QCommandLineOption* option :
-             {&list,   &dump,   &render, &symbol, &all,     &format,   &size,
-              &print,  &period, &end,    &study,  &formula, &formulas, &scan,
-              &column, &sort,   &style,  &scale,  &axes,    &noSplash}) {
+             {&list,     &dump,       &render, &symbol,  &all,      &format,  &size,   &print,
+              &period,   &end,        &study,  &formula, &formulas, &scan,    &column, &sort,
+              &drawings, &noDrawings, &style,  &scale,   &axes,     &noSplash}) {
             parser.addOption(*option);
         }
         backtest.AddTo(parser);
@@ -270,6 +281,19 @@ bool ReadHistoryRequest(const QCommandLineParser& parser, const Options& options
         return false;
     }
     line.history.periodGiven = parser.isSet(options.period);
+    const bool drawingsAsked = parser.isSet(options.drawings) || parser.isSet(options.noDrawings);
+    if (drawingsAsked && line.mode != RunMode::kDump && line.mode != RunMode::kRender &&
+        line.mode != RunMode::kScan) {
+        return Refuse("--drawings and --no-drawings go with --dump, --render or --scan");
+    }
+    if (parser.isSet(options.drawings) && parser.isSet(options.noDrawings)) {
+        return Refuse("--drawings and --no-drawings do not go together");
+    }
+    line.history.drawings = !parser.isSet(options.noDrawings);
+    line.history.drawingsFolder = QFile::encodeName(parser.value(options.drawings)).toStdString();
+    if (parser.isSet(options.drawings) && line.history.drawingsFolder.empty()) {
+        return Refuse("--drawings wants a folder");
+    }
     if (parser.isSet(options.end) &&
         !ParseIsoDate(parser.value(options.end).toStdString(), line.history.end)) {
         const std::string message = "--end " + Excerpt(parser.value(options.end).toStdString()) +

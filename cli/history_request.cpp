@@ -2,13 +2,59 @@
 
 #include "chart/bars.h"
 #include "chart/chart_navigator.h"
+#include "chart/security_drawings.h"
+#include "drawings/drawing_file.h"
+#include "lists/quote_directory_folder.h"
+#include "lists/watch_lists.h"
 #include "quotes/text_encoding.h"
+
+#include <QFile>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Gives the engine the drawings of its security on show from `folder`.
+void LoadDrawings(CBars& bars, const std::string& folder) {
+    const int row = bars.GetCurrentIndex();
+    const char* symbol = bars.GetSymbol(row);
+    if (folder.empty() || symbol == nullptr || bars.GetDirectory() == nullptr) {
+        bars.SetDrawings(nullptr);
+        return;
+    }
+    DrawingFile file = ReadDrawingFile(DrawingFilePath(folder, symbol));
+    if (!file.message.empty()) {
+        std::fprintf(stderr, "grafton: %s\n", file.message.c_str());
+    }
+    auto drawings = std::make_shared<SecurityDrawings>();
+    drawings->directory = bars.GetDirectory();
+    drawings->row = row;
+    drawings->symbol = symbol;
+    drawings->set = std::move(file.set);
+    bars.SetDrawings(std::move(drawings));
+}
+
+}  // namespace
+
+std::string DrawingsFolderOf(const HistoryRequest& request, const std::string& directory) {
+    if (!request.drawings) {
+        return {};
+    }
+    if (!request.drawingsFolder.empty()) {
+        return request.drawingsFolder;
+    }
+    return QFile::encodeName(DrawingsFolder(WatchLists::DefaultDataFolder(),
+                                            QFile::decodeName(directory.c_str())))
+        .toStdString();
+}
 
 bool ApplyHistoryRequest(CBars& bars, ChartNavigator& navigator, const HistoryRequest& request,
                          Size layout, std::string& problem) {
     if (!request.studies.empty() && bars.Studies() != request.studies) {
         bars.SetStudies(request.studies);
     }
+    const char* directory = bars.GetDirectory();
+    LoadDrawings(bars, DrawingsFolderOf(request, directory != nullptr ? directory : ""));
     if (!request.WantsWholeHistory()) {
         return true;
     }

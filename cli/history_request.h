@@ -18,6 +18,10 @@ struct HistoryRequest {
     // --study, in the order given: the studies drawn and the dump's columns, computed over the
     // whole history at the period. Empty: the dump has none and a chart has the stored ones.
     ChartStudies studies;
+    // The user's drawings over the charts and for line() (--drawings DIR, --no-drawings): from
+    // `drawingsFolder` when given, else from the user's data folder for the quote directory.
+    bool drawings = true;
+    std::string drawingsFolder;
 
     // Whether the chart or the dump is drawn from the whole history rather than the engine's own
     // 800 days.
@@ -27,9 +31,15 @@ struct HistoryRequest {
 };
 
 // Takes `navigator`, on the current security of `bars`, where `request` asks: the history at its
-// period, ending with the last bar on or before its end date, with its studies (the one place the
-// command line gives the engine its studies). Nothing changes when nothing is asked. False when the
-// file cannot be read or every bar is later than the end date: `problem` says why ("no bars on or
-// before 1970-01-01 (the history of PX starts 1985-01-04)").
+// period, ending with the last bar on or before its end date, with its studies and the
+// security's drawings (the one place the command line gives the engine its studies and drawings;
+// a drawings file that cannot be read, or has lines that cannot, is told on standard error and
+// the chart is drawn without what it could not read). Nothing changes when nothing is asked. False
+// when the file cannot be read or every bar is later than the end date: `problem` says why ("no
+// bars on or before 1970-01-01 (the history of PX starts 1985-01-04)"). The folder the drawings
+// files of the quote directory `directory` are read from; empty with
+// --no-drawings.
+std::string DrawingsFolderOf(const HistoryRequest& request, const std::string& directory);
+
 bool ApplyHistoryRequest(CBars& bars, ChartNavigator& navigator, const HistoryRequest& request,
                          Size layout, std::string& problem);

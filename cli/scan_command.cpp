@@ -46,6 +46,7 @@ int RunScanCommand(const ScanCommand& command) {
     ScanSettings settings;
     settings.period = command.history.period;
     settings.end = command.history.end;
+    settings.drawingsFolder = DrawingsFolderOf(command.history, directory.directory);
     ProgressLine progress("Scanning");
     ScanResult result = RunScan(directory, query, settings, nullptr, 2,
                                 [&progress](int done, int total) { progress.Show(done, total); });

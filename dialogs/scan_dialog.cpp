@@ -223,6 +223,9 @@ void CScanDialog::StartScan() {
     m_query = std::move(query);
     m_scanSettings = {};
     m_scanSettings.period = static_cast<BarPeriod>(m_period->currentIndex());
+    if (m_drawingsFolder) {
+        m_scanSettings.drawingsFolder = QFile::encodeName(m_drawingsFolder()).toStdString();
+    }
     if (m_useDate->isChecked()) {
         ParseIsoDate(m_date->date().toString(QStringLiteral("yyyy-MM-dd")).toStdString(),
                      m_scanSettings.end);

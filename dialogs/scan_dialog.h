@@ -38,6 +38,11 @@ public:
     // The symbols of the result, in the order the table shows them (for a watch list); none
     // while a scan runs.
     QStringList ResultSymbols() const;
+    // Where line("NAME") reads each security's drawings: the folder of the open directory's
+    // drawings files, asked when a scan starts.
+    void SetDrawingsFolder(std::function<QString()> folder) {
+        m_drawingsFolder = std::move(folder);
+    }
     // The period of the chart, which the scan takes when the dialog is opened.
     void FollowChartPeriod(BarPeriod period);
 
@@ -103,6 +108,7 @@ private:
     ScanQuery m_query;
     ScanDirectory m_directory;
     ScanSettings m_scanSettings;
+    std::function<QString()> m_drawingsFolder;
     ScanControl m_control;
     ScanResult m_result;
     std::string m_readProblem;

@@ -1,12 +1,12 @@
 #include "lists/watch_lists.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
 
+#include "lists/quote_directory_folder.h"
 #include "platform/safe_file.h"
 #include "quotes/small_file.h"
 
@@ -69,20 +69,7 @@ QString WatchLists::DefaultDataFolder() {
 }
 
 QString WatchLists::Folder() const {
-    if (m_directory.isEmpty() || m_dataFolder.isEmpty()) {
-        return {};
-    }
-    const QString path = QDir::cleanPath(QFileInfo(m_directory).absoluteFilePath());
-    const QByteArray hash =
-        QCryptographicHash::hash(QFile::encodeName(path), QCryptographicHash::Sha1).toHex().left(8);
-    QString base = QFileInfo(path).fileName();
-    if (base.isEmpty()) {
-        base = QStringLiteral("root");
-    }
-    base = WatchListFileName(base);
-    base.chop(4);  // ".txt"
-    return m_dataFolder + QLatin1Char('/') + QLatin1String(kListsFolder) + QLatin1Char('/') + base +
-           QLatin1Char('-') + QString::fromLatin1(hash);
+    return QuoteDirectoryFolder(m_dataFolder, QLatin1String(kListsFolder), m_directory);
 }
 
 void WatchLists::SetDirectory(const QString& directory) {

@@ -6,6 +6,7 @@
 #include "chart/bars.h"
 #include "chart/chart_drawing.h"
 #include "chart/chart_scene.h"
+#include "paint/drawing_painting.h"
 #include "paint/margin_labels.h"
 #include "platform/painter_device_context.h"
 
@@ -22,6 +23,9 @@ void PaintChart(QPainter& painter, const ChartScene& scene, int legendBar) {
         details.marginFont = marginFont ? &*marginFont : nullptr;
         details.legendBar = legendBar;
         DrawChartPicture(dc, Rect{0, 0, target.cx, target.cy}, scene, details);
+    }
+    if (scene.HasBars()) {
+        PaintDrawings(painter, scene);
     }
     painter.restore();
 }

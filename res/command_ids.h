@@ -58,6 +58,17 @@ enum CommandId : int {
     ID_VIEW_SCALE_LOG = 32808,
     ID_VIEW_SCALE_PERCENT = 32809,
     ID_VIEW_SCALE_LOG_TOGGLE = 32849,  // Ctrl+Shift+L: logarithmic, or back to linear
+    // Drawing on the chart: a kind placed with the mouse, the drawing selected, all of a
+    // security's.
+    ID_DRAW_TREND = 32850,
+    ID_DRAW_HORIZONTAL = 32851,
+    ID_DRAW_VERTICAL = 32852,
+    ID_DRAW_FIBONACCI = 32853,
+    ID_DRAW_TEXT = 32854,
+    ID_DRAW_PROPERTIES = 32855,
+    ID_DRAW_LOCK = 32856,
+    ID_DRAW_DELETE = 32857,
+    ID_DRAW_DELETE_ALL = 32858,
     ID_VIEW_AXIS_LABELS = 32810,
     ID_VIEW_GRID = 32811,
     ID_VIEW_PERIOD_5MIN = 32812,
@@ -74,6 +85,8 @@ enum CommandId : int {
     ID_FILE_PRINT_PREVIEW = 57609,
     ID_FILE_MRU_FILE1 = 57616,
     ID_EDIT_COPY = 57634,
+    ID_EDIT_UNDO = 57643,
+    ID_EDIT_REDO = 57644,
     ID_FILE_MRU_FILE4 = 57619,
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,

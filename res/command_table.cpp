@@ -152,6 +152,43 @@ constexpr CommandInfo kCommands[] = {
      "only the bars in view, as the file type chosen says."},
     {ID_EDIT_COPY, "&Copy\tCtrl+C", "Copy the chart to the clipboard\nCopy",
      "Puts the chart, as it is shown, on the clipboard as a picture.", "Ctrl+C"},
+    {ID_EDIT_UNDO, "&Undo\tCtrl+Z", "Undo the last change of the drawings\nUndo",
+     "Takes back the last change of the drawings of the security on show: a drawing added, "
+     "moved, changed or deleted.",
+     "Ctrl+Z"},
+    {ID_EDIT_REDO, "&Redo\tCtrl+Shift+Z", "Redo the change undone last\nRedo",
+     "Makes again the change of the drawings that Undo took back.", "Ctrl+Shift+Z; Ctrl+Y"},
+    {ID_DRAW_TREND, "&Trend Line\tAlt+Shift+T", "Draw a trend line: click its two ends\nTrend Line",
+     "Draws a line between two points: click where it starts and where it ends (Shift puts a "
+     "point on its bar's open, high, low or close; Esc cancels). Its properties extend it into a "
+     "ray or a straight line.",
+     "Alt+Shift+T"},
+    {ID_DRAW_HORIZONTAL, "&Horizontal Line\tAlt+Shift+H",
+     "Draw a horizontal line at a price: click it\nHorizontal Line",
+     "Draws a line across the chart at the price clicked, with its price in the margin.",
+     "Alt+Shift+H"},
+    {ID_DRAW_VERTICAL, "&Vertical Line\tAlt+Shift+V",
+     "Draw a vertical line at a date: click it\nVertical Line",
+     "Draws a line down the chart at the bar clicked; on every period it stands in the bar that "
+     "holds its date.",
+     "Alt+Shift+V"},
+    {ID_DRAW_FIBONACCI, "&Fibonacci Retracement\tAlt+Shift+F",
+     "Draw Fibonacci retracement levels: click the start and the end of the move\nFibonacci",
+     "Draws the levels 0, 23.6, 38.2, 50, 61.8, 78.6 and 100 % of a move, with their prices: "
+     "click where the move began and where it ended. Its properties change the levels.",
+     "Alt+Shift+F"},
+    {ID_DRAW_TEXT, "Te&xt Note\tAlt+Shift+N", "Write a note on the chart: click where\nText Note",
+     "Puts a note at the date and price clicked, then asks for its text.", "Alt+Shift+N"},
+    {ID_DRAW_PROPERTIES, "&Properties...", "Change the selected drawing\nDrawing Properties",
+     "Opens the selected drawing's dates, prices, name, colour, width, style, extension, levels "
+     "and lock (a double-click on a drawing does too)."},
+    {ID_DRAW_LOCK, "&Lock", "Lock the selected drawing against the mouse\nLock Drawing",
+     "A locked drawing is not moved by dragging; its properties still change it."},
+    {ID_DRAW_DELETE, "&Delete Drawing\tDel", "Delete the selected drawing\nDelete Drawing",
+     "Deletes the drawing selected on the chart (Undo brings it back).", "Del"},
+    {ID_DRAW_DELETE_ALL, "Delete &All on This Security...",
+     "Delete every drawing of the security on show\nDelete All Drawings",
+     "Deletes every drawing of the security on show, after asking (Undo brings them back)."},
     {ID_VIEW_STUDIES, "Stu&dies...", "Choose the studies over and under the price\nStudies",
      "Chooses the studies drawn over the price (SMA, EMA, Bollinger Bands) and in panes under it "
      "(RSI, MACD, Stochastic, ATR, OBV), their parameters and colours, for every security."},

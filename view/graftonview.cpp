@@ -166,6 +166,18 @@ void CGraftonView::OnSlideShowEnded() {
 }
 
 void CGraftonView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && m_bars.IsSeriesLoaded() && !m_slideShowActive &&
+        m_drawings.Press(SceneNow(), event->position().toPoint(),
+                         event->modifiers() & Qt::ShiftModifier)) {
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::RightButton && m_drawings.Busy()) {
+        m_drawings.Cancel();
+        unsetCursor();
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::RightButton && !m_slideShowActive) {
         ShowContextMenu(event->globalPosition().toPoint());
     } else if (event->button() == Qt::LeftButton && m_bars.IsSeriesLoaded()) {
@@ -177,6 +189,12 @@ void CGraftonView::mousePressEvent(QMouseEvent* event) {
 
 void CGraftonView::ShowContextMenu(const QPoint& position) {
     QMenu menu(this);
+    const int drawing = m_bars.IsSeriesLoaded()
+                            ? DrawingEditor::DrawingAt(SceneNow(), mapFromGlobal(position))
+                            : -1;
+    if (AddDrawingItems(menu, drawing)) {
+        menu.addSeparator();
+    }
     QAction* next = menu.addAction(QStringLiteral("Next"));
     QAction* previous = menu.addAction(QStringLiteral("Previous"));
     next->setEnabled(CanStep(+1));
@@ -195,6 +213,11 @@ void CGraftonView::ShowContextMenu(const QPoint& position) {
 
 void CGraftonView::mouseMoveEvent(QMouseEvent* event) {
     m_mouse = event->position().toPoint();
+    if (m_bars.IsSeriesLoaded() &&
+        m_drawings.Move(SceneNow(), m_mouse, event->modifiers() & Qt::ShiftModifier)) {
+        event->accept();
+        return;
+    }
     if (m_dragStartX >= 0 && (event->buttons() & Qt::LeftButton)) {
         DragTo(m_mouse.x());
     } else if (m_crosshair) {

@@ -7,6 +7,7 @@
 
 #include "chart/chart_picture.h"
 #include "quotes/period_bars.h"
+#include "view/drawing_editor.h"
 
 class CBars;
 class ChartNavigator;
@@ -82,6 +83,12 @@ public:
     bool CrosshairShown() const { return m_crosshair; }
     void ShowCrosshair(bool shown);
 
+    // Drawing on the chart with the mouse (the Draw menu starts it; the keeper of the drawings is
+    // its host).
+    DrawingEditor& Drawings() { return m_drawings; }
+    // Starts placing a drawing of `kind`; says why not when the drawings cannot be changed.
+    void StartDrawing(DrawingKind kind);
+
     // What the right-button menu offers after Next and Previous (the frame's chart commands).
     void SetChartCommands(std::function<void(QMenu&)> add) { m_chartCommands = std::move(add); }
 
@@ -107,10 +114,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
     void ShowContextMenu(const QPoint& position);
+    // The chart as it is drawn now, for the mouse.
+    ChartScene SceneNow();
+    // The right-button menu's items for the drawing under the mouse; false when there is none.
+    bool AddDrawingItems(QMenu& menu, int drawing);
     // The row `steps` rows on in the row order; nothing while the table's order holds.
     std::optional<int> RowInOrder(int steps) const;
     // Steps in the row order; false (nothing done) while the table's order holds.
@@ -137,6 +149,7 @@ private:
     int m_dragStartBehind = 0;
     std::function<void(QMenu&)> m_chartCommands;
     RowOrder m_rowOrder;
+    DrawingEditor m_drawings;
 };
 
 // The size a chart is laid out on for a window: the client area of a main window below its menu

@@ -68,6 +68,11 @@ void CGraftonView::ShowSpan(std::int64_t first, std::int64_t last) {
 }
 
 void CGraftonView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && m_bars.IsSeriesLoaded() &&
+        m_drawings.DoubleClick(SceneNow(), event->position().toPoint())) {
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton && m_bars.IsSeriesLoaded()) {
         FitHistory();
     }
@@ -131,6 +136,15 @@ void CGraftonView::DragTo(int x) {
 }
 
 void CGraftonView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && m_bars.IsSeriesLoaded() &&
+        m_drawings.Release(SceneNow(), event->position().toPoint(),
+                           event->modifiers() & Qt::ShiftModifier)) {
+        if (!m_drawings.Placing()) {
+            unsetCursor();
+        }
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
         m_dragStartX = -1;
         unsetCursor();

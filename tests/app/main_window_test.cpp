@@ -103,17 +103,27 @@ TEST_F(MainWindowTest, TitleMenusAndToolbar) {
     EXPECT_EQ(icon.pixelColor(4, 16), QColor(0, 230, 0));
     EXPECT_EQ(icon.pixelColor(1, 1), QColor(Qt::black));
     QList<QAction*> menus = frame.menuBar()->actions();
-    // The menus as they always were, with the exports in File, an Edit menu for Copy and a Tools
-    // menu for Scan.
-    ASSERT_EQ(menus.size(), 6);
+    // The menus as they always were, with the exports in File, an Edit menu for Undo, Redo and
+    // Copy, a Draw menu and a Tools menu for Scan.
+    ASSERT_EQ(menus.size(), 7);
     EXPECT_EQ(menus[0]->text(), "&File");
     EXPECT_EQ(MenuTexts(menus[0]->menu()),
               (QStringList{"&Open a MASTER file...\tCtrl+O", "Close", "-", "&Export Chart...",
                            "Export &Data...", "-", "&Print...\tCtrl+P", "Print Pre&view",
                            "P&rint Setup...", "-", "Recent File", "-", "E&xit"}));
     EXPECT_EQ(menus[1]->text(), "&Edit");
-    EXPECT_EQ(MenuTexts(menus[1]->menu()), (QStringList{"&Copy\tCtrl+C"}));
+    EXPECT_EQ(MenuTexts(menus[1]->menu()),
+              (QStringList{"&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z", "-", "&Copy\tCtrl+C"}));
     menus.removeAt(1);
+    EXPECT_EQ(menus[2]->text(), "&Draw");
+    EXPECT_EQ(MenuTexts(menus[2]->menu()),
+              (QStringList{"&Trend Line\tAlt+Shift+T", "&Horizontal Line\tAlt+Shift+H",
+                           "&Vertical Line\tAlt+Shift+V", "&Fibonacci Retracement\tAlt+Shift+F",
+                           "Te&xt Note\tAlt+Shift+N", "-", "Dra&wings"}));
+    EXPECT_EQ(MenuTexts(menus[2]->menu()->actions().back()->menu()),
+              (QStringList{"&Properties...", "&Lock", "&Delete Drawing\tDel", "-",
+                           "Delete &All on This Security..."}));
+    menus.removeAt(2);
     // The View menu as it always was, with the history's, the looks' and the studies' items
     // between its two groups and the symbol list at its end.
     EXPECT_EQ(
@@ -144,9 +154,11 @@ TEST_F(MainWindowTest, TitleMenusAndToolbar) {
     QList<int> ids;
     for (QAction* action : toolBar->actions())
         ids << (action->isSeparator() ? 0 : action->data().toInt());
-    // Then the Style and Period drop-downs.
-    EXPECT_EQ(ids, (QList<int>{ID_FILE_OPEN, 0, ID_SELECT_PREVIOUS, ID_SELECT_NEXT, 0,
-                               ID_FILE_PRINT_PREVIEW, ID_APP_ABOUT, 0, 0, 0}));
+    // Then the Style and Period drop-downs, and the drawings.
+    EXPECT_EQ(ids,
+              (QList<int>{ID_FILE_OPEN, 0, ID_SELECT_PREVIOUS, ID_SELECT_NEXT, 0,
+                          ID_FILE_PRINT_PREVIEW, ID_APP_ABOUT, 0, 0, 0, 0, ID_DRAW_TREND,
+                          ID_DRAW_HORIZONTAL, ID_DRAW_VERTICAL, ID_DRAW_FIBONACCI, ID_DRAW_TEXT}));
     EXPECT_EQ(frame.Action(ID_SELECT_NEXT)->toolTip(), "Go to next chart");
     EXPECT_EQ(frame.Action(ID_FILE_OPEN)->statusTip(), "Open a Metastock format MASTER file");
     EXPECT_EQ(frame.Action(ID_FILE_OPEN)->toolTip(), "Open a MASTER file");
