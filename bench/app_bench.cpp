@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QWheelEvent>
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -257,8 +258,8 @@ void BM_ScrollStepCandlesLog65535At1920x1080(benchmark::State& state) {
 BENCHMARK(BM_ScrollStepCandlesLog65535At1920x1080)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The scroll step without drawings (0) and with 50 of every kind (1) spread over the last 3,000
-// bars, most of them trend lines, a few extended: the drawings are placed among the bars once,
-// so a step costs the lines in view alone.
+// bars, most of them trend lines, a few extended, each spanning 5 to 150 bars as people draw
+// them: the drawings are placed among the bars once, so a step costs the lines in view alone.
 void BM_ScrollStepWithDrawings65535At1920x1080(benchmark::State& state) {
     FullHistoryWindow window(state);
     if (!window.ready)
@@ -275,16 +276,19 @@ void BM_ScrollStepWithDrawings65535At1920x1080(benchmark::State& state) {
         std::mt19937 random(29);
         const int count = history->BarCount();
         std::uniform_int_distribution<int> bar(count - 3000, count - 1);
+        std::uniform_int_distribution<int> span(5, 150);
         const DrawingKind kinds[] = {DrawingKind::kTrend,    DrawingKind::kTrend,
                                      DrawingKind::kTrend,    DrawingKind::kHorizontal,
                                      DrawingKind::kVertical, DrawingKind::kFibonacci,
                                      DrawingKind::kText};
         for (int i = 0; i < 50; ++i) {
             Drawing drawing = MakeDrawing(kinds[i % 7]);
-            for (DrawingPoint& point : drawing.points) {
-                const int at = bar(random);
-                timeline.PointAt(at, point);
-                point.price = history->Bars()[static_cast<std::size_t>(at)].close;
+            const int first = bar(random);
+            const int ends[2] = {first, std::min(count - 1, first + span(random))};
+            for (int end = 0; end < 2; ++end) {
+                DrawingPoint& point = drawing.points[static_cast<std::size_t>(end)];
+                timeline.PointAt(ends[end], point);
+                point.price = history->Bars()[static_cast<std::size_t>(ends[end])].close;
             }
             drawing.extendRight = i % 5 == 0 && drawing.kind == DrawingKind::kTrend;
             drawing.text = "Note " + std::to_string(i);

@@ -2,9 +2,11 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
+#include <QStaticText>
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "chart/chart_scene.h"
@@ -50,10 +52,75 @@ private:
     const ChartScene& m_scene;
 };
 
+// The labels' texts laid out once and drawn from then on as they are: a scroll step draws the
+// same levels and prices again. Kept for the thread (painting happens on the thread of its
+// surface), forgotten whole when they grow many.
+class LabelCache {
+public:
+    const QStaticText& Text(const std::string& text, const QFont& font) {
+        if (font != m_font) {
+            m_texts.clear();
+            m_font = font;
+        }
+        if (m_texts.size() > 2000) {
+            m_texts.clear();
+        }
+        auto found = m_texts.find(text);
+        if (found == m_texts.end()) {
+            QStaticText laidOut(QString::fromStdString(text));
+            laidOut.setTextFormat(Qt::PlainText);
+            laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+            laidOut.prepare(QTransform(), font);
+            found = m_texts.emplace(text, laidOut).first;
+        }
+        return found->second;
+    }
+
+private:
+    QFont m_font;
+    std::unordered_map<std::string, QStaticText> m_texts;
+};
+
+bool Straight(const QPointF& a, const QPointF& b) {
+    return a.x() == b.x() || a.y() == b.y();
+}
+
+// Cuts the segment from `a` to `b` to `rect` (Liang and Barsky); false when none of it is inside.
+bool ClipToRect(const QRectF& rect, QPointF& a, QPointF& b) {
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    double t0 = 0.0, t1 = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - rect.left(), rect.right() - a.x(), a.y() - rect.top(),
+                         rect.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) {
+                return false;
+            }
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+        if (t0 > t1) {
+            return false;
+        }
+    }
+    const QPointF from = a;
+    a = from + t0 * QPointF(dx, dy);
+    b = from + t1 * QPointF(dx, dy);
+    return true;
+}
+
 }  // namespace
 
 void PaintDrawings(QPainter& painter, const ChartScene& scene) {
-    std::vector<DrawingShape> shapes;
+    // The shapes' storage is kept from one paint to the next.
+    thread_local std::vector<DrawingShape> shapes;
+    thread_local LabelCache labels;
     MakeDrawingShapes(scene, shapes);
     if (shapes.empty()) {
         return;
@@ -68,58 +135,99 @@ void PaintDrawings(QPainter& painter, const ChartScene& scene) {
     const QColor background(RedOf(backgroundRef), GreenOf(backgroundRef), BlueOf(backgroundRef));
 
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
     QFont font = painter.font();
     font.setPixelSize(std::max(6, static_cast<int>(std::lround(kLabelFontSize * scale))));
     painter.setFont(font);
     const QFontMetricsF metrics(font, painter.device());
     const int selected = scene.Picture().bars->selectedDrawing;
+    const bool smooth = scale > 1.0 || scene.Picture().printing;
 
+    // The lines, each cut to the price pane here rather than by a clip of the painter: the raster
+    // engine fills a straight solid line as a rectangle, far cheaper than stroking it.
     for (const DrawingShape& shape : shapes) {
         const Drawing& drawing = *shape.drawing;
         const QColor colour = DrawingColour(drawing, scene);
-        QPen pen(colour, std::max(1, drawing.width) * scale, PenStyleOf(drawing.style),
-                 Qt::FlatCap);
-        painter.setClipRect(plot);
+        const double width = std::max(1, drawing.width) * scale;
+        QPen pen(colour, width, PenStyleOf(drawing.style), Qt::FlatCap);
+        // A one-pixel line is drawn by the raster engine's own fast path.
+        pen.setCosmetic(width <= 1.0);
         painter.setPen(pen);
         for (const ShapeSegment& segment : shape.segments) {
-            painter.drawLine(device(segment.from), device(segment.to));
-        }
-        for (const ShapeLabel& label : shape.labels) {
-            const QPointF at = device(label.at);
-            const QString text = QString::fromStdString(label.text);
-            switch (label.place) {
-                case ShapeLabel::Place::kAbove:
-                    painter.setPen(colour);
-                    painter.drawText(at + QPointF(2 * scale, -2 * scale), text);
-                    break;
-                case ShapeLabel::Place::kNote: {
-                    painter.setPen(colour);
-                    const QRectF box(at, QSizeF(area.right * scale, 1e6));
-                    painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
-                    break;
-                }
-                case ShapeLabel::Place::kMargin: {
-                    // In the margin, over the price labels: a box of the line's colour.
-                    painter.setClipping(false);
-                    const QRectF box(at.x(), at.y() - metrics.height() / 2.0,
-                                     metrics.horizontalAdvance(text) + 4 * scale, metrics.height());
-                    painter.fillRect(box, colour);
-                    painter.setPen(colour.lightness() > 128 ? QColor(Qt::black)
-                                                            : QColor(Qt::white));
-                    painter.drawText(box, Qt::AlignCenter, text);
-                    painter.setClipRect(plot);
-                    break;
-                }
+            QPointF from = device(segment.from), to = device(segment.to);
+            if (!ClipToRect(plot, from, to)) {
+                continue;
             }
+            if (Straight(from, to) && drawing.style == LineStyle::kSolid) {
+                // Centred on the pixels' centres, as the stroke would be.
+                const double half = width / 2.0;
+                painter.fillRect(QRectF(QPointF(std::min(from.x(), to.x()) - half,
+                                                std::min(from.y(), to.y()) - half),
+                                        QPointF(std::max(from.x(), to.x()) + half,
+                                                std::max(from.y(), to.y()) + half)),
+                                 colour);
+                continue;
+            }
+            // Smoothed where it slants on paper and large pictures; on screen a slanting line
+            // steps from pixel to pixel as the chart's own lines do, which a scroll step can
+            // afford many of.
+            painter.setRenderHint(QPainter::Antialiasing, smooth && !Straight(from, to));
+            painter.drawLine(from, to);
+        }
+    }
+
+    // The levels' prices and the notes, within the price pane.
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setClipRect(plot);
+    for (const DrawingShape& shape : shapes) {
+        bool coloured = false;
+        for (const ShapeLabel& label : shape.labels) {
+            if (label.place == ShapeLabel::Place::kMargin) {
+                continue;
+            }
+            const QPointF at = device(label.at);
+            // A level or a note out of the chart's height is not drawn at all.
+            if (at.y() < plot.top() - metrics.height() ||
+                at.y() > plot.bottom() + metrics.height() || at.x() > plot.right()) {
+                continue;
+            }
+            if (!coloured) {
+                painter.setPen(DrawingColour(*shape.drawing, scene));
+                coloured = true;
+            }
+            const QStaticText& laidOut = labels.Text(label.text, font);
+            painter.drawStaticText(label.place == ShapeLabel::Place::kAbove
+                                       ? at + QPointF(2 * scale, -2 * scale - metrics.ascent())
+                                       : at,
+                                   laidOut);
+        }
+    }
+
+    // The horizontal lines' prices in the margin, over the price labels, each on a box of its
+    // line's colour; then the handles of the drawing selected.
+    painter.setClipping(false);
+    for (const DrawingShape& shape : shapes) {
+        for (const ShapeLabel& label : shape.labels) {
+            if (label.place != ShapeLabel::Place::kMargin) {
+                continue;
+            }
+            const QColor colour = DrawingColour(*shape.drawing, scene);
+            const QPointF at = device(label.at);
+            const QStaticText& laidOut = labels.Text(label.text, font);
+            const QRectF box(at.x(), at.y() - metrics.height() / 2.0,
+                             laidOut.size().width() + 4 * scale, metrics.height());
+            painter.fillRect(box, colour);
+            painter.setPen(colour.lightness() > 128 ? QColor(Qt::black) : QColor(Qt::white));
+            painter.drawStaticText(box.topLeft() + QPointF(2 * scale, 0), laidOut);
         }
         if (shape.index == selected) {
-            painter.setPen(QPen(colour, 1.0));
+            painter.setPen(QPen(DrawingColour(*shape.drawing, scene), 1.0));
             painter.setBrush(background);
             const double half = kHandleHalf * scale;
             for (const ShapePoint& handle : shape.handles) {
-                painter.drawRect(
-                    QRectF(device(handle) - QPointF(half, half), QSizeF(2 * half, 2 * half)));
+                const QPointF at = device(handle);
+                if (plot.contains(at)) {
+                    painter.drawRect(QRectF(at - QPointF(half, half), QSizeF(2 * half, 2 * half)));
+                }
             }
             painter.setBrush(Qt::NoBrush);
         }
