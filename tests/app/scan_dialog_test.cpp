@@ -13,12 +13,14 @@
 #include <QTableWidget>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 
 #include "app/graftondoc.h"
 #include "app/mainframe.h"
 #include "app/scan_watch_list.h"
 #include "app/symbol_list_dock.h"
 #include "dialogs/scan_dialog.h"
+#include "lists/quote_directory_folder.h"
 #include "lists/watch_lists.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
@@ -111,6 +113,19 @@ TEST_F(ScanDialogTest, FillsASortableTableWhoseSelectedRowIsCharted) {
     EXPECT_EQ(m_app->Document().Bars().GetCurrentIndex(), 3);
     QTest::keyClick(m_dialog->Table(), Qt::Key_Down);
     EXPECT_EQ(m_app->Document().Bars().GetCurrentIndex(), 1);
+}
+
+// line("NAME") reads each security's drawings from the user's data folder for the directory: a
+// security whose close is above its line R1 matches, one below it or without drawings does not.
+TEST_F(ScanDialogTest, LineReadsEachSecuritysDrawings) {
+    const std::string folder = DrawingsFolder(QString::fromStdString(m_config.path() + "/data"),
+                                              QString::fromStdString(m_quotes.path()))
+                                   .toStdString();
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/AAA.txt") << "horizontal 35 name=R1\n";
+    std::ofstream(folder + "/BBB.txt") << "horizontal 70 name=R1\n";
+    Scan("close > line(\"R1\")", "r1 = line(\"R1\")");
+    EXPECT_EQ(m_dialog->ResultSymbols(), (QStringList{"AAA"}));
 }
 
 TEST_F(ScanDialogTest, TheResultBecomesAWatchListInTheOrderShown) {
