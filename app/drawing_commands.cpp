@@ -16,6 +16,8 @@ void CGraftonApp::ConnectDrawingCommands() {
     CGraftonView& view = *m_view;
     view.Drawings().SetHost(&keeper);
     keeper.SetDialogParent(&frame);
+    // Delete reaches the drawing selected while the chart has the keyboard.
+    view.addAction(frame.Action(ID_DRAW_DELETE));
     auto on = [&frame](int id, auto handler) {
         QObject::connect(frame.Action(id), &QAction::triggered, &frame, handler);
     };

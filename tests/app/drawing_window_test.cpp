@@ -222,11 +222,13 @@ TEST_F(DrawingWindowTest, SelectMoveDeleteUndoAndRedo) {
     EXPECT_EQ(FormatDrawingDate(whole.points[0]), DateOf(last - 70));
     EXPECT_EQ(FormatDrawingDate(whole.points[1]), DateOf(last - 25));
 
-    Trigger(ID_DRAW_DELETE);
+    // The Delete key of the chart.
+    View().setFocus();
+    QTest::keyClick(&View(), Qt::Key_Delete);
     EXPECT_EQ(Keeper().Set().Count(), 0);
     EXPECT_EQ(FileText(), "");
 
-    Trigger(ID_EDIT_UNDO);
+    QTest::keyClick(&View(), Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(Keeper().Set().Count(), 1);
     EXPECT_EQ(Keeper().Set().At(0), whole);
     Trigger(ID_EDIT_UNDO);
@@ -235,7 +237,7 @@ TEST_F(DrawingWindowTest, SelectMoveDeleteUndoAndRedo) {
     Trigger(ID_EDIT_UNDO);
     EXPECT_EQ(Keeper().Set().At(0), drawn);
     EXPECT_EQ(FileText(), drawnFile);
-    Trigger(ID_EDIT_REDO);
+    QTest::keyClick(&View(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     Trigger(ID_EDIT_REDO);
     Trigger(ID_EDIT_REDO);
     EXPECT_EQ(Keeper().Set().Count(), 0);
