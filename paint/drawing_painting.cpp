@@ -1,8 +1,10 @@
 #include "paint/drawing_painting.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QStaticText>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -54,17 +56,21 @@ private:
 
 // The labels' texts laid out once and drawn from then on as they are: a scroll step draws the
 // same levels and prices again. Kept for the thread (painting happens on the thread of its
-// surface), forgotten whole when they grow many.
+// surface), forgotten whole when the font changes or they grow many.
 class LabelCache {
 public:
-    const QStaticText& Text(const std::string& text, const QFont& font) {
-        if (font != m_font) {
+    // The font the texts are laid out in from now on.
+    void UseFont(const QFont& font) {
+        const QString key = font.key();
+        if (key != m_fontKey) {
             m_texts.clear();
-            m_font = font;
+            m_fontKey = key;
         }
         if (m_texts.size() > 2000) {
             m_texts.clear();
         }
+    }
+    const QStaticText& Text(const std::string& text, const QFont& font) {
         auto found = m_texts.find(text);
         if (found == m_texts.end()) {
             QStaticText laidOut(QString::fromStdString(text));
@@ -75,11 +81,38 @@ public:
         }
         return found->second;
     }
+    void Clear() {
+        m_texts.clear();
+        m_fontKey.clear();
+    }
 
 private:
-    QFont m_font;
+    QString m_fontKey;
     std::unordered_map<std::string, QStaticText> m_texts;
 };
+
+// The main thread's texts hold on to the application's fonts: they go with the application, not
+// at the program's exit after it.
+LabelCache* g_mainThreadLabels = nullptr;
+void ForgetMainThreadLabels() {
+    if (g_mainThreadLabels != nullptr) {
+        g_mainThreadLabels->Clear();
+    }
+}
+
+LabelCache& ThreadLabels() {
+    thread_local LabelCache labels;
+    thread_local bool known = false;
+    if (!known) {
+        known = true;
+        const QCoreApplication* application = QCoreApplication::instance();
+        if (application != nullptr && QThread::currentThread() == application->thread()) {
+            g_mainThreadLabels = &labels;
+            qAddPostRoutine(ForgetMainThreadLabels);
+        }
+    }
+    return labels;
+}
 
 bool Straight(const QPointF& a, const QPointF& b) {
     return a.x() == b.x() || a.y() == b.y();
@@ -120,7 +153,6 @@ bool ClipToRect(const QRectF& rect, QPointF& a, QPointF& b) {
 void PaintDrawings(QPainter& painter, const ChartScene& scene) {
     // The shapes' storage is kept from one paint to the next.
     thread_local std::vector<DrawingShape> shapes;
-    thread_local LabelCache labels;
     MakeDrawingShapes(scene, shapes);
     if (shapes.empty()) {
         return;
@@ -139,6 +171,8 @@ void PaintDrawings(QPainter& painter, const ChartScene& scene) {
     font.setPixelSize(std::max(6, static_cast<int>(std::lround(kLabelFontSize * scale))));
     painter.setFont(font);
     const QFontMetricsF metrics(font, painter.device());
+    LabelCache& labels = ThreadLabels();
+    labels.UseFont(font);
     const int selected = scene.Picture().bars->selectedDrawing;
     const bool smooth = scale > 1.0 || scene.Picture().printing;
 
