@@ -59,6 +59,18 @@ void DeviceContext::LineTo(int x, int y) {
     m_position = {x, y};
 }
 
+void DeviceContext::Polyline(std::span<const Point> points) {
+    if (points.size() >= 2) {
+        DoPolyline(points);
+    }
+}
+
+void DeviceContext::DoPolyline(std::span<const Point> points) {
+    for (std::size_t k = 1; k < points.size(); ++k) {
+        DoLine(points[k], points[k - 1]);
+    }
+}
+
 void DeviceContext::FillRect(const Rect& rect, const Brush& brush) {
     DoFillRect(rect, brush.color);
 }

@@ -85,6 +85,11 @@ void PainterDeviceContext::ApplyPen(const Pen& pen) {
     SetPainterPen(pen.color, PenWidth(pen), Qt::SquareCap);
 }
 
+bool PainterDeviceContext::IsHairline(const Pen& pen) const {
+    return !(pen.style == PS_DOT && pen.width == 0) && PenWidth(pen) <= m_hairline &&
+           m_hairlinePixels <= 2.0;
+}
+
 void PainterDeviceContext::DoLine(Point from, Point to) {
     const QPointF a = Device(from);
     QPointF b = Device(to);
@@ -103,11 +108,19 @@ void PainterDeviceContext::DoLine(Point from, Point to) {
         m_painter.drawLine(a + QPointF(shift, shift), b + QPointF(shift, shift));
         return;
     }
-    if (width > m_hairline || m_hairlinePixels > 2.0) {
+    if (!IsHairline(pen)) {
         // Wider lines, and every line on high-resolution devices (printers, PDF): hairlines keep
         // flat ends, wide pens get GDI's round ends.
         SetPainterPen(pen.color, width, pen.width == 0 ? Qt::FlatCap : Qt::RoundCap);
         m_painter.drawLine(a, b);
+        return;
+    }
+    HairlineSegment(a, b, pen.color, nullptr);
+}
+
+void PainterDeviceContext::HairlineSegment(QPointF a, QPointF b, ColorRef color,
+                                           std::vector<QLineF>* sloped) {
+    if (a == b) {
         return;
     }
     // One-pixel lines do not paint their end point: stop a device pixel short along the longer
@@ -123,14 +136,42 @@ void PainterDeviceContext::DoLine(Point from, Point to) {
         const double top = std::min(a.y(), b.y());
         m_painter.fillRect(QRectF(left, top, std::max(a.x(), b.x()) - left + m_hairline,
                                   std::max(a.y(), b.y()) - top + m_hairline),
-                           SolidBrush(pen.color));
+                           SolidBrush(color));
         return;
     }
     // A stroke is centred on its line: moved by half its width less half a pixel it covers the
     // same pixels as the rectangles do.
     const double shift = (m_hairline - m_pixel) / 2.0;
-    SetPainterPen(pen.color, m_hairline, Qt::SquareCap);
-    m_painter.drawLine(a + QPointF(shift, shift), b + QPointF(shift, shift));
+    const QLineF line(a + QPointF(shift, shift), b + QPointF(shift, shift));
+    if (sloped != nullptr) {
+        sloped->push_back(line);
+        return;
+    }
+    SetPainterPen(color, m_hairline, Qt::SquareCap);
+    m_painter.drawLine(line);
+}
+
+// The segments are the ones DoLine draws; the sloped ones go to the painter as one set of lines,
+// which the raster engine strokes one after the other with a single stroker, pixel for pixel as
+// one drawLine each. All are of one opaque colour, so their order does not matter.
+void PainterDeviceContext::DoPolyline(std::span<const Point> points) {
+    const Pen& pen = EffectivePen();
+    if (!IsHairline(pen)) {
+        DeviceContext::DoPolyline(points);
+        return;
+    }
+    m_polylinePoints.clear();
+    for (const Point& point : points) {
+        m_polylinePoints.push_back(Device(point));
+    }
+    m_polylineLines.clear();
+    for (std::size_t k = 1; k < m_polylinePoints.size(); ++k) {
+        HairlineSegment(m_polylinePoints[k], m_polylinePoints[k - 1], pen.color, &m_polylineLines);
+    }
+    if (!m_polylineLines.empty()) {
+        SetPainterPen(pen.color, m_hairline, Qt::SquareCap);
+        m_painter.drawLines(m_polylineLines.data(), static_cast<int>(m_polylineLines.size()));
+    }
 }
 
 const QBrush& PainterDeviceContext::SolidBrush(ColorRef color) {

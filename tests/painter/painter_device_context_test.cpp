@@ -7,6 +7,8 @@
 #include <map>
 #include <optional>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "chart/bars.h"
 #include "chart/chart_layout.h"
@@ -49,6 +51,60 @@ TEST(PainterDeviceContextTest, LinesDoNotPaintTheirEndPoint) {
     for (int x = 7; x <= 10; ++x)
         EXPECT_EQ(image.pixel(x, 4), kRed) << x;
     EXPECT_EQ(image.pixel(6, 4), kWhite);
+}
+
+// A chart line drawn as one polyline paints exactly what its segments drawn one by one paint:
+// sloped, steep, straight and repeated points, through a stretched mapping, at the scales of
+// screens and in a dim dotted and a wide pen (which go segment by segment).
+TEST(PainterDeviceContextTest, APolylinePaintsWhatItsSegmentsPaint) {
+    const std::vector<Point> points = {{5, 40},  {9, 37},  {13, 37}, {17, 60}, {21, 2},
+                                       {25, 2},  {25, 30}, {29, 31}, {29, 31}, {33, 90},
+                                       {34, 10}, {60, 11}, {61, 70}, {90, 69}, {95, 20}};
+    const struct {
+        double scale;
+        Pen pen;
+        bool stretched;
+    } cases[] = {
+        {1.0, {PS_SOLID, 0, Rgb(255, 0, 0)}, false}, {1.0, {PS_SOLID, 0, Rgb(255, 0, 0)}, true},
+        {1.25, {PS_SOLID, 0, Rgb(255, 0, 0)}, true}, {2.0, {PS_SOLID, 0, Rgb(255, 0, 0)}, false},
+        {1.0, {PS_DOT, 0, Rgb(255, 0, 0)}, false},   {1.0, {PS_SOLID, 3, Rgb(255, 0, 0)}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.scale << " " << c.pen.style << " " << c.pen.width << " " << c.stretched);
+        const auto draw = [&c, &points](bool asPolyline) {
+            QImage image = Blank(static_cast<int>(300 * c.scale), static_cast<int>(200 * c.scale));
+            image.setDevicePixelRatio(c.scale);
+            QPainter painter(&image);
+            std::optional<PainterDeviceContext> dc(std::in_place, painter);
+            if (c.stretched) {
+                dc->SetMapMode(MM_ANISOTROPIC);
+                dc->SetWindowExt(100, 100);
+                dc->SetViewportExt(300, -200);
+                dc->SetViewportOrg(0, 200);
+            }
+            dc->SelectObject(&c.pen);
+            if (asPolyline) {
+                dc->Polyline(points);
+            } else {
+                for (std::size_t k = 1; k < points.size(); ++k) {
+                    dc->MoveTo(points[k].x, points[k].y);
+                    dc->LineTo(points[k - 1].x, points[k - 1].y);
+                }
+            }
+            dc.reset();
+            painter.end();
+            return image;
+        };
+        const QImage segments = draw(false);
+        EXPECT_EQ(draw(true), segments);
+        int painted = 0;
+        for (int y = 0; y < segments.height(); ++y) {
+            for (int x = 0; x < segments.width(); ++x) {
+                painted += segments.pixel(x, y) != kWhite ? 1 : 0;
+            }
+        }
+        EXPECT_GT(painted, 50);  // the dotted pen paints one pixel in four
+    }
 }
 
 TEST(PainterDeviceContextTest, RectangleAndFillLeaveTheRightAndBottomEdgesOut) {
