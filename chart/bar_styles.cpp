@@ -124,19 +124,19 @@ void StyledBars::Draw(DeviceContext& dc, int bar, int x) {
     }
 }
 
-void StyledBars::DrawColumn(DeviceContext& dc, const ColumnBars& column, int x) {
+DeviceContext::VerticalLine StyledBars::ColumnRange(const ColumnBars& column, int x,
+                                                    const Pen*& pen) const {
     bool up = IsUpBar(column.open, column.close);
     float high = column.high, low = column.low;
+    pen = nullptr;
     switch (m_looks.style) {
         case ChartStyle::kLine:
-            return;
+            return {};
         case ChartStyle::kHighLowClose:
         case ChartStyle::kOhlc:
             if (!m_looks.colorByDirection) {
-                dc.SelectObject(m_columns.hasHighLow ? &m_barPen : &m_closePen);
-                dc.MoveTo(x, Level(low));
-                dc.LineTo(x, Level(high) + 1);
-                return;
+                pen = m_columns.hasHighLow ? &m_barPen : &m_closePen;
+                return {x, Level(low), Level(high) + 1};
             }
             break;
         case ChartStyle::kCandles:
@@ -156,9 +156,8 @@ void StyledBars::DrawColumn(DeviceContext& dc, const ColumnBars& column, int x) 
             break;
         }
     }
-    dc.SelectObject(up ? &m_upPen : &m_downPen);
-    dc.MoveTo(x, Level(low));
-    dc.LineTo(x, Level(high) + 1);
+    pen = up ? &m_upPen : &m_downPen;
+    return {x, Level(low), Level(high) + 1};
 }
 
 // A high-low bar with the close tick to the right and, in OHLC, the open tick to the left.

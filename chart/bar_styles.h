@@ -6,6 +6,7 @@
 #include "chart/chart_looks.h"
 #include "chart/column_reduction.h"
 #include "chart/scale_map.h"
+#include "platform/device_context.h"
 #include "platform/gdi_types.h"
 
 class DeviceContext;
@@ -52,8 +53,9 @@ public:
     void Draw(DeviceContext& dc, int bar, int x);
     // A reduced chart's column of bars at x: one range from the lowest low to the highest high, in
     // the colour of the column's direction (its first open to its last close) where the style
-    // colours by direction. Nothing in the line style.
-    void DrawColumn(DeviceContext& dc, const ColumnBars& column, int x);
+    // colours by direction; `pen` is set to the pen it is drawn with. Nothing (null pen) in the
+    // line style.
+    DeviceContext::VerticalLine ColumnRange(const ColumnBars& column, int x, const Pen*& pen) const;
     // The line style's line: one polyline through the closes of `bars` (oldest first, the hidden
     // ones left out) at their x.
     void DrawLine(DeviceContext& dc, const std::vector<int>& bars);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
-
+#include <utility>
 #include <vector>
 
 #include "chart/axis_marks.h"
@@ -26,6 +26,9 @@ const Font kPrintFont{"Arial", 12, 0, FW_BOLD, false, false, false, ANSI_CHARSET
 
 // The first and last dates along the top edge: YYMMDD.
 constexpr int kDateLabelType = 7;
+
+// The least distance between two period ticks of a reduced chart, in units.
+constexpr int kLeastTickGap = 8;
 
 // The pens and the brush of one chart, in the element colours of the set in use.
 struct ChartTools {
@@ -284,26 +287,51 @@ void ChartDrawing::DrawColumns() {
         }
         runs.End();
     }
+    // The ranges, a set a pen (columns of one colour never share a pixel with another's), and
+    // the volumes go to the surface side by side, at once.
+    std::vector<std::pair<const Pen*, std::vector<DeviceContext::VerticalLine>>> ranges;
+    std::vector<DeviceContext::VerticalLine> volumes;
     for (std::size_t c = 0; c < grid.size(); ++c) {
         const ColumnBars& column = reduced[c];
         const int x = grid[c].x;
-        if (column.Drawn()) {
-            if (styled != nullptr) {
-                styled->DrawColumn(m_dc, column, x);
-            } else {
-                m_dc.SelectObject(m_columns.hasHighLow ? &m_tools.bar : &m_tools.close);
-                m_dc.MoveTo(x, Level(column.low));
-                m_dc.LineTo(x, Level(column.high) + 1);
+        if (!column.Drawn()) {
+            continue;
+        }
+        const Pen* pen = m_columns.hasHighLow ? &m_tools.bar : &m_tools.close;
+        const DeviceContext::VerticalLine range =
+            styled != nullptr
+                ? styled->ColumnRange(column, x, pen)
+                : DeviceContext::VerticalLine{x, Level(column.low), Level(column.high) + 1};
+        if (pen != nullptr) {
+            auto set = std::find_if(ranges.begin(), ranges.end(),
+                                    [pen](const auto& known) { return known.first == pen; });
+            if (set == ranges.end()) {
+                set = ranges.insert(ranges.end(), {pen, {}});
             }
-            if (volumePane != nullptr) {
-                m_dc.SelectObject(&m_tools.volume);
-                m_dc.MoveTo(x, kVolumeBase);
-                m_dc.LineTo(x, volumePane->map.Position(column.volume));
-            }
+            set->second.push_back(range);
+        }
+        if (volumePane != nullptr) {
+            volumes.push_back({x, kVolumeBase, volumePane->map.Position(column.volume)});
+        }
+    }
+    for (const auto& [pen, lines] : ranges) {
+        m_dc.SelectObject(pen);
+        m_dc.VerticalLines(lines);
+    }
+    m_dc.SelectObject(&m_tools.volume);
+    m_dc.VerticalLines(volumes);
+    // A tick under each column where a period starts, a few units clear of the one before: the
+    // ticks of every day of a long intraday history would run together into a band.
+    int lastTick = -kLeastTickGap;
+    for (std::size_t c = 0; c < grid.size(); ++c) {
+        const int x = grid[c].x;
+        if (x - lastTick < kLeastTickGap) {
+            continue;
         }
         for (int bar = std::max(grid[c].first, 1); bar <= grid[c].last; ++bar) {
             if (StartsPeriod(bar)) {
                 DrawTick(x);
+                lastTick = x;
                 break;
             }
         }

@@ -137,9 +137,13 @@ ChartLayout ComputeChartLayout(int width, int height, double barSpacing, int bar
     if (layout.fit <= 1 || layout.first >= layout.barCount) {
         return layout;  // no bar fits
     }
+    // The newest bar left of the axis: x grows with the bar, so a search finds it among a whole
+    // history's bars as the walk from the first did.
     int i = layout.first;
-    while (i + 1 < layout.barCount && layout.BarX(i + 1) < layout.AxisX()) {
-        ++i;
+    for (int step = 1 << 30; step > 0; step >>= 1) {
+        if (step < layout.barCount - i && layout.BarX(i + step) < layout.AxisX()) {
+            i += step;
+        }
     }
     layout.last = i;
     layout.xLast = layout.BarX(i);

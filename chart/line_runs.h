@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -26,9 +27,9 @@ public:
         }
         m_points.push_back(to);
     }
-    // A reduced chart's column at x: down to its lowest and up to its highest value, where they
-    // differ from its last, then its last value, which the next column joins; a column whose last
-    // bar has no value is a gap. `level` makes a value a y.
+    // A reduced chart's column at x: its last value, which the next column joins, reached by way
+    // of its highest and lowest value where they lie beyond the line from the previous column
+    // (a spike); a column whose last bar has no value is a gap. `level` makes a value a y.
     template <typename Level>
     void Column(int x, const ColumnValue& value, const Level& level) {
         if (!std::isfinite(value.last)) {
@@ -37,7 +38,8 @@ public:
         }
         const int last = level(value.last);
         const int high = level(value.high), low = level(value.low);
-        if (high != last || low != last) {
+        const int before = m_points.empty() ? last : m_points.back().y;
+        if (high > std::max(before, last) || low < std::min(before, last)) {
             m_points.push_back({x, high});
             m_points.push_back({x, low});
         }

@@ -71,6 +71,16 @@ void DeviceContext::DoPolyline(std::span<const Point> points) {
     }
 }
 
+void DeviceContext::VerticalLines(std::span<const VerticalLine> lines) {
+    DoVerticalLines(lines);
+}
+
+void DeviceContext::DoVerticalLines(std::span<const VerticalLine> lines) {
+    for (const VerticalLine& line : lines) {
+        DoLine({line.x, line.from}, {line.x, line.to});
+    }
+}
+
 void DeviceContext::FillRect(const Rect& rect, const Brush& brush) {
     DoFillRect(rect, brush.color);
 }

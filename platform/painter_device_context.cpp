@@ -174,6 +174,77 @@ void PainterDeviceContext::DoPolyline(std::span<const Point> points) {
     }
 }
 
+// One-pixel vertical lines on a one-pixel grid, columns side by side: each column's rows are the
+// pixels DoLine paints (from its start, the end left out). The rectangles open at the previous
+// column go on while the next column holds all of their rows and are filled when it does not; the
+// rows of a column no open rectangle holds open new ones. The union is the lines' pixels, in far
+// fewer fills: the raster engine fills a rectangle a row at a time, a one-pixel line a pixel at a
+// time.
+void PainterDeviceContext::DoVerticalLines(std::span<const VerticalLine> lines) {
+    const Pen& pen = EffectivePen();
+    if (!IsHairline(pen) || m_pixel != 1.0 || m_hairline != 1.0) {
+        DeviceContext::DoVerticalLines(lines);
+        return;
+    }
+    const QBrush& brush = SolidBrush(pen.color);
+    m_openRuns.clear();
+    int column = 0;
+    const auto fillOpen = [this, &brush](const OpenRun& run, int right) {
+        m_painter.fillRect(QRect(run.left, run.top, right - run.left, run.bottom - run.top + 1),
+                           brush);
+    };
+    for (const VerticalLine& line : lines) {
+        const QPointF a = Device({line.x, line.from});
+        const QPointF b = Device({line.x, line.to});
+        if (a.x() != b.x()) {
+            DoLine({line.x, line.from}, {line.x, line.to});  // not vertical on the device
+            continue;
+        }
+        const int x = static_cast<int>(a.x());
+        if (!m_openRuns.empty() && x != column + 1) {
+            for (const OpenRun& run : m_openRuns) {
+                fillOpen(run, column + 1);
+            }
+            m_openRuns.clear();
+        }
+        if (a == b) {
+            continue;  // nothing painted; the open rectangles end before it
+        }
+        const int from = static_cast<int>(a.y()), to = static_cast<int>(b.y());
+        // The end is left out: a pixel short of it toward the start.
+        const int top = to > from ? from : to + 1;
+        const int bottom = to > from ? to - 1 : from;
+        m_keptRuns.clear();
+        for (const OpenRun& run : m_openRuns) {
+            if (run.top >= top && run.bottom <= bottom) {
+                m_keptRuns.push_back(run);
+            } else {
+                fillOpen(run, x);
+            }
+        }
+        // The rows no kept rectangle holds, from the top down.
+        std::sort(m_keptRuns.begin(), m_keptRuns.end(),
+                  [](const OpenRun& p, const OpenRun& q) { return p.top < q.top; });
+        m_openRuns.swap(m_keptRuns);
+        const std::size_t kept = m_openRuns.size();
+        int row = top;
+        for (std::size_t k = 0; k < kept; ++k) {
+            const OpenRun run = m_openRuns[k];
+            if (run.top > row) {
+                m_openRuns.push_back({x, row, run.top - 1});
+            }
+            row = run.bottom + 1;
+        }
+        if (row <= bottom) {
+            m_openRuns.push_back({x, row, bottom});
+        }
+        column = x;
+    }
+    for (const OpenRun& run : m_openRuns) {
+        fillOpen(run, column + 1);
+    }
+}
+
 const QBrush& PainterDeviceContext::SolidBrush(ColorRef color) {
     for (const auto& [known, brush] : m_brushes) {
         if (known == color) {

@@ -38,6 +38,7 @@ public:
 protected:
     void DoLine(Point from, Point to) override;
     void DoPolyline(std::span<const Point> points) override;
+    void DoVerticalLines(std::span<const VerticalLine> lines) override;
     void DoFillRect(const Rect& rect, ColorRef color) override;
     void DoRectangle(const Rect& rect) override;
     void DoEllipse(const Rect& rect) override;
@@ -97,6 +98,11 @@ private:
     std::vector<std::pair<ColorRef, QBrush>> m_brushes;
     std::vector<QPointF> m_polylinePoints;  // kept between polylines: no allocation a line
     std::vector<QLineF> m_polylineLines;
+    // Vertical lines' rows being filled as rectangles, see DoVerticalLines.
+    struct OpenRun {
+        int left, top, bottom;
+    };
+    std::vector<OpenRun> m_openRuns, m_keptRuns;
     std::optional<TextFont> m_textFont;
     bool m_textFontIsDevice = true;
     Font m_textFontSpec;

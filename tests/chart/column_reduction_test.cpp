@@ -107,9 +107,9 @@ TEST(ColumnReductionTest, AColumnsRangeIsTheExtremesOfItsBars) {
     }
 }
 
-// A line's point at a column is its value at the column's last bar, with the column's lowest and
-// highest values so that a spike between columns shows; a column whose last bar has no value is a
-// gap, which starts a new run.
+// A line's point at a column is its value at the column's last bar, by way of the column's lowest
+// and highest values where they leave the line from the column before (a spike); a column whose
+// last bar has no value is a gap, which starts a new run.
 TEST(ColumnReductionTest, ALineKeepsItsSpikesAndBreaksAtAGap) {
     const float nan = std::nanf("");
     const std::vector<float> values = {1, 2, 30, 3, 4, 5, nan, 7, 8, 9, 10, 11};
@@ -132,8 +132,7 @@ TEST(ColumnReductionTest, ALineKeepsItsSpikesAndBreaksAtAGap) {
     const std::vector<RecordingDeviceContext::Call> polylines = dc.Of(Kind::kPolyline);
     ASSERT_EQ(polylines.size(), 2u);
     EXPECT_EQ(polylines[0].points, (std::vector<Point>{{5, 10}, {6, 300}, {6, 20}, {6, 30}}));
-    EXPECT_EQ(polylines[1].points,
-              (std::vector<Point>{{8, 90}, {8, 70}, {8, 90}, {9, 110}, {9, 100}, {9, 110}}));
+    EXPECT_EQ(polylines[1].points, (std::vector<Point>{{8, 90}, {8, 70}, {8, 90}, {9, 110}}));
 }
 
 // Fit History puts the whole of 65,534 intraday records in one view, first bar and last; the

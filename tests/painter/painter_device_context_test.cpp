@@ -107,6 +107,45 @@ TEST(PainterDeviceContextTest, APolylinePaintsWhatItsSegmentsPaint) {
     }
 }
 
+// Vertical lines side by side are filled as rectangles of the rows they share: the same pixels
+// as each drawn on its own, whichever way it runs, with gaps, repeats and empty lines among them,
+// plainly and through the chart's upside-down mapping.
+TEST(PainterDeviceContextTest, VerticalLinesSideBySidePaintWhatEachPaints) {
+    using Line = DeviceContext::VerticalLine;
+    const std::vector<Line> lines = {
+        {10, 5, 40},  {11, 5, 42},  {12, 8, 41},  {13, 40, 5},  {14, 20, 20}, {15, 6, 60},
+        {16, 30, 31}, {17, 2, 90},  {18, 50, 10}, {19, 45, 46}, {21, 10, 30}, {22, 12, 28},
+        {22, 40, 50}, {23, 60, 70}, {24, 65, 55}, {25, 1, 99},  {26, 1, 99},  {27, 50, 49}};
+    for (const bool chart : {false, true}) {
+        SCOPED_TRACE(chart);
+        const auto draw = [chart, &lines](bool together) {
+            QImage image = Blank(40, 100);
+            QPainter painter(&image);
+            std::optional<PainterDeviceContext> dc(std::in_place, painter);
+            if (chart) {
+                dc->SetMapMode(MM_ANISOTROPIC);
+                dc->SetWindowExt(40, 100);
+                dc->SetViewportExt(40, -100);
+                dc->SetViewportOrg(0, 100);
+            }
+            const Pen red{PS_SOLID, 0, Rgb(255, 0, 0)};
+            dc->SelectObject(&red);
+            if (together) {
+                dc->VerticalLines(lines);
+            } else {
+                for (const Line& line : lines) {
+                    dc->MoveTo(line.x, line.from);
+                    dc->LineTo(line.x, line.to);
+                }
+            }
+            dc.reset();
+            painter.end();
+            return image;
+        };
+        EXPECT_EQ(draw(true), draw(false));
+    }
+}
+
 TEST(PainterDeviceContextTest, RectangleAndFillLeaveTheRightAndBottomEdgesOut) {
     QImage image = Blank(20, 20);
     {
