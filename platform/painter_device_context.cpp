@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "platform/quote_text.h"
+#include "platform/text_advance.h"
 
 namespace {
 
@@ -369,7 +370,8 @@ const PainterDeviceContext::TextFont& PainterDeviceContext::CurrentTextFont() {
         qfont = QtFont(*font, m_deviceFont, scale, m_painter.device());
         m_textFontSpec = *font;
     }
-    m_textFont.emplace(TextFont{qfont, QFontMetricsF(qfont, m_painter.device())});
+    m_textFont.emplace(TextFont{qfont, QFontMetricsF(qfont, m_painter.device()),
+                                FontKey(qfont, m_painter.device())});
     m_textFontIsDevice = font == nullptr;
     m_textFontScale = scale;
     return *m_textFont;
@@ -380,7 +382,8 @@ std::optional<double> PainterDeviceContext::TextWidth(const std::string& text) {
     if (scale <= 0.0) {
         return std::nullopt;
     }
-    return CurrentTextFont().metrics.horizontalAdvance(FromWindows1252(text)) / scale;
+    const TextFont& textFont = CurrentTextFont();
+    return TextAdvance(textFont.key, textFont.metrics, FromWindows1252(text)) / scale;
 }
 
 void PainterDeviceContext::DoText(Point at, const std::string& text) {
@@ -388,7 +391,7 @@ void PainterDeviceContext::DoText(Point at, const std::string& text) {
     const QFont& font = textFont.font;
     const QFontMetricsF& metrics = textFont.metrics;
     const QString qtext = FromWindows1252(text);
-    const double width = metrics.horizontalAdvance(qtext);
+    const double width = TextAdvance(textFont.key, metrics, qtext);
     QPointF anchor = Device(at);
     double x = anchor.x();
     switch (GetTextAlign() & TA_HORIZONTAL_MASK) {

@@ -66,6 +66,7 @@ private:
     struct TextFont {
         QFont font;
         QFontMetricsF metrics;
+        QString key;  // TextAdvance's name for it
     };
     // The font for the next text and its metrics, kept while the font and the scale stay.
     const TextFont& CurrentTextFont();

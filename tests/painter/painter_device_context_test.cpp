@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "paint/chart_painting.h"
 #include "paint/margin_labels.h"
 #include "platform/painter_device_context.h"
+#include "platform/text_advance.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/chart_fixture.h"
 
@@ -143,6 +145,28 @@ TEST(PainterDeviceContextTest, VerticalLinesSideBySidePaintWhatEachPaints) {
             return image;
         };
         EXPECT_EQ(draw(true), draw(false));
+    }
+}
+
+// A kept width is the width measured, for each font apart: a larger font's text is wider.
+TEST(PainterDeviceContextTest, KeptTextWidthsAreTheMeasuredOnes) {
+    QImage image = Blank(10, 10);
+    QFont small = QGuiApplication::font(), large = small;
+    small.setPixelSize(10);
+    large.setPixelSize(20);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const QString& text :
+             {QStringLiteral("030102 09:16"), QStringLiteral("248.18"), QStringLiteral("W")}) {
+            double widths[2];
+            int i = 0;
+            for (const QFont& font : {small, large}) {
+                const QFontMetricsF metrics(font, &image);
+                widths[i] = TextAdvance(FontKey(font, &image), metrics, text);
+                EXPECT_EQ(widths[i], metrics.horizontalAdvance(text)) << text.toStdString();
+                ++i;
+            }
+            EXPECT_GT(widths[1], widths[0]) << text.toStdString();
+        }
     }
 }
 
