@@ -11,13 +11,23 @@ std::vector<BarColumn> ColumnGrid(const ChartLayout& layout) {
     }
     grid.reserve(static_cast<std::size_t>(
         std::min(layout.last - layout.first + 1, std::max(layout.plotWidth, 1))));
-    for (int bar = layout.first; bar <= layout.last; ++bar) {
+    // x grows with the bar: the last bar of a column is found by steps that double, then halve,
+    // a few positions a column rather than one for every bar of a long history.
+    for (int bar = layout.first; bar <= layout.last;) {
         const int x = layout.BarX(bar);
-        if (!grid.empty() && grid.back().x == x) {
-            grid.back().last = bar;
-        } else {
-            grid.push_back({x, bar, bar});
+        int last = bar;
+        int step = 1;
+        while (step <= layout.last - last && layout.BarX(last + step) == x) {
+            last += step;
+            step *= 2;
         }
+        for (; step > 0; step /= 2) {
+            if (step <= layout.last - last && layout.BarX(last + step) == x) {
+                last += step;
+            }
+        }
+        grid.push_back({x, bar, last});
+        bar = last + 1;
     }
     return grid;
 }
