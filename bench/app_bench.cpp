@@ -117,6 +117,42 @@ void BM_OpenGoToWith3000Rows(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenGoToWith3000Rows)->Unit(benchmark::kMillisecond);
 
+// File, Open of a quote directory in the running window to its first chart painted: a
+// directory of one security of 65,534 intraday records (the most a file holds: 65,535 records
+// with its header) (0), or of 3,000 securities, 255 in MASTER and 2,745 in XMASTER (1). Two
+// copies of the directory take turns, so that each open is of another directory.
+void BM_OpenToFirstChart(benchmark::State& state) {
+    TempDir config, first, second;
+    for (const TempDir* dir : {&first, &second}) {
+        if (state.range(0) == 0) {
+            QuoteDirectoryWriter writer;
+            writer.AddSecurity(IntradaySecurity(65534));
+            writer.Write(dir->path());
+        } else {
+            WriteManySecurities(dir->path(), 255, 2745, 200);
+        }
+    }
+    const std::unique_ptr<CGraftonApp> app =
+        StartApp(config.path(), nullptr, QString(), false, false);
+    if (app == nullptr) {
+        state.SkipWithError("start-up failed");
+        return;
+    }
+    state.SetLabel(state.range(0) == 0 ? "65,535-record file" : "3,000 securities");
+    CGraftonView& view = app->View();
+    bool odd = false;
+    for (auto _ : state) {
+        odd = !odd;
+        const TempDir& dir = odd ? first : second;
+        if (!app->OpenDocumentFile(QString::fromStdString(dir.File("MASTER")))) {
+            state.SkipWithError("the directory did not open");
+            break;
+        }
+        view.repaint();
+    }
+}
+BENCHMARK(BM_OpenToFirstChart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // The program on one security of 65,534 intraday records (the most a file holds), its chart
 // 1920x1080 pixels, the whole file read by a first step back.
 class FullHistoryWindow {
@@ -302,6 +338,26 @@ void BM_ScrollStepWithDrawings65535At1920x1080(benchmark::State& state) {
     WheelStepsWithRepaint(state, view);
 }
 BENCHMARK(BM_ScrollStepWithDrawings65535At1920x1080)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The whole history in one view (Fit History): a repaint of all 65,534 bars at 1920x1080, the
+// plain High-Low-Close bars (0) or candlesticks (1), a column a pixel.
+void BM_FullHistoryRepaint65535At1920x1080(benchmark::State& state) {
+    FullHistoryWindow window(state);
+    if (!window.ready)
+        return;
+    if (state.range(0) != 0) {
+        ChartLooks looks = window.Bars().GetChartLooks();
+        looks.style = ChartStyle::kCandles;
+        window.Bars().SetChartLooks(looks);
+    }
+    CGraftonView& view = window.View();
+    view.FitHistory();
+    view.repaint();
+    for (auto _ : state) {
+        view.repaint();
+    }
+}
+BENCHMARK(BM_FullHistoryRepaint65535At1920x1080)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -43,18 +43,42 @@ std::string StudyReadout(double value) {
 }
 
 std::string DescribeBar(const ChartPicture& picture, int index) {
+    return DescribeBars(picture, index, index);
+}
+
+std::string DescribeBars(const ChartPicture& picture, int first, int index) {
     const ShownBars* shown = picture.bars;
-    if (shown == nullptr || index < 0 || index >= shown->Count()) {
+    if (shown == nullptr || index < 0 || index >= shown->Count() || first < 0 || first > index) {
         return {};
     }
-    const PriceBar& bar = shown->rows[static_cast<std::size_t>(index)];
+    const auto when = [shown](int at) {
+        std::string date = IsoDate(shown->rows[static_cast<std::size_t>(at)].date);
+        if (shown->intraday) {
+            date += ' ' + ClockTime(shown->SecondsOf(at), true);
+        }
+        return date;
+    };
+    // One bar's prices, or those of the bars from `first` on as one: the first open, the
+    // extremes, the last close and the volumes' sum.
+    PriceBar bar = shown->rows[static_cast<std::size_t>(index)];
+    double volume = bar.volume;
+    if (first < index) {
+        bar.open = shown->rows[static_cast<std::size_t>(first)].open;
+        volume = 0.0;
+        for (int at = first; at <= index; ++at) {
+            const PriceBar& row = shown->rows[static_cast<std::size_t>(at)];
+            bar.high = std::max(bar.high, row.high);
+            bar.low = std::min(bar.low, row.low);
+            volume += row.volume;
+        }
+    }
     std::string text;
     if (*shown->periodName != '\0') {
         text = std::string(shown->periodName) + "  ";  // "Weekly  2026-12-11 ..."
     }
-    text += IsoDate(bar.date);
-    if (shown->intraday) {
-        text += ' ' + ClockTime(shown->SecondsOf(index), true);
+    text += when(first < index ? first : index);
+    if (first < index) {
+        text += " to " + when(index) + " (" + std::to_string(index - first + 1) + " bars)";
     }
     const struct {
         FieldRole role;
@@ -70,9 +94,9 @@ std::string DescribeBar(const ChartPicture& picture, int index) {
         }
     }
     if (shown->HasVolume()) {
-        char volume[64];
-        std::snprintf(volume, sizeof volume, "%.0f", static_cast<double>(bar.volume));
-        Append(text, "Vol", volume);
+        char volumeText[64];
+        std::snprintf(volumeText, sizeof volumeText, "%.0f", volume);
+        Append(text, "Vol", volumeText);
     }
     for (const OverlayLine& line : shown->overlays) {
         const float value = line.values[static_cast<std::size_t>(index)];
@@ -96,7 +120,7 @@ std::string DescribeBar(const ChartPicture& picture, int index) {
     }
     // A backtest's fills on the bar, at the price they were made at.
     for (const FillMark& fill : shown->fills) {
-        if (fill.bar == index) {
+        if (fill.bar >= first && fill.bar <= index) {
             Append(text, fill.buy ? "Bought" : "Sold", StudyReadout(fill.price));
         }
     }

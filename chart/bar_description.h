@@ -15,6 +15,10 @@ class CBars;
 // the longest line without studies fits the status bar of a window on a 1024x768 screen. Empty when
 // nothing is shown or the index is outside the bars.
 std::string DescribeBar(const ChartPicture& picture, int index);
+// The same for the bars from `first` to `index` as one (a column of a chart whose bars lie closer
+// than a unit): their dates and how many they are, the first open, the highest high, the lowest
+// low, the last close and the volumes' sum, then the lines and studies at bar `index`.
+std::string DescribeBars(const ChartPicture& picture, int first, int index);
 // The same for the engine's own chart.
 std::string DescribeBar(const CBars& bars, int index);
 

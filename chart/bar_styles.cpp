@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/device_context.h"
+#include "platform/gdi_types.h"
 
 namespace {
 
@@ -85,7 +86,17 @@ StyledBars::StyledBars(const ChartColumns& columns, bool hasOpen, const ChartLoo
     }
 }
 
-void StyledBars::Draw(DeviceContext& dc, int bar, int x, int previous) {
+void StyledBars::DrawLine(DeviceContext& dc, const std::vector<int>& bars) {
+    std::vector<Point> points;
+    points.reserve(bars.size());
+    for (int bar : bars) {
+        points.push_back({m_layout.BarX(bar), Level(m_columns.Close(bar))});
+    }
+    dc.SelectObject(&m_barPen);
+    dc.Polyline(points);
+}
+
+void StyledBars::Draw(DeviceContext& dc, int bar, int x) {
     const float open = DrawnOpen(m_columns, m_hasOpen, bar);
     const Candle candle{open, m_columns.High(bar), m_columns.Low(bar), m_columns.Close(bar)};
     switch (m_looks.style) {
@@ -109,13 +120,44 @@ void StyledBars::Draw(DeviceContext& dc, int bar, int x, int previous) {
             break;
         }
         case ChartStyle::kLine:
-            if (previous >= 0) {
-                dc.SelectObject(&m_barPen);
-                dc.MoveTo(x, Level(candle.close));
-                dc.LineTo(m_layout.BarX(previous), Level(m_columns.Close(previous)));
-            }
             break;
     }
+}
+
+DeviceContext::VerticalLine StyledBars::ColumnRange(const ColumnBars& column, int x,
+                                                    const Pen*& pen) const {
+    bool up = IsUpBar(column.open, column.close);
+    float high = column.high, low = column.low;
+    pen = nullptr;
+    switch (m_looks.style) {
+        case ChartStyle::kLine:
+            return {};
+        case ChartStyle::kHighLowClose:
+        case ChartStyle::kOhlc:
+            if (!m_looks.colorByDirection) {
+                pen = m_columns.hasHighLow ? &m_barPen : &m_closePen;
+                return {x, Level(low), Level(high) + 1};
+            }
+            break;
+        case ChartStyle::kCandles:
+            break;
+        case ChartStyle::kHollowCandles:
+            up =
+                column.firstDrawn > 0 ? column.close >= m_columns.Close(column.firstDrawn - 1) : up;
+            break;
+        case ChartStyle::kHeikinAshi: {
+            const auto& candles = m_heikinAshi;
+            up = IsUpBar(candles[static_cast<std::size_t>(column.firstDrawn)].open,
+                         candles[static_cast<std::size_t>(column.lastDrawn)].close);
+            for (int bar = column.firstDrawn; bar <= column.lastDrawn; ++bar) {
+                high = std::max(high, candles[static_cast<std::size_t>(bar)].high);
+                low = std::min(low, candles[static_cast<std::size_t>(bar)].low);
+            }
+            break;
+        }
+    }
+    pen = up ? &m_upPen : &m_downPen;
+    return {x, Level(low), Level(high) + 1};
 }
 
 // A high-low bar with the close tick to the right and, in OHLC, the open tick to the left.

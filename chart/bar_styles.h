@@ -4,7 +4,9 @@
 
 #include "chart/chart_layout.h"
 #include "chart/chart_looks.h"
+#include "chart/column_reduction.h"
 #include "chart/scale_map.h"
+#include "platform/device_context.h"
 #include "platform/gdi_types.h"
 
 class DeviceContext;
@@ -47,8 +49,16 @@ public:
                ColorRef barColor, ColorRef closeColor, ColorRef background,
                const std::vector<bool>& skip);
 
-    // Bar `bar` at x; `previous` is the bar drawn before it (the line joins them), -1 for none.
-    void Draw(DeviceContext& dc, int bar, int x, int previous);
+    // Bar `bar` at x; nothing in the line style, whose line DrawLine draws whole.
+    void Draw(DeviceContext& dc, int bar, int x);
+    // A reduced chart's column of bars at x: one range from the lowest low to the highest high, in
+    // the colour of the column's direction (its first open to its last close) where the style
+    // colours by direction; `pen` is set to the pen it is drawn with. Nothing (null pen) in the
+    // line style.
+    DeviceContext::VerticalLine ColumnRange(const ColumnBars& column, int x, const Pen*& pen) const;
+    // The line style's line: one polyline through the closes of `bars` (oldest first, the hidden
+    // ones left out) at their x.
+    void DrawLine(DeviceContext& dc, const std::vector<int>& bars);
 
 private:
     int Level(float value) const { return m_map.Position(value); }

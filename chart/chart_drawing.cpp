@@ -1,9 +1,10 @@
 #include "chart/chart_drawing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
-
+#include <utility>
 #include <vector>
 
 #include "chart/axis_marks.h"
@@ -11,6 +12,7 @@
 #include "chart/chart_legends.h"
 #include "chart/chart_scene.h"
 #include "chart/fill_marks.h"
+#include "chart/line_runs.h"
 #include "chart/pane_drawing.h"
 #include "platform/device_context.h"
 #include "quotes/dates.h"
@@ -24,6 +26,9 @@ const Font kPrintFont{"Arial", 12, 0, FW_BOLD, false, false, false, ANSI_CHARSET
 
 // The first and last dates along the top edge: YYMMDD.
 constexpr int kDateLabelType = 7;
+
+// The least distance between two period ticks of a reduced chart, in units.
+constexpr int kLeastTickGap = 8;
 
 // The pens and the brush of one chart, in the element colours of the set in use.
 struct ChartTools {
@@ -76,8 +81,16 @@ public:
 private:
     void DrawAxes();
     void DrawBars();
-    void DrawOverlay(const Pen& pen, const OverlayLine& line, int bar, int x);
+    // Each overlay as one polyline a run, over the bars.
+    void DrawOverlays();
+    // The bars of a reduced chart, a column at a time, and the overlays a point a column.
+    void DrawColumns();
+    void DrawColumnOverlays();
     void DrawPeriodTick(int bar, int x);
+    // Whether bar `bar` starts a new month (a new day for intraday bars, a new year for monthly
+    // bars) against the bar before it.
+    bool StartsPeriod(int bar) const;
+    void DrawTick(int x);
     std::string DateLabel(int bar) const;
     void DrawLabels();
     void DrawTitle();
@@ -103,7 +116,6 @@ private:
     const ChartColumns& m_columns;
     const ChartTools m_tools;
     std::vector<Pen> m_overlayPens;  // one per overlay line, in its colour
-    int m_previousDrawn = -1;        // the bar drawn before the one being drawn
     bool m_spreadTopEdge = false;    // the dates at the chart's edges, the title in its middle
 };
 
@@ -169,20 +181,30 @@ bool ChartDrawing::Hidden(int bar) const {
 }
 
 void ChartDrawing::DrawBars() {
+    if (m_scene.Reduced()) {
+        DrawColumns();
+        return;
+    }
     const ChartColumns& series = m_columns;
     const ViewOptions& options = m_picture.options;
     const bool hide = options.hideBadData != 0;
     const bool volume = options.showVolume && series.hasVolume;
     const ChartPane* volumePane = m_scene.Volume();
-    const std::vector<OverlayLine>& overlays = m_picture.bars->overlays;
     const std::unique_ptr<StyledBars> styled = MakeStyledBars();
+    if (styled != nullptr && m_picture.looks.style == ChartStyle::kLine) {
+        std::vector<int> drawn;
+        for (int i = m_layout.first; i <= m_layout.last; ++i) {
+            if (!Hidden(i)) {
+                drawn.push_back(i);
+            }
+        }
+        styled->DrawLine(m_dc, drawn);
+    }
     for (int i = m_layout.first; i <= m_layout.last; ++i) {
         const int x = m_layout.BarX(i);
         if (!Hidden(i) && styled != nullptr) {
-            styled->Draw(m_dc, i, x, m_previousDrawn);
-            m_previousDrawn = i;
+            styled->Draw(m_dc, i, x);
         } else if (!Hidden(i)) {
-            m_previousDrawn = i;
             if (series.hasHighLow) {
                 m_dc.SelectObject(&m_tools.bar);
                 m_dc.MoveTo(x, Level(series.Low(i)));
@@ -199,11 +221,9 @@ void ChartDrawing::DrawBars() {
                 m_dc.LineTo(x, volumePane->map.Position(series.Volume(i)));
             }
         }
-        for (std::size_t line = 0; line < overlays.size(); ++line) {
-            DrawOverlay(m_overlayPens[line], overlays[line], i, x);
-        }
         DrawPeriodTick(i, x);
     }
+    DrawOverlays();
     if (styled != nullptr) {
         m_dc.SelectObject(&m_tools.bar);  // the styles' pens go with them
     }
@@ -226,44 +246,148 @@ std::unique_ptr<StyledBars> ChartDrawing::MakeStyledBars() const {
         m_layout, m_tools.bar.color, m_tools.close.color, m_tools.background.color, hidden);
 }
 
-// A segment back to the previous bar, from the line's first segment on.
-void ChartDrawing::DrawOverlay(const Pen& pen, const OverlayLine& line, int bar, int x) {
-    if (bar < line.firstSegment || bar < 1) {
-        return;
+// A segment from each bar back to the one before it, from the line's first segment on; a bar
+// without a value (NaN), or whose average overflowed, has no segment and breaks the line.
+void ChartDrawing::DrawOverlays() {
+    const std::vector<OverlayLine>& overlays = m_picture.bars->overlays;
+    for (std::size_t index = 0; index < overlays.size(); ++index) {
+        const OverlayLine& line = overlays[index];
+        const auto at = [&line](int i) { return line.values[static_cast<std::size_t>(i)]; };
+        m_dc.SelectObject(&m_overlayPens[index]);
+        LineRuns runs(m_dc);
+        for (int bar = std::max({m_layout.first, line.firstSegment, 1}); bar <= m_layout.last;
+             ++bar) {
+            if (!std::isfinite(at(bar)) || !std::isfinite(at(bar - 1))) {
+                runs.End();
+                continue;
+            }
+            runs.Segment(
+                [&] {
+                    return Point{m_layout.BarX(bar - 1), Level(at(bar - 1))};
+                },
+                {m_layout.BarX(bar), Level(at(bar))});
+        }
+        runs.End();
     }
-    const auto at = [&line](int i) { return line.values[static_cast<std::size_t>(i)]; };
-    // A bar without a value (NaN), or whose average overflowed, has no segment.
-    if (!std::isfinite(at(bar)) || !std::isfinite(at(bar - 1))) {
-        return;
+}
+
+void ChartDrawing::DrawColumns() {
+    const std::vector<BarColumn>& grid = m_scene.Grid();
+    const std::vector<ColumnBars>& reduced = m_scene.GridBars();
+    const ChartPane* volumePane =
+        m_picture.options.showVolume && m_columns.hasVolume ? m_scene.Volume() : nullptr;
+    const std::unique_ptr<StyledBars> styled = MakeStyledBars();
+    if (styled != nullptr && m_picture.looks.style == ChartStyle::kLine) {
+        m_dc.SelectObject(&m_tools.bar);
+        LineRuns runs(m_dc);
+        for (std::size_t c = 0; c < grid.size(); ++c) {
+            if (reduced[c].Drawn()) {
+                runs.Add({grid[c].x, Level(reduced[c].close)});
+            }
+        }
+        runs.End();
     }
-    m_dc.SelectObject(&pen);
-    m_dc.MoveTo(x, Level(at(bar)));
-    m_dc.LineTo(m_layout.BarX(bar - 1), Level(at(bar - 1)));
+    // The ranges, a set a pen (columns of one colour never share a pixel with another's), and
+    // the volumes go to the surface side by side, at once.
+    std::vector<std::pair<const Pen*, std::vector<DeviceContext::VerticalLine>>> ranges;
+    std::vector<DeviceContext::VerticalLine> volumes;
+    for (std::size_t c = 0; c < grid.size(); ++c) {
+        const ColumnBars& column = reduced[c];
+        const int x = grid[c].x;
+        if (!column.Drawn()) {
+            continue;
+        }
+        const Pen* pen = m_columns.hasHighLow ? &m_tools.bar : &m_tools.close;
+        const DeviceContext::VerticalLine range =
+            styled != nullptr
+                ? styled->ColumnRange(column, x, pen)
+                : DeviceContext::VerticalLine{x, Level(column.low), Level(column.high) + 1};
+        if (pen != nullptr) {
+            auto set = std::find_if(ranges.begin(), ranges.end(),
+                                    [pen](const auto& known) { return known.first == pen; });
+            if (set == ranges.end()) {
+                set = ranges.insert(ranges.end(), {pen, {}});
+            }
+            set->second.push_back(range);
+        }
+        if (volumePane != nullptr) {
+            volumes.push_back({x, kVolumeBase, volumePane->map.Position(column.volume)});
+        }
+    }
+    for (const auto& [pen, lines] : ranges) {
+        m_dc.SelectObject(pen);
+        m_dc.VerticalLines(lines);
+    }
+    m_dc.SelectObject(&m_tools.volume);
+    m_dc.VerticalLines(volumes);
+    // A tick under each column where a period starts, a few units clear of the one before: the
+    // ticks of every day of a long intraday history would run together into a band.
+    int lastTick = -kLeastTickGap;
+    for (std::size_t c = 0; c < grid.size(); ++c) {
+        const int x = grid[c].x;
+        if (x - lastTick < kLeastTickGap) {
+            continue;
+        }
+        for (int bar = std::max(grid[c].first, 1); bar <= grid[c].last; ++bar) {
+            if (StartsPeriod(bar)) {
+                DrawTick(x);
+                lastTick = x;
+                break;
+            }
+        }
+    }
+    DrawColumnOverlays();
+    m_dc.SelectObject(&m_tools.bar);
+}
+
+void ChartDrawing::DrawColumnOverlays() {
+    const std::vector<BarColumn>& grid = m_scene.Grid();
+    const std::vector<OverlayLine>& overlays = m_picture.bars->overlays;
+    const auto level = [this](double value) { return Level(static_cast<float>(value)); };
+    for (std::size_t index = 0; index < overlays.size(); ++index) {
+        const OverlayLine& line = overlays[index];
+        // The line starts at the bar its first segment reaches back to.
+        const int start = std::max(line.firstSegment - 1, 0);
+        m_dc.SelectObject(&m_overlayPens[index]);
+        LineRuns runs(m_dc);
+        for (const BarColumn& column : grid) {
+            if (column.last < start) {
+                continue;
+            }
+            const BarColumn from{column.x, std::max(column.first, start), column.last};
+            runs.Column(column.x, ReduceLine(line.values, from), level);
+        }
+        runs.End();
+    }
+}
+
+bool ChartDrawing::StartsPeriod(int bar) const {
+    if (bar == 0) {
+        return false;
+    }
+    const DayNumber date = Row(bar).date, before = Row(bar - 1).date;
+    switch (m_picture.bars->ticks) {
+        case PeriodTicks::kDays:
+            return date != before;
+        case PeriodTicks::kYears:
+            return !SameYear(date, before);
+        case PeriodTicks::kMonths:
+            return !SameMonth(date, before);
+    }
+    return false;
+}
+
+void ChartDrawing::DrawTick(int x) {
+    m_dc.SelectObject(&m_tools.monthTick);
+    m_dc.MoveTo(x, 0);
+    m_dc.LineTo(x, kMonthTickHeight);
 }
 
 // A tick under each bar that starts a new month (a new day for intraday bars, a new year for
 // monthly bars); the first bar drawn is compared with the bar before it, which is not drawn.
 void ChartDrawing::DrawPeriodTick(int bar, int x) {
-    if (bar == 0) {
-        return;
-    }
-    const DayNumber date = Row(bar).date, before = Row(bar - 1).date;
-    bool newPeriod = false;
-    switch (m_picture.bars->ticks) {
-        case PeriodTicks::kDays:
-            newPeriod = date != before;
-            break;
-        case PeriodTicks::kYears:
-            newPeriod = !SameYear(date, before);
-            break;
-        case PeriodTicks::kMonths:
-            newPeriod = !SameMonth(date, before);
-            break;
-    }
-    if (newPeriod) {
-        m_dc.SelectObject(&m_tools.monthTick);
-        m_dc.MoveTo(x, 0);
-        m_dc.LineTo(x, kMonthTickHeight);
+    if (StartsPeriod(bar)) {
+        DrawTick(x);
     }
 }
 

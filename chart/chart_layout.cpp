@@ -21,6 +21,15 @@ bool Finite(float value) {
     return std::isfinite(value);
 }
 
+// Whole spacings below 1 (0 from a setting) count as 1; a fraction of a unit is the whole
+// history's, or a zoom of several bars a unit.
+double UsableSpacing(double spacing) {
+    if (!std::isfinite(spacing) || spacing <= 0.0) {
+        return 1.0;
+    }
+    return std::max(spacing, kLeastSpacing);
+}
+
 // The search of the range over the shown bars, as described in the header.
 class RangeSearch {
 public:
@@ -105,7 +114,7 @@ private:
 }  // namespace
 
 int VisibleBarCount(int width, double barSpacing) {
-    const int fit = BarsThatFit(width - ChartGeometry::kRightMargin, std::max(1.0, barSpacing));
+    const int fit = BarsThatFit(width - ChartGeometry::kRightMargin, UsableSpacing(barSpacing));
     return std::max(0, fit - 1);
 }
 
@@ -120,7 +129,7 @@ ChartLayout ComputeChartLayout(int width, int height, double barSpacing, int bar
                              ? static_cast<int>(layout.chartHeight * ChartGeometry::kPriceShare)
                              : layout.chartHeight;
     layout.volumeHeight = showVolume ? layout.chartHeight - layout.priceHeight : 0;
-    layout.spacing = barSpacing < 1.0 || !std::isfinite(barSpacing) ? 1.0 : barSpacing;
+    layout.spacing = UsableSpacing(barSpacing);
     layout.fit = BarsThatFit(layout.plotWidth, layout.spacing);
     layout.barCount = barCount < 0 ? 0 : barCount;
     // The newest fit - 1 bars (VisibleBarCount), from the oldest of them.
@@ -128,9 +137,13 @@ ChartLayout ComputeChartLayout(int width, int height, double barSpacing, int bar
     if (layout.fit <= 1 || layout.first >= layout.barCount) {
         return layout;  // no bar fits
     }
+    // The newest bar left of the axis: x grows with the bar, so a search finds it among a whole
+    // history's bars as the walk from the first did.
     int i = layout.first;
-    while (i + 1 < layout.barCount && layout.BarX(i + 1) < layout.AxisX()) {
-        ++i;
+    for (int step = 1 << 30; step > 0; step >>= 1) {
+        if (step < layout.barCount - i && layout.BarX(i + step) < layout.AxisX()) {
+            i += step;
+        }
     }
     layout.last = i;
     layout.xLast = layout.BarX(i);

@@ -41,8 +41,9 @@ struct ChartLayout {
     int chartHeight = 0;   // T = H - 20
     int priceHeight = 0;   // Hp: 80 % of T with volume shown, else T
     int volumeHeight = 0;  // Hv = T - Hp
-    // s, the distance between bars: at least 1, whole units as the options give it, a fraction
-    // where the bars are to fill the width exactly (Fit History).
+    // s, the distance between bars: whole units as the options give it, a fraction where the bars
+    // are to fill the width exactly (Fit History) or lie several to a unit (a zoom past one bar a
+    // unit: the chart then draws columns, see chart/column_reduction.h).
     double spacing = 1.0;
     int fit = 0;       // P / s, whole bars
     int barCount = 0;  // n
@@ -66,13 +67,17 @@ struct ChartLayout {
     int LabelX() const { return plotWidth + ChartGeometry::kLabelGap; }
 };
 
+// The narrowest spacing a chart is laid out at: a million bars across a thousand units.
+inline constexpr double kLeastSpacing = 1e-3;
+
 // How many bars a chart laid out `width` units wide shows at `barSpacing`: one fewer than fit, the
-// plot width P = W - 55 over the spacing (below 1 counts as 1); none when fewer than two fit.
+// plot width P = W - 55 over the spacing (0 or less counts as 1, a fraction stays, down to
+// kLeastSpacing); none when fewer than two fit.
 int VisibleBarCount(int width, double barSpacing);
 
-// The layout of `barCount` bars with `barSpacing` (below 1 counts as 1) on W x H. The bars shown
-// run from `first` at x = s + 5, one every s units, while they stay left of the right axis; none
-// when fewer than two would fit.
+// The layout of `barCount` bars with `barSpacing` (as VisibleBarCount takes it) on W x H. The bars
+// shown run from `first` at x = s + 5, one every s units, while they stay left of the right axis;
+// none when fewer than two would fit.
 ChartLayout ComputeChartLayout(int width, int height, double barSpacing, int barCount,
                                bool showVolume);
 

@@ -26,7 +26,7 @@ ChartNavigator::~ChartNavigator() {
 
 int ChartNavigator::Spacing() const {
     if (m_fittedSpacing > 0.0) {
-        return static_cast<int>(m_fittedSpacing);
+        return std::max(kMinSpacing, static_cast<int>(m_fittedSpacing));
     }
     return m_zoomSpacing != 0 ? m_zoomSpacing : m_bars.GetBarSpace();
 }
@@ -187,6 +187,28 @@ void ChartNavigator::ShowSpan(std::int64_t first, std::int64_t last, Size layout
 }
 
 void ChartNavigator::ZoomBy(int steps, Size layout) {
+    const double exact = ExactSpacing();
+    if ((exact < 1.0 || (steps < 0 && Spacing() <= kMinSpacing)) && HistoryReady()) {
+        // Past one bar a unit each step doubles the bars a unit, or halves them on the way back,
+        // as far as the whole history in view.
+        const int plot = std::max(1, layout.cx - ChartGeometry::kRightMargin);
+        const double most = std::max(1.0, static_cast<double>(m_history.BarCount() + 1) / plot);
+        double barsPerUnit = exact < 1.0 ? 1.0 / exact : 1.0;
+        for (; steps < 0 && barsPerUnit < most; ++steps) {
+            barsPerUnit = std::min(barsPerUnit * 2.0, most);
+        }
+        for (; steps > 0 && barsPerUnit > 1.0; --steps) {
+            barsPerUnit = std::max(1.0, barsPerUnit / 2.0);
+        }
+        m_fittedSpacing = barsPerUnit > 1.0 ? 1.0 / barsPerUnit : 0.0;
+        m_zoomSpacing = kMinSpacing == m_bars.GetBarSpace() ? 0 : kMinSpacing;
+        if (m_fittedSpacing > 0.0 || steps <= 0) {
+            Clamp(layout);
+            Moved();
+            return;
+        }
+        // Back at one bar a unit with steps left: wider from there.
+    }
     const int stored = m_bars.GetBarSpace();
     // A wide fit of a short history narrows from where it is.
     const int spacing =
@@ -228,8 +250,8 @@ void ChartNavigator::ZoomAt(int steps, Size layout, double x) {
         return;
     }
     // The bars in view run from end - fit + 2 to end, bar i at x = s + 5 + (i - first) * s.
-    const int spacing = std::max(1, Spacing());
-    const int fit = (layout.cx - ChartGeometry::kRightMargin) / spacing;
+    const double spacing = ExactSpacing() > 0.0 ? ExactSpacing() : 1.0;
+    const int fit = VisibleBarCount(layout.cx, spacing) + 1;
     const int fromFirst =
         static_cast<int>(std::lround((x - spacing - ChartGeometry::kInset) / spacing));
     const int end = at + fit - 2 - fromFirst;
@@ -245,8 +267,13 @@ void ChartNavigator::FitHistory(Size layout) {
     // Bars shown: P / s - 1, the newest a spacing left of the axis, so the spacing that shows n
     // bars across the plot P is P / (n + 1).
     const int plot = layout.cx - ChartGeometry::kRightMargin;
-    const double spacing = static_cast<double>(plot) / std::max(1, m_history.BarCount() + 1);
-    m_fittedSpacing = std::max(spacing, static_cast<double>(kMinSpacing));
+    const int count = std::max(1, m_history.BarCount());
+    double spacing = static_cast<double>(plot) / (count + 1);
+    if (spacing < 1.0) {
+        // Several bars a unit: the newest one a unit left of the axis, never rounded onto it.
+        spacing = static_cast<double>(plot - 1) / count;
+    }
+    m_fittedSpacing = std::max(spacing, kLeastSpacing);
     m_zoomSpacing = 0;
     m_behind = 0;
     m_pinnedEnd.reset();

@@ -68,7 +68,9 @@ public:
     // it takes for them to fit (to 1 unit; beyond that the last of them are in view).
     void ShowSpan(std::int64_t first, std::int64_t last, Size layout);
     // Wider (positive steps) or narrower, within 1 to 20 units (or the wider spacing of a fit),
-    // from the stored spacing when the session has none; the newest bar in view stays.
+    // from the stored spacing when the session has none; the newest bar in view stays. Narrower
+    // than a unit a bar, each step doubles the bars a unit (the chart draws columns of them) until
+    // the whole history is in view.
     void ZoomBy(int steps, Size layout);
     // The same around logical x `x` (the mouse): the bar there stays there, as far as the
     // history reaches.
@@ -76,8 +78,8 @@ public:
     // The stored spacing and the newest bars again; the period stays.
     void ResetZoom();
     // The spacing that shows the whole history at the period in a chart of `layout`, filling its
-    // width exactly (a fraction of a unit where needed; down to one unit, beyond that the newest
-    // bars), drawn from the history even where that spacing is the stored one. It stays for the
+    // width exactly (a fraction of a unit where needed, many bars a unit for a long history),
+    // drawn from the history even where that spacing is the stored one. It stays for the
     // session, like a zoom, until the next zoom or ResetZoom.
     void FitHistory(Size layout);
 
@@ -102,7 +104,8 @@ private:
     int m_listener = 0;
     BarPeriod m_period = BarPeriod::kAsStored;
     int m_zoomSpacing = 0;
-    double m_fittedSpacing = 0.0;  // Fit History's spacing; 0 while another is in use
+    // Fit History's spacing, or a zoom's of several bars a unit; 0 while a whole one is in use.
+    double m_fittedSpacing = 0.0;
     int m_behind = 0;
     std::optional<int> m_pinnedEnd;  // ScrollToDate's bar: kept, never clamped
     // The date and time of the newest bar in view when the chart was last made, and whether the

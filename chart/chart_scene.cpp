@@ -29,7 +29,19 @@ ChartScene::ChartScene(const ChartPicture& picture, Size layout, Size target)
         m_hasBars = m_drawable && m_layout.HasBars();
     }
     if (m_hasBars) {
-        m_range = FindChartRange(m_columns, m_layout, picture.options.hideBadData != 0);
+        const bool hide = picture.options.hideBadData != 0;
+        m_range = FindChartRange(m_columns, m_layout, hide);
+        if (m_layout.spacing < 1.0) {
+            // Columns of bars: the volume scale is that of the columns' sums.
+            m_grid = ColumnGrid(m_layout);
+            m_gridBars = ReduceBars(m_columns, picture.bars->Has(kOpenField), m_grid, hide);
+            if (m_columns.hasVolume) {
+                m_range.maxVolume = 0.0f;
+                for (const ColumnBars& column : m_gridBars) {
+                    m_range.maxVolume = std::max(m_range.maxVolume, column.volume);
+                }
+            }
+        }
     }
     ChooseScale();
     // Prices from Hv + 5 up; volume bars rise from y = 6.
@@ -109,7 +121,26 @@ int ChartScene::BarAtPixel(int pixelX) const {
     if (m_picture.bars == nullptr || m_target.cx <= 0 || m_size.cx <= 0) {
         return -1;
     }
+    if (Reduced()) {
+        const BarColumn* column = ColumnAt(m_grid, LogicalX(pixelX));
+        return column != nullptr ? column->last : -1;
+    }
     return BarIndexAt(m_layout, LogicalX(pixelX));
+}
+
+std::optional<BarColumn> ChartScene::BarsAtPixel(int pixelX) const {
+    if (Reduced()) {
+        if (m_target.cx <= 0 || m_size.cx <= 0) {
+            return std::nullopt;
+        }
+        const BarColumn* column = ColumnAt(m_grid, LogicalX(pixelX));
+        return column != nullptr ? std::optional(*column) : std::nullopt;
+    }
+    const int bar = BarAtPixel(pixelX);
+    if (bar < 0) {
+        return std::nullopt;
+    }
+    return BarColumn{m_layout.BarX(bar), bar, bar};
 }
 
 const ChartPane* ChartScene::PaneAtPixel(int pixelY) const {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "chart/chart_layout.h"
 #include "chart/chart_picture.h"
+#include "chart/column_reduction.h"
 #include "chart/scale_map.h"
 
 // One band of a chart's height with a vertical scale of its own: the price pane, the panes of the
@@ -55,6 +57,12 @@ public:
     // when none is.
     int NewestDrawn() const { return m_newestDrawn; }
 
+    // Whether the bars lie closer than a unit apart, so that the chart draws columns of them.
+    bool Reduced() const { return !m_grid.empty(); }
+    // The columns and what each draws of its bars, left to right; none unless Reduced.
+    const std::vector<BarColumn>& Grid() const { return m_grid; }
+    const std::vector<ColumnBars>& GridBars() const { return m_gridBars; }
+
     const std::vector<ChartPane>& Panes() const { return m_panes; }
     const ChartPane& Price() const { return m_panes.front(); }
     // The volume band; null when the options hide volume.
@@ -104,8 +112,12 @@ public:
     double LogicalY(int pixelY) const;
     // How many device pixels one bar takes across.
     double PixelsPerBar() const;
-    // The shown bar at device column `pixelX`: the nearest, within half a spacing; -1 when none.
+    // The shown bar at device column `pixelX`: the nearest, within half a spacing; in a reduced
+    // chart the newest bar of the column there. -1 when none.
     int BarAtPixel(int pixelX) const;
+    // The bars at device column `pixelX`: one bar, or a reduced chart's column of them; null
+    // outside the bars.
+    std::optional<BarColumn> BarsAtPixel(int pixelX) const;
     // The pane at device row `pixelY`; null outside every pane.
     const ChartPane* PaneAtPixel(int pixelY) const;
 
@@ -131,6 +143,8 @@ private:
     ChartLayout m_layout;
     ChartColumns m_columns;
     ChartRange m_range;
+    std::vector<BarColumn> m_grid;
+    std::vector<ColumnBars> m_gridBars;
     std::vector<ChartPane> m_panes;
     PriceScale m_scale = PriceScale::kLinear;
     double m_percentBase = 0.0;

@@ -5,6 +5,7 @@
 
 #include "chart/chart_scene.h"
 #include "chart/color_schemes.h"
+#include "chart/line_runs.h"
 #include "platform/device_context.h"
 
 namespace {
@@ -92,11 +93,18 @@ private:
             return std::clamp(pane.map.Position(static_cast<float>(value)), pane.bottom,
                               pane.bottom + pane.height);
         };
-        const int end = std::min(m_layout.last, static_cast<int>(line.values.size()) - 1);
         const int zero = level(0.0);
+        if (m_scene.Reduced()) {
+            DrawColumns(line, zero, level);
+            m_dc.SelectObject(&m_axis);
+            return;
+        }
+        const int end = std::min(m_layout.last, static_cast<int>(line.values.size()) - 1);
+        LineRuns runs(m_dc);  // a line: one polyline a run of values
         for (int bar = m_layout.first; bar <= end; ++bar) {
             const int x = m_layout.BarX(bar);
             if (!Finite(at(bar))) {
+                runs.End();
                 continue;
             }
             if (line.histogram) {
@@ -105,11 +113,37 @@ private:
                 m_dc.MoveTo(x, zero);
                 m_dc.LineTo(x, y + (y >= zero ? 1 : -1));
             } else if (bar >= 1 && Finite(at(bar - 1))) {
-                m_dc.MoveTo(x, level(at(bar)));
-                m_dc.LineTo(m_layout.BarX(bar - 1), level(at(bar - 1)));
+                runs.Segment(
+                    [&] {
+                        return Point{m_layout.BarX(bar - 1), level(at(bar - 1))};
+                    },
+                    {x, level(at(bar))});
             }
         }
+        runs.End();
         m_dc.SelectObject(&m_axis);  // the local pen goes away
+    }
+
+    // A reduced chart's line, a point a column, or its histogram from zero to the column's
+    // extremes.
+    template <typename Level>
+    void DrawColumns(const PaneLine& line, int zero, const Level& level) {
+        LineRuns runs(m_dc);
+        for (const BarColumn& column : m_scene.Grid()) {
+            const ColumnValue value = ReduceLine(line.values, column);
+            if (!line.histogram) {
+                runs.Column(column.x, value, level);
+                continue;
+            }
+            for (double extreme : {value.high, value.low}) {
+                if (Finite(extreme)) {
+                    const int y = level(extreme);
+                    m_dc.MoveTo(column.x, zero);
+                    m_dc.LineTo(column.x, y + (y >= zero ? 1 : -1));
+                }
+            }
+        }
+        runs.End();
     }
 
     DeviceContext& m_dc;

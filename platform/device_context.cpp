@@ -59,6 +59,28 @@ void DeviceContext::LineTo(int x, int y) {
     m_position = {x, y};
 }
 
+void DeviceContext::Polyline(std::span<const Point> points) {
+    if (points.size() >= 2) {
+        DoPolyline(points);
+    }
+}
+
+void DeviceContext::DoPolyline(std::span<const Point> points) {
+    for (std::size_t k = 1; k < points.size(); ++k) {
+        DoLine(points[k], points[k - 1]);
+    }
+}
+
+void DeviceContext::VerticalLines(std::span<const VerticalLine> lines) {
+    DoVerticalLines(lines);
+}
+
+void DeviceContext::DoVerticalLines(std::span<const VerticalLine> lines) {
+    for (const VerticalLine& line : lines) {
+        DoLine({line.x, line.from}, {line.x, line.to});
+    }
+}
+
 void DeviceContext::FillRect(const Rect& rect, const Brush& brush) {
     DoFillRect(rect, brush.color);
 }

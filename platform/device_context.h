@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/gdi_types.h"
@@ -51,6 +52,21 @@ public:
     // A line from the current position to (x, y) with the current pen; (x, y) itself is not
     // painted and becomes the current position.
     void LineTo(int x, int y);
+    // The lines from each point back to the one before it, with the current pen, in one call: the
+    // same pixels as MoveTo(points[k]) and LineTo(points[k - 1]) for every k from 1 on, so each
+    // point but the first is painted. A chart line runs from one bar back to the bar before it;
+    // drawn as one call, a whole run of it costs the surface one stroke set-up, not one a bar.
+    // The current position is left where it was.
+    void Polyline(std::span<const Point> points);
+    // Vertical lines of the current pen, each from (x, from) to (x, to), the end left out: the
+    // same pixels as MoveTo and LineTo for each. Given side by side (a chart's columns, left to
+    // right), a surface fills what they share as rectangles rather than a pixel row at a time.
+    struct VerticalLine {
+        int x = 0;
+        int from = 0;
+        int to = 0;
+    };
+    void VerticalLines(std::span<const VerticalLine> lines);
     void FillRect(const Rect& rect, const Brush& brush);
     // Outlined with the current pen, filled with the current brush, right and bottom edges outside.
     void Rectangle(int left, int top, int right, int bottom);
@@ -81,6 +97,9 @@ public:
 protected:
     // The drawing itself, given logical coordinates and the state above.
     virtual void DoLine(Point from, Point to) = 0;
+    // By default one DoLine a segment; a surface that can draw them at once does.
+    virtual void DoPolyline(std::span<const Point> points);
+    virtual void DoVerticalLines(std::span<const VerticalLine> lines);
     virtual void DoFillRect(const Rect& rect, ColorRef color) = 0;
     virtual void DoRectangle(const Rect& rect) = 0;
     virtual void DoEllipse(const Rect& rect) = 0;

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "platform/quote_text.h"
+#include "platform/text_advance.h"
 
 namespace {
 
@@ -85,6 +86,11 @@ void PainterDeviceContext::ApplyPen(const Pen& pen) {
     SetPainterPen(pen.color, PenWidth(pen), Qt::SquareCap);
 }
 
+bool PainterDeviceContext::IsHairline(const Pen& pen) const {
+    return !(pen.style == PS_DOT && pen.width == 0) && PenWidth(pen) <= m_hairline &&
+           m_hairlinePixels <= 2.0;
+}
+
 void PainterDeviceContext::DoLine(Point from, Point to) {
     const QPointF a = Device(from);
     QPointF b = Device(to);
@@ -103,11 +109,19 @@ void PainterDeviceContext::DoLine(Point from, Point to) {
         m_painter.drawLine(a + QPointF(shift, shift), b + QPointF(shift, shift));
         return;
     }
-    if (width > m_hairline || m_hairlinePixels > 2.0) {
+    if (!IsHairline(pen)) {
         // Wider lines, and every line on high-resolution devices (printers, PDF): hairlines keep
         // flat ends, wide pens get GDI's round ends.
         SetPainterPen(pen.color, width, pen.width == 0 ? Qt::FlatCap : Qt::RoundCap);
         m_painter.drawLine(a, b);
+        return;
+    }
+    HairlineSegment(a, b, pen.color, nullptr);
+}
+
+void PainterDeviceContext::HairlineSegment(QPointF a, QPointF b, ColorRef color,
+                                           std::vector<QLineF>* sloped) {
+    if (a == b) {
         return;
     }
     // One-pixel lines do not paint their end point: stop a device pixel short along the longer
@@ -123,14 +137,113 @@ void PainterDeviceContext::DoLine(Point from, Point to) {
         const double top = std::min(a.y(), b.y());
         m_painter.fillRect(QRectF(left, top, std::max(a.x(), b.x()) - left + m_hairline,
                                   std::max(a.y(), b.y()) - top + m_hairline),
-                           SolidBrush(pen.color));
+                           SolidBrush(color));
         return;
     }
     // A stroke is centred on its line: moved by half its width less half a pixel it covers the
     // same pixels as the rectangles do.
     const double shift = (m_hairline - m_pixel) / 2.0;
-    SetPainterPen(pen.color, m_hairline, Qt::SquareCap);
-    m_painter.drawLine(a + QPointF(shift, shift), b + QPointF(shift, shift));
+    const QLineF line(a + QPointF(shift, shift), b + QPointF(shift, shift));
+    if (sloped != nullptr) {
+        sloped->push_back(line);
+        return;
+    }
+    SetPainterPen(color, m_hairline, Qt::SquareCap);
+    m_painter.drawLine(line);
+}
+
+// The segments are the ones DoLine draws; the sloped ones go to the painter as one set of lines,
+// which the raster engine strokes one after the other with a single stroker, pixel for pixel as
+// one drawLine each. All are of one opaque colour, so their order does not matter.
+void PainterDeviceContext::DoPolyline(std::span<const Point> points) {
+    const Pen& pen = EffectivePen();
+    if (!IsHairline(pen)) {
+        DeviceContext::DoPolyline(points);
+        return;
+    }
+    m_polylinePoints.clear();
+    for (const Point& point : points) {
+        m_polylinePoints.push_back(Device(point));
+    }
+    m_polylineLines.clear();
+    for (std::size_t k = 1; k < m_polylinePoints.size(); ++k) {
+        HairlineSegment(m_polylinePoints[k], m_polylinePoints[k - 1], pen.color, &m_polylineLines);
+    }
+    if (!m_polylineLines.empty()) {
+        SetPainterPen(pen.color, m_hairline, Qt::SquareCap);
+        m_painter.drawLines(m_polylineLines.data(), static_cast<int>(m_polylineLines.size()));
+    }
+}
+
+// One-pixel vertical lines on a one-pixel grid, columns side by side: each column's rows are the
+// pixels DoLine paints (from its start, the end left out). The rectangles open at the previous
+// column go on while the next column holds all of their rows and are filled when it does not; the
+// rows of a column no open rectangle holds open new ones. The union is the lines' pixels, in far
+// fewer fills: the raster engine fills a rectangle a row at a time, a one-pixel line a pixel at a
+// time.
+void PainterDeviceContext::DoVerticalLines(std::span<const VerticalLine> lines) {
+    const Pen& pen = EffectivePen();
+    if (!IsHairline(pen) || m_pixel != 1.0 || m_hairline != 1.0) {
+        DeviceContext::DoVerticalLines(lines);
+        return;
+    }
+    const QBrush& brush = SolidBrush(pen.color);
+    m_openRuns.clear();
+    int column = 0;
+    const auto fillOpen = [this, &brush](const OpenRun& run, int right) {
+        m_painter.fillRect(QRect(run.left, run.top, right - run.left, run.bottom - run.top + 1),
+                           brush);
+    };
+    for (const VerticalLine& line : lines) {
+        const QPointF a = Device({line.x, line.from});
+        const QPointF b = Device({line.x, line.to});
+        if (a.x() != b.x()) {
+            DoLine({line.x, line.from}, {line.x, line.to});  // not vertical on the device
+            continue;
+        }
+        const int x = static_cast<int>(a.x());
+        if (!m_openRuns.empty() && x != column + 1) {
+            for (const OpenRun& run : m_openRuns) {
+                fillOpen(run, column + 1);
+            }
+            m_openRuns.clear();
+        }
+        if (a == b) {
+            continue;  // nothing painted; the open rectangles end before it
+        }
+        const int from = static_cast<int>(a.y()), to = static_cast<int>(b.y());
+        // The end is left out: a pixel short of it toward the start.
+        const int top = to > from ? from : to + 1;
+        const int bottom = to > from ? to - 1 : from;
+        m_keptRuns.clear();
+        for (const OpenRun& run : m_openRuns) {
+            if (run.top >= top && run.bottom <= bottom) {
+                m_keptRuns.push_back(run);
+            } else {
+                fillOpen(run, x);
+            }
+        }
+        // The rows no kept rectangle holds, from the top down.
+        std::sort(m_keptRuns.begin(), m_keptRuns.end(),
+                  [](const OpenRun& p, const OpenRun& q) { return p.top < q.top; });
+        m_openRuns.swap(m_keptRuns);
+        const std::size_t kept = m_openRuns.size();
+        int row = top;
+        for (std::size_t k = 0; k < kept; ++k) {
+            const OpenRun run = m_openRuns[k];
+            if (run.top > row) {
+                m_openRuns.push_back({x, row, run.top - 1});
+            }
+            row = run.bottom + 1;
+        }
+        if (row <= bottom) {
+            m_openRuns.push_back({x, row, bottom});
+        }
+        column = x;
+    }
+    for (const OpenRun& run : m_openRuns) {
+        fillOpen(run, column + 1);
+    }
 }
 
 const QBrush& PainterDeviceContext::SolidBrush(ColorRef color) {
@@ -257,7 +370,8 @@ const PainterDeviceContext::TextFont& PainterDeviceContext::CurrentTextFont() {
         qfont = QtFont(*font, m_deviceFont, scale, m_painter.device());
         m_textFontSpec = *font;
     }
-    m_textFont.emplace(TextFont{qfont, QFontMetricsF(qfont, m_painter.device())});
+    m_textFont.emplace(TextFont{qfont, QFontMetricsF(qfont, m_painter.device()),
+                                FontKey(qfont, m_painter.device())});
     m_textFontIsDevice = font == nullptr;
     m_textFontScale = scale;
     return *m_textFont;
@@ -268,7 +382,8 @@ std::optional<double> PainterDeviceContext::TextWidth(const std::string& text) {
     if (scale <= 0.0) {
         return std::nullopt;
     }
-    return CurrentTextFont().metrics.horizontalAdvance(FromWindows1252(text)) / scale;
+    const TextFont& textFont = CurrentTextFont();
+    return TextAdvance(textFont.key, textFont.metrics, FromWindows1252(text)) / scale;
 }
 
 void PainterDeviceContext::DoText(Point at, const std::string& text) {
@@ -276,7 +391,7 @@ void PainterDeviceContext::DoText(Point at, const std::string& text) {
     const QFont& font = textFont.font;
     const QFontMetricsF& metrics = textFont.metrics;
     const QString qtext = FromWindows1252(text);
-    const double width = metrics.horizontalAdvance(qtext);
+    const double width = TextAdvance(textFont.key, metrics, qtext);
     QPointF anchor = Device(at);
     double x = anchor.x();
     switch (GetTextAlign() & TA_HORIZONTAL_MASK) {

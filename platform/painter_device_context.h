@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QLineF>
 #include <QPen>
 #include <optional>
 #include <utility>
@@ -36,6 +37,8 @@ public:
 
 protected:
     void DoLine(Point from, Point to) override;
+    void DoPolyline(std::span<const Point> points) override;
+    void DoVerticalLines(std::span<const VerticalLine> lines) override;
     void DoFillRect(const Rect& rect, ColorRef color) override;
     void DoRectangle(const Rect& rect) override;
     void DoEllipse(const Rect& rect) override;
@@ -51,12 +54,19 @@ private:
     QRectF DeviceRect(const Rect& rect) const;
     double PenWidth(const Pen& pen) const;
     void ApplyPen(const Pen& pen);
+    // Whether lines of `pen` are one device pixel wide and solid, stopping a pixel short.
+    bool IsHairline(const Pen& pen) const;
+    // A one-pixel line from device point `a` to `b`, b left out: straight ones are filled as
+    // rectangles at once, sloped ones drawn at once or, given `sloped`, added to it to be stroked
+    // together.
+    void HairlineSegment(QPointF a, QPointF b, ColorRef color, std::vector<QLineF>* sloped);
     // Sets the painter's pen unless it already is this one (QPainter::setPen is not cheap, and
     // a chart draws a thousand lines).
     void SetPainterPen(ColorRef color, double width, Qt::PenCapStyle cap);
     struct TextFont {
         QFont font;
         QFontMetricsF metrics;
+        QString key;  // TextAdvance's name for it
     };
     // The font for the next text and its metrics, kept while the font and the scale stay.
     const TextFont& CurrentTextFont();
@@ -87,6 +97,13 @@ private:
     std::vector<CachedPen> m_pens;
     static constexpr std::size_t kCachedBrushes = 16;
     std::vector<std::pair<ColorRef, QBrush>> m_brushes;
+    std::vector<QPointF> m_polylinePoints;  // kept between polylines: no allocation a line
+    std::vector<QLineF> m_polylineLines;
+    // Vertical lines' rows being filled as rectangles, see DoVerticalLines.
+    struct OpenRun {
+        int left, top, bottom;
+    };
+    std::vector<OpenRun> m_openRuns, m_keptRuns;
     std::optional<TextFont> m_textFont;
     bool m_textFontIsDevice = true;
     Font m_textFontSpec;

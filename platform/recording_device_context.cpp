@@ -12,7 +12,8 @@ RecordingDeviceContext::Call RecordingDeviceContext::Snapshot(Kind kind) const {
               GetBkColor(),
               GetBkMode(),
               GetTextAlign(),
-              std::nullopt};
+              std::nullopt,
+              {}};
     if (CurrentFont() != nullptr) {
         call.font = *CurrentFont();
     }
@@ -24,6 +25,27 @@ void RecordingDeviceContext::DoLine(Point from, Point to) {
     call.from = from;
     call.to = to;
     calls.push_back(call);
+}
+
+void RecordingDeviceContext::DoPolyline(std::span<const Point> points) {
+    Call call = Snapshot(Kind::kPolyline);
+    call.points.assign(points.begin(), points.end());
+    calls.push_back(call);
+}
+
+void RecordingDeviceContext::AddAsLines(const Call& call, std::vector<Call>& lines) {
+    if (call.kind == Kind::kLine) {
+        lines.push_back(call);
+        return;
+    }
+    for (std::size_t k = 1; k < call.points.size(); ++k) {
+        Call line = call;
+        line.kind = Kind::kLine;
+        line.points.clear();
+        line.from = call.points[k];
+        line.to = call.points[k - 1];
+        lines.push_back(line);
+    }
 }
 
 void RecordingDeviceContext::DoFillRect(const Rect& rect, ColorRef color) {
@@ -77,8 +99,11 @@ void RecordingDeviceContext::DoFocusRect(const Rect& rect) {
 std::vector<RecordingDeviceContext::Call> RecordingDeviceContext::Of(Kind kind) const {
     std::vector<Call> found;
     for (const Call& call : calls) {
-        if (call.kind == kind)
+        if (kind == Kind::kLine && call.kind == Kind::kPolyline) {
+            AddAsLines(call, found);
+        } else if (call.kind == kind) {
             found.push_back(call);
+        }
     }
     return found;
 }
@@ -87,8 +112,9 @@ std::vector<RecordingDeviceContext::Call> RecordingDeviceContext::LinesOfColor(
     ColorRef color) const {
     std::vector<Call> found;
     for (const Call& call : calls) {
-        if (call.kind == Kind::kLine && call.pen.color == color)
-            found.push_back(call);
+        if ((call.kind == Kind::kLine || call.kind == Kind::kPolyline) && call.pen.color == color) {
+            AddAsLines(call, found);
+        }
     }
     return found;
 }

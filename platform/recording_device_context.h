@@ -10,7 +10,17 @@
 // tools and modes in effect, so tests can check geometry exactly.
 class RecordingDeviceContext : public DeviceContext {
 public:
-    enum class Kind { kLine, kFillRect, kRectangle, kEllipse, kPie, kArc, kText, kFocusRect };
+    enum class Kind {
+        kLine,
+        kPolyline,
+        kFillRect,
+        kRectangle,
+        kEllipse,
+        kPie,
+        kArc,
+        kText,
+        kFocusRect
+    };
 
     struct Call {
         Kind kind;
@@ -24,20 +34,24 @@ public:
         ColorRef bkColor;
         int bkMode;
         unsigned textAlign;
-        std::optional<Font> font;  // empty: the device's own font
+        std::optional<Font> font;   // empty: the device's own font
+        std::vector<Point> points;  // polylines: the points, each drawn back to the one before
     };
 
     std::vector<Call> calls;
 
-    // The calls of one kind, in order.
+    // The calls of one kind, in order. Lines include each polyline's segments, as the lines
+    // from each of its points back to the one before, so that a check of lines holds whichever
+    // way they were drawn.
     std::vector<Call> Of(Kind kind) const;
-    // The lines drawn with a pen of `color`.
+    // The lines drawn with a pen of `color`, polylines' segments among them.
     std::vector<Call> LinesOfColor(ColorRef color) const;
     // The text call that drew `text`, if any.
     const Call* FindText(const std::string& text) const;
 
 protected:
     void DoLine(Point from, Point to) override;
+    void DoPolyline(std::span<const Point> points) override;
     void DoFillRect(const Rect& rect, ColorRef color) override;
     void DoRectangle(const Rect& rect) override;
     void DoEllipse(const Rect& rect) override;
@@ -48,4 +62,6 @@ protected:
 
 private:
     Call Snapshot(Kind kind) const;
+    // `call` as lines: itself, or a polyline's segments.
+    static void AddAsLines(const Call& call, std::vector<Call>& lines);
 };

@@ -125,13 +125,16 @@ constexpr CommandInfo kCommands[] = {
     {ID_VIEW_ZOOM_IN, "Zoom &In\tCtrl++", "Wider bars",
      "Spreads the bars wider for this session (Ctrl+wheel too).", "Ctrl++; Ctrl+="},
     {ID_VIEW_ZOOM_OUT, "Zoom O&ut\tCtrl+-", "Narrower bars: more of the history",
-     "Draws the bars closer together for this session, showing more of the history.", "Ctrl+-"},
+     "Draws the bars closer together for this session, showing more of the history; past one "
+     "pixel apart, each pixel shows the range of the bars it holds.",
+     "Ctrl+-"},
     {ID_VIEW_ZOOM_RESET, "&Reset Zoom\tCtrl+0", "The stored bar spacing and the newest bars",
      "Returns to the bar spacing of View Options and to the newest bars.", "Ctrl+0"},
     {ID_VIEW_FIT_HISTORY, "&Fit History", "The whole history in the width of the chart",
      "Draws the bars as close together as it takes to show the whole history of the security at "
-     "the period, down to one pixel apart (beyond that, the newest bars); a double-click on the "
-     "chart does the same, and Ctrl+0 returns to the stored spacing."},
+     "the period, several bars to a pixel where it is long (each pixel then shows the range of "
+     "its bars, and the crosshair and the status bar name them); a double-click on the chart does "
+     "the same, and Ctrl+0 returns to the stored spacing."},
     {ID_VIEW_SCROLL_BACK, "Back in Time", "A page of bars back in time",
      "Shows the page of bars before the ones on show (Shift+Left; the mouse wheel and dragging "
      "scroll too).",

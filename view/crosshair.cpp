@@ -48,10 +48,13 @@ Crosshair LocateCrosshair(const ChartScene& scene, QPoint mouse) {
             crosshair.close = QString::fromStdString(label.text);
         }
     }
-    const int bar = scene.BarAtPixel(mouse.x());
-    if (bar >= 0) {
-        crosshair.barX = scene.DeviceX(chart.BarX(bar));
-        crosshair.date = FullDate(*picture.bars, bar);
+    // A column of several bars names the first and the last of them.
+    if (const std::optional<BarColumn> column = scene.BarsAtPixel(mouse.x())) {
+        crosshair.barX = scene.DeviceX(column->x);
+        crosshair.date = FullDate(*picture.bars, column->first);
+        if (column->Count() > 1) {
+            crosshair.date += QStringLiteral(" to ") + FullDate(*picture.bars, column->last);
+        }
     }
     // The price at the mouse, within the price pane, on the scale the bars are drawn on; in a
     // study's pane, the value on its scale.

@@ -257,7 +257,9 @@ void CGraftonView::UpdateReadout(const ChartScene& scene) {
     QString text;
     if (m_mouse.x() >= 0) {
         const int bar = scene.BarAtPixel(m_mouse.x());
-        text = QString::fromStdString(DescribeBar(scene.Picture(), bar));
+        const std::optional<BarColumn> column = scene.BarsAtPixel(m_mouse.x());
+        text = QString::fromStdString(
+            DescribeBars(scene.Picture(), column ? column->first : bar, bar));
         if (!text.isEmpty() && scene.Scale() == PriceScale::kPercent) {
             const float close = scene.Picture().bars->rows[static_cast<std::size_t>(bar)].close;
             text += QStringLiteral("  ") + QString::fromStdString(ScaleText(scene, close));

@@ -13,6 +13,7 @@
 #include "chart/bar_description.h"
 #include "chart/bars.h"
 #include "chart/chart_history.h"
+#include "chart/chart_navigator.h"
 #include "chart/chart_scene.h"
 #include "export/series_csv.h"
 #include "paint/chart_painting.h"
@@ -256,6 +257,32 @@ TEST_F(HistoryViewTest, TheCrosshairsPriceBoxLeavesTheLastCloseReadable) {
     }
     EXPECT_EQ(changed, 0);
     EXPECT_GT(boxLeftOfTheAxis, 100);
+}
+
+// A whole history fitted into a chart narrower than its bars: the crosshair over a column stands
+// at the column and names its first and last bar, as the read-out does.
+TEST(ReducedColumnCrosshairTest, NamesTheFirstAndLastBarOfTheColumn) {
+    ChartFixture chart(IntradaySecurity(3000));
+    ChartNavigator navigator(chart.bars());
+    const Size size{400, 300};
+    navigator.FitHistory(size);
+    const ChartPicture picture = navigator.Picture(size, false);
+    const ChartScene scene(picture, size, size);
+    ASSERT_TRUE(scene.Reduced());
+    const BarColumn column = scene.Grid()[scene.Grid().size() / 2];
+    ASSERT_GT(column.Count(), 1);
+    const QPoint mouse(scene.DeviceX(column.x), size.cy / 2);
+    const Crosshair crosshair = LocateCrosshair(scene, mouse);
+    EXPECT_EQ(crosshair.barX, scene.DeviceX(column.x));
+    const auto when = [&picture](int bar) {
+        const PriceBar& row = picture.bars->rows[static_cast<std::size_t>(bar)];
+        return IsoDate(row.date) + ' ' + ClockTime(picture.bars->SecondsOf(bar), true);
+    };
+    EXPECT_EQ(crosshair.date.toStdString(), when(column.first) + " to " + when(column.last));
+    const std::string readout = DescribeBars(picture, column.first, column.last);
+    EXPECT_EQ(readout.substr(0, crosshair.date.size()), crosshair.date.toStdString());
+    EXPECT_NE(readout.find("(" + std::to_string(column.Count()) + " bars)"), std::string::npos)
+        << readout;
 }
 
 // Intraday records keep their odd seconds wherever a time is shown or exported: the read-out, the

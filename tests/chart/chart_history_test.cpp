@@ -244,8 +244,8 @@ TEST(ChartNavigatorTest, ZoomAtTheMouseKeepsTheBarUnderIt) {
 
 // Fit History: the spacing that shows every bar of the history across the whole plot, a fraction
 // of a unit where needed, for few bars as for many (the newest a spacing left of the axis, as the
-// oldest is a spacing right of the left edge); past one unit apart, the newest bars.
-TEST(ChartNavigatorTest, FitHistoryFillsTheWidthDownToOneUnit) {
+// oldest is a spacing right of the left edge); several bars a unit for a long one.
+TEST(ChartNavigatorTest, FitHistoryFillsTheWidthWhateverTheHistory) {
     struct Case {
         const char* what;
         int bars;
@@ -256,7 +256,8 @@ TEST(ChartNavigatorTest, FitHistoryFillsTheWidthDownToOneUnit) {
         {"a short history spreads across the chart", 20, 745.0 / 21, true},
         {"a history just narrower than the chart", 300, 745.0 / 301, true},
         {"exactly one unit a bar", 744, 1.0, true},
-        {"longer than the chart at one unit: the newest bars", 3000, 1.0, false},
+        // Several bars a unit: the newest one a unit left of the axis.
+        {"longer than the chart at one unit: columns of bars", 3000, 744.0 / 3000, true},
     };
     const Size layout{800, 420};
     for (const Case& c : cases) {

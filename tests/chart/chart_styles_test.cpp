@@ -57,6 +57,7 @@ public:
     ChartScene Scene() const { return ChartScene(picture, Size{800, 420}, Size{800, 420}); }
     int Level(float price) const { return Scene().Price().map.Position(price); }
     static int X(int bar) { return 15 + 10 * bar; }
+    void AddOverlay(const OverlayLine& line) { m_shown.overlays.push_back(line); }
 
     ChartPicture picture;
 
@@ -215,6 +216,40 @@ TEST(ChartStylesTest, LineJoinsTheClosesBackToThePreviousBar) {
                          kGreen});
     }
     EXPECT_EQ(LinesOf(BarLines(chart.Draw())), lines);
+}
+
+// Lines go to the surface as one polyline a run: the line style through every close, an
+// overlay split where a bar has no value, its runs drawn from their first bar on.
+TEST(ChartStylesTest, LinesAreDrawnAsOnePolylineARun) {
+    StyledChart chart(kTable, ChartStyle::kLine);
+    const float nan = std::nanf("");
+    const std::vector<float> values = {nan, 10.0f, 10.5f, nan, 11.0f};
+    const std::vector<float> unbroken = {10.0f, 10.2f, 10.4f, 10.6f, 10.8f};
+    chart.AddOverlay({values, 1, 1, ChartColorIndex::MovingAverage1});
+    chart.AddOverlay({unbroken, 0, 2, ChartColorIndex::MovingAverage2});
+    const RecordingDeviceContext dc = chart.Draw();
+    const auto point = [&chart](int bar, float value) {
+        return Point{StyledChart::X(bar), chart.Level(value)};
+    };
+    std::vector<std::vector<Point>> polylines;
+    for (const Call& call : dc.Of(Kind::kPolyline)) {
+        polylines.push_back(call.points);
+    }
+    std::vector<Point> closes;
+    for (int bar = 0; bar < 5; ++bar) {
+        closes.push_back(point(bar, kTable[static_cast<std::size_t>(bar)].close));
+    }
+    // The gapped line's one segment (bars 1 to 2): bar 4 has no bar before it with a value.
+    const std::vector<std::vector<Point>> expected = {
+        closes,
+        {point(1, 10.0f), point(2, 10.5f)},
+        {point(1, 10.2f), point(2, 10.4f), point(3, 10.6f), point(4, 10.8f)}};
+    EXPECT_EQ(polylines, expected);
+    // Each as lines from every point back to the one before, as they were drawn one by one.
+    const std::vector<Call> gappedLines = dc.LinesOfColor(kRed);
+    ASSERT_EQ(gappedLines.size(), 1u);
+    EXPECT_EQ(gappedLines[0].from, point(2, 10.5f));
+    EXPECT_EQ(gappedLines[0].to, point(1, 10.0f));
 }
 
 TEST(ChartStylesTest, HeikinAshiFollowsItsDefinition) {

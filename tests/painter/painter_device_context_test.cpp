@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <map>
 #include <optional>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "chart/bars.h"
 #include "chart/chart_layout.h"
@@ -14,6 +17,7 @@
 #include "paint/chart_painting.h"
 #include "paint/margin_labels.h"
 #include "platform/painter_device_context.h"
+#include "platform/text_advance.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/chart_fixture.h"
 
@@ -49,6 +53,121 @@ TEST(PainterDeviceContextTest, LinesDoNotPaintTheirEndPoint) {
     for (int x = 7; x <= 10; ++x)
         EXPECT_EQ(image.pixel(x, 4), kRed) << x;
     EXPECT_EQ(image.pixel(6, 4), kWhite);
+}
+
+// A chart line drawn as one polyline paints exactly what its segments drawn one by one paint:
+// sloped, steep, straight and repeated points, through a stretched mapping, at the scales of
+// screens and in a dim dotted and a wide pen (which go segment by segment).
+TEST(PainterDeviceContextTest, APolylinePaintsWhatItsSegmentsPaint) {
+    const std::vector<Point> points = {{5, 40},  {9, 37},  {13, 37}, {17, 60}, {21, 2},
+                                       {25, 2},  {25, 30}, {29, 31}, {29, 31}, {33, 90},
+                                       {34, 10}, {60, 11}, {61, 70}, {90, 69}, {95, 20}};
+    const struct {
+        double scale;
+        Pen pen;
+        bool stretched;
+    } cases[] = {
+        {1.0, {PS_SOLID, 0, Rgb(255, 0, 0)}, false}, {1.0, {PS_SOLID, 0, Rgb(255, 0, 0)}, true},
+        {1.25, {PS_SOLID, 0, Rgb(255, 0, 0)}, true}, {2.0, {PS_SOLID, 0, Rgb(255, 0, 0)}, false},
+        {1.0, {PS_DOT, 0, Rgb(255, 0, 0)}, false},   {1.0, {PS_SOLID, 3, Rgb(255, 0, 0)}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.scale << " " << c.pen.style << " " << c.pen.width << " " << c.stretched);
+        const auto draw = [&c, &points](bool asPolyline) {
+            QImage image = Blank(static_cast<int>(300 * c.scale), static_cast<int>(200 * c.scale));
+            image.setDevicePixelRatio(c.scale);
+            QPainter painter(&image);
+            std::optional<PainterDeviceContext> dc(std::in_place, painter);
+            if (c.stretched) {
+                dc->SetMapMode(MM_ANISOTROPIC);
+                dc->SetWindowExt(100, 100);
+                dc->SetViewportExt(300, -200);
+                dc->SetViewportOrg(0, 200);
+            }
+            dc->SelectObject(&c.pen);
+            if (asPolyline) {
+                dc->Polyline(points);
+            } else {
+                for (std::size_t k = 1; k < points.size(); ++k) {
+                    dc->MoveTo(points[k].x, points[k].y);
+                    dc->LineTo(points[k - 1].x, points[k - 1].y);
+                }
+            }
+            dc.reset();
+            painter.end();
+            return image;
+        };
+        const QImage segments = draw(false);
+        EXPECT_EQ(draw(true), segments);
+        int painted = 0;
+        for (int y = 0; y < segments.height(); ++y) {
+            for (int x = 0; x < segments.width(); ++x) {
+                painted += segments.pixel(x, y) != kWhite ? 1 : 0;
+            }
+        }
+        EXPECT_GT(painted, 50);  // the dotted pen paints one pixel in four
+    }
+}
+
+// Vertical lines side by side are filled as rectangles of the rows they share: the same pixels
+// as each drawn on its own, whichever way it runs, with gaps, repeats and empty lines among them,
+// plainly and through the chart's upside-down mapping.
+TEST(PainterDeviceContextTest, VerticalLinesSideBySidePaintWhatEachPaints) {
+    using Line = DeviceContext::VerticalLine;
+    const std::vector<Line> lines = {
+        {10, 5, 40},  {11, 5, 42},  {12, 8, 41},  {13, 40, 5},  {14, 20, 20}, {15, 6, 60},
+        {16, 30, 31}, {17, 2, 90},  {18, 50, 10}, {19, 45, 46}, {21, 10, 30}, {22, 12, 28},
+        {22, 40, 50}, {23, 60, 70}, {24, 65, 55}, {25, 1, 99},  {26, 1, 99},  {27, 50, 49}};
+    for (const bool chart : {false, true}) {
+        SCOPED_TRACE(chart);
+        const auto draw = [chart, &lines](bool together) {
+            QImage image = Blank(40, 100);
+            QPainter painter(&image);
+            std::optional<PainterDeviceContext> dc(std::in_place, painter);
+            if (chart) {
+                dc->SetMapMode(MM_ANISOTROPIC);
+                dc->SetWindowExt(40, 100);
+                dc->SetViewportExt(40, -100);
+                dc->SetViewportOrg(0, 100);
+            }
+            const Pen red{PS_SOLID, 0, Rgb(255, 0, 0)};
+            dc->SelectObject(&red);
+            if (together) {
+                dc->VerticalLines(lines);
+            } else {
+                for (const Line& line : lines) {
+                    dc->MoveTo(line.x, line.from);
+                    dc->LineTo(line.x, line.to);
+                }
+            }
+            dc.reset();
+            painter.end();
+            return image;
+        };
+        EXPECT_EQ(draw(true), draw(false));
+    }
+}
+
+// A kept width is the width measured, for each font apart: a larger font's text is wider.
+TEST(PainterDeviceContextTest, KeptTextWidthsAreTheMeasuredOnes) {
+    QImage image = Blank(10, 10);
+    QFont small = QGuiApplication::font(), large = small;
+    small.setPixelSize(10);
+    large.setPixelSize(20);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const QString& text :
+             {QStringLiteral("030102 09:16"), QStringLiteral("248.18"), QStringLiteral("W")}) {
+            double widths[2];
+            int i = 0;
+            for (const QFont& font : {small, large}) {
+                const QFontMetricsF metrics(font, &image);
+                widths[i] = TextAdvance(FontKey(font, &image), metrics, text);
+                EXPECT_EQ(widths[i], metrics.horizontalAdvance(text)) << text.toStdString();
+                ++i;
+            }
+            EXPECT_GT(widths[1], widths[0]) << text.toStdString();
+        }
+    }
 }
 
 TEST(PainterDeviceContextTest, RectangleAndFillLeaveTheRightAndBottomEdgesOut) {
