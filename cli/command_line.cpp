@@ -11,6 +11,7 @@
 #include "chart/chart_looks.h"
 #include "cli/backtest_options.h"
 #include "cli/formula_options.h"
+#include "compare/comparison.h"
 #include "export/chart_export.h"
 #include "quotes/excerpt.h"
 #include "quotes/period_bars.h"
@@ -159,6 +160,21 @@ struct Options {
                        "(and said why) for a study the security's records cannot give.")
             .arg(QString::fromStdString(StudyUsageList())),
         QStringLiteral("STUDY")};
+    QCommandLineOption compare{
+        QStringLiteral("compare"),
+        QStringLiteral("With --dump or --render, repeatable (up to %1): a security of the same "
+                       "directory compared with the one dumped or drawn, its bars placed at the "
+                       "bars of the same date (day, week, month, ...; a date it lacks is a gap). "
+                       "--render draws it as a line on a percent scale; --dump adds the columns "
+                       "pct, SYMBOL.close and SYMBOL.pct (empty where it has no bar).")
+            .arg(Comparison::kMaxCompared),
+        QStringLiteral("SYMBOL")};
+    QCommandLineOption base{
+        QStringLiteral("base"),
+        QStringLiteral("With --compare: the date (YYYY-MM-DD) every security is measured from, "
+                       "each from its close on its last bar on or before it (its first close "
+                       "when it has none); without it, the first bar dumped or in view."),
+        QStringLiteral("DATE")};
     QCommandLineOption formula{
         QStringLiteral("formula"),
         QStringLiteral("With --dump, --render or --scan, repeatable: an unsaved formula of one "
@@ -202,7 +218,7 @@ struct Options {
     void AddTo(QCommandLineParser& parser) const {
         for (const QCommandLineOption* option :
              {&list,   &dump,   &render, &symbol, &all,     &format,   &size,
-              &print,  &period, &end,    &study,  &formula, &formulas, &scan,
+              &print,  &period, &end,    &study,  &compare, &base, &formula, &formulas, &scan,
               &column, &sort,   &style,  &scale,  &axes,    &noSplash}) {
             parser.addOption(*option);
         }
@@ -254,6 +270,37 @@ bool ReadStudies(const QCommandLineParser& parser, const Options& options, Comma
     return true;
 }
 
+bool ReadCompared(const QCommandLineParser& parser, const Options& options, CommandLine& line) {
+    const QStringList symbols = parser.values(options.compare);
+    if (symbols.isEmpty()) {
+        return !parser.isSet(options.base) ||
+               Refuse("--base goes with --compare: the date the compared securities are "
+                      "measured from");
+    }
+    if (line.mode != RunMode::kDump && line.mode != RunMode::kRender) {
+        return Refuse("--compare goes with --dump or --render");
+    }
+    if (line.mode == RunMode::kDump && parser.isSet(options.all)) {
+        return Refuse("--compare goes with the --dump of one security, not --all");
+    }
+    if (symbols.size() > Comparison::kMaxCompared) {
+        return Refuse("--compare: at most " + std::to_string(Comparison::kMaxCompared) +
+                      " securities at a time");
+    }
+    for (const QString& symbol : symbols) {
+        if (symbol.trimmed().isEmpty()) {
+            return Refuse("--compare wants the symbol of a security");
+        }
+        line.history.compared.push_back(symbol.toStdString());
+    }
+    if (parser.isSet(options.base) &&
+        !ParseIsoDate(parser.value(options.base).toStdString(), line.history.base)) {
+        return Refuse("--base " + Excerpt(parser.value(options.base).toStdString()) +
+                      ": not a date YYYY-MM-DD from 1961-01-01 to 2099-12-31");
+    }
+    return true;
+}
+
 bool ReadHistoryRequest(const QCommandLineParser& parser, const Options& options,
                         CommandLine& line) {
     const bool asked = parser.isSet(options.period) || parser.isSet(options.end);
@@ -276,7 +323,7 @@ bool ReadHistoryRequest(const QCommandLineParser& parser, const Options& options
                                     ": not a date YYYY-MM-DD from 1961-01-01 to 2099-12-31";
         return Refuse(message.c_str());
     }
-    return ReadStudies(parser, options, line);
+    return ReadStudies(parser, options, line) && ReadCompared(parser, options, line);
 }
 
 bool ReadRenderRequest(const QCommandLineParser& parser, const Options& options,

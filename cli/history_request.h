@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "chart/chart_studies.h"
 #include "platform/gdi_types.h"
@@ -18,11 +19,17 @@ struct HistoryRequest {
     // --study, in the order given: the studies drawn and the dump's columns, computed over the
     // whole history at the period. Empty: the dump has none and a chart has the stored ones.
     ChartStudies studies;
+    // --compare, in the order given: the securities compared with the one dumped or drawn, as the
+    // user names them; --base: the date they are all measured from (0: the first bar dumped, or
+    // the first in view).
+    std::vector<std::string> compared;
+    DayNumber base = 0;
 
     // Whether the chart or the dump is drawn from the whole history rather than the engine's own
     // 800 days.
     bool WantsWholeHistory() const {
-        return periodGiven || period != BarPeriod::kAsStored || end != 0 || !studies.empty();
+        return periodGiven || period != BarPeriod::kAsStored || end != 0 || !studies.empty() ||
+               !compared.empty();
     }
 };
 
