@@ -195,6 +195,15 @@ struct Options {
         QStringLiteral("column"),
         QStringLiteral("With --scan: one more column, LABEL=EXPR (repeatable)."),
         QStringLiteral("LABEL=EXPR")};
+    QCommandLineOption rank{
+        QStringLiteral("rank"),
+        QStringLiteral("With --scan, repeatable: the columns LABEL_rank (1 for the highest value; "
+                       "equal values share the best rank and the next rank skips as many, as in "
+                       "1, 2, 2, 4) and LABEL_pct (the percentile: the share of the other "
+                       "securities listed whose LABEL it equals or exceeds, 100 for the highest) "
+                       "over the securities listed. Such as --column 1m=change(close,21) "
+                       "--rank 1m --sort 1m:desc."),
+        QStringLiteral("LABEL")};
     QCommandLineOption sort{
         QStringLiteral("sort"),
         QStringLiteral("With --scan: the rows sorted by the column LABEL, falling with :desc."),
@@ -219,7 +228,7 @@ struct Options {
         for (const QCommandLineOption* option :
              {&list,   &dump,   &render, &symbol, &all,     &format,   &size,
               &print,  &period, &end,    &study,  &compare, &base, &formula, &formulas, &scan,
-              &column, &sort,   &style,  &scale,  &axes,    &noSplash}) {
+              &column, &rank, &sort,   &style,  &scale,  &axes,    &noSplash}) {
             parser.addOption(*option);
         }
         backtest.AddTo(parser);
@@ -359,8 +368,9 @@ bool ReadRenderRequest(const QCommandLineParser& parser, const Options& options,
 
 bool ReadScanCommand(const QCommandLineParser& parser, const Options& options, CommandLine& line) {
     if (line.mode != RunMode::kScan) {
-        return (!parser.isSet(options.column) && !parser.isSet(options.sort)) ||
-               Refuse("--column and --sort go with --scan");
+        return (!parser.isSet(options.column) && !parser.isSet(options.sort) &&
+                !parser.isSet(options.rank)) ||
+               Refuse("--column, --rank and --sort go with --scan");
     }
     ScanCommand& scan = line.scan;
     scan.masterPath = line.masterPath;
@@ -372,6 +382,7 @@ bool ReadScanCommand(const QCommandLineParser& parser, const Options& options, C
         scan.columns.append(label + QLatin1Char('=') + label);
     }
     scan.sort = parser.value(options.sort);
+    scan.ranks = parser.values(options.rank);
     scan.history = line.history;
     return true;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -143,6 +144,55 @@ TEST_F(CommandLineCompareTest, DumpColumnsEqualTheTwoDumpsLinedUpByWeek) {
         }
         EXPECT_GT(gaps, 100);  // the years before B's history
     }
+}
+
+// The relative-strength table's command-line form: every contract's change over a month ranked
+// among those listed, against the ranks worked out here from the change column.
+TEST_F(CommandLineCompareTest, ScanRanksTheChangeAmongTheSecuritiesListed) {
+    const GraftonRun run = Grafton(
+        "--scan 'close > 0' --column 1m='change(close,21)' --column 1w='change(close,5)' "
+        "--rank 1m --rank 1w --sort 1m:desc");
+    ASSERT_EQ(run.status, 0) << run.out.substr(0, 2000);
+    const std::vector<CsvRecord> rows = CsvRecords(run.out);
+    ASSERT_GT(rows.size(), 100u);
+    const CsvRecord& header = rows[0];
+    const std::size_t change = ColumnOf(header, "1m");
+    const std::size_t rank = ColumnOf(header, "1m_rank");
+    const std::size_t percentile = ColumnOf(header, "1m_pct");
+    ColumnOf(header, "1w_rank");
+    ColumnOf(header, "1w_pct");
+
+    std::vector<double> changes;
+    for (std::size_t row = 1; row < rows.size(); ++row) {
+        if (!rows[row][change].empty()) {
+            changes.push_back(Number(rows[row][change]));
+        }
+    }
+    const double ranked = static_cast<double>(changes.size());
+    ASSERT_GT(ranked, 100.0);
+    double previous = INFINITY;
+    for (std::size_t row = 1; row < rows.size(); ++row) {
+        if (rows[row][change].empty()) {
+            EXPECT_EQ(rows[row][rank], "");
+            EXPECT_EQ(rows[row][percentile], "");
+            continue;
+        }
+        const double value = Number(rows[row][change]);
+        EXPECT_LE(value, previous);  // sorted, highest first
+        previous = value;
+        const double higher = static_cast<double>(
+            std::count_if(changes.begin(), changes.end(), [value](double v) { return v > value; }));
+        EXPECT_EQ(Number(rows[row][rank]), higher + 1) << rows[row][0];
+        EXPECT_NEAR(Number(rows[row][percentile]), 100.0 * (ranked - higher - 1) / (ranked - 1),
+                    1e-6)
+            << rows[row][0];
+    }
+    EXPECT_EQ(rows[1][rank], "1");
+    EXPECT_EQ(rows[1][percentile], "100");
+
+    const GraftonRun unknown = Grafton("--scan 'close > 0' --column 1m='change(close,21)' --rank 3m");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.out.find("--rank 3m: no such column"), std::string::npos) << unknown.out;
 }
 
 TEST_F(CommandLineCompareTest, RefusalsSayWhy) {
