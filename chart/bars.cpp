@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "chart/chart_backtest.h"
+#include "chart/chart_comparison.h"
 #include "platform/notifier.h"
 #include "quotes/moving_average.h"
 #include "quotes/period_bars.h"
@@ -235,6 +236,19 @@ std::shared_ptr<const ChartBacktest> CBars::BacktestOnShow() const {
         return nullptr;
     }
     return m_backtest;
+}
+
+void CBars::SetComparison(std::shared_ptr<const ChartComparisonSet> comparison) {
+    m_comparison = std::move(comparison);
+    Changed();
+}
+
+std::shared_ptr<const ChartComparisonSet> CBars::ComparisonOnShow() const {
+    if (m_comparison == nullptr || m_comparison->securities.empty() || !m_seriesLoaded ||
+        !m_pathAccepted || m_comparison->directory != m_directory) {
+        return nullptr;
+    }
+    return m_comparison;
 }
 
 void CBars::SetViewOptions(const ViewOptions& options) {

@@ -19,6 +19,7 @@
 #include "quotes/security_table.h"
 
 struct ChartBacktest;
+struct ChartComparisonSet;
 class ChartScene;
 class DeviceContext;
 class Notifier;
@@ -149,6 +150,13 @@ public:
     // The backtest shown over the security on show; null when there is none for it.
     std::shared_ptr<const ChartBacktest> BacktestOnShow() const;
 
+    // The securities compared with the one on show (lines on a percent scale from a base), while
+    // the directory is the one they are of; null or empty for none. A reset leaves it alone.
+    void SetComparison(std::shared_ptr<const ChartComparisonSet> comparison);
+    std::shared_ptr<const ChartComparisonSet> ComparisonSet() const { return m_comparison; }
+    // The comparison drawn over the security on show; null when there is none for its directory.
+    std::shared_ptr<const ChartComparisonSet> ComparisonOnShow() const;
+
     // The style, the scale, the axis labels and grid and the colouring by direction the chart is
     // drawn with; the colours in it are ignored (see the look colours below).
     const ChartLooks& GetChartLooks() const { return m_looks; }
@@ -270,6 +278,7 @@ private:
     ColorSet m_workingColorSet = kDefaultScreenColors;
     ChartStudies m_studies;
     std::shared_ptr<const ChartBacktest> m_backtest;
+    std::shared_ptr<const ChartComparisonSet> m_comparison;
     ChartLooks m_looks;
     LookColorSet m_lookPrint = kDefaultPrintLookColors;
     LookColorSet m_lookScreen = kDefaultScreenLookColors;

@@ -59,6 +59,14 @@ public:
     // averages `options` show, the period's name for the title and its ticks. Valid until the
     // next Update or Clear.
     ShownBars Show(int end, const ViewOptions& options) const;
+    // Adds the engine's comparison to `shown` (made by Show) with `firstInView` the first bar in
+    // view: each compared security's line over the bars in view, measured from the pinned base or
+    // from that bar. The lines are storage of the history's, valid until the next call.
+    void ShowComparison(ShownBars& shown, int firstInView);
+    // The securities compared, read at the period; none without a comparison. `ComparisonProblems`
+    // names those that could not be read, with the reason.
+    const Comparison& Compared() const { return m_comparison; }
+    const std::vector<std::string>& ComparisonProblems() const { return m_comparisonProblems; }
 
 private:
     void MakeBars();
@@ -68,6 +76,9 @@ private:
     void ShowStudies(ShownBars& shown, int count) const;
     // The engine's backtest of the security lined up with the bars, once per change of either.
     void MakeBacktest(std::shared_ptr<const ChartBacktest> backtest);
+    // The compared securities read at the period and placed at the bars, once per change of
+    // either.
+    void MakeComparison(std::shared_ptr<const ChartComparisonSet> set);
 
     SecurityHistory m_file;
     std::optional<FileStamp> m_stamp;  // of the data file as read
@@ -85,4 +96,9 @@ private:
     // The engine's backtest of the security on show, and the one m_aligned was made for.
     std::shared_ptr<const ChartBacktest> m_backtest, m_backtestFor;
     AlignedBacktest m_aligned;
+    std::shared_ptr<const ChartComparisonSet> m_comparisonSet;
+    std::optional<ChartComparisonSet> m_comparisonFor;  // what m_comparison was made for
+    Comparison m_comparison;
+    std::vector<std::string> m_comparisonProblems;
+    std::vector<std::vector<float>> m_comparedLines;  // per compared security, a value per bar
 };

@@ -133,14 +133,7 @@ const ChartHistory* DumpCurrentSecurity(CBars& bars, ChartNavigator& navigator,
         csv = HistoryCsv(*history, bars.GetViewOptions(), 0, end);
         return history;
     }
-    std::vector<ComparedSecurity> securities;
-    if (!ReadComparedSecurities(bars, *history, request.compared, securities, problem)) {
-        return nullptr;
-    }
-    Comparison comparison;
-    comparison.SetChart(history->Bars(), history->Seconds(), history->Period(),
-                        history->Intraday());
-    comparison.SetCompared(std::move(securities));
+    const Comparison& comparison = history->Compared();
     // From --base, or from the first bar dumped.
     const CalendarKey base =
         request.base != 0 ? comparison.BaseAtDate(request.base) : comparison.BaseAtBar(0);

@@ -9,10 +9,11 @@
 #include "quotes/series_reader.h"
 #include "quotes/text_encoding.h"
 
-bool ReadComparedSecurities(const CBars& bars, const ChartHistory& history,
-                            const std::vector<std::string>& names,
-                            std::vector<ComparedSecurity>& securities, std::string& problem) {
+bool ComparedSetOf(const CBars& bars, const std::vector<std::string>& names, DayNumber base,
+                   ChartComparisonSet& set, std::string& problem) {
     const char* directory = bars.GetDirectory();
+    set.directory = directory != nullptr ? directory : "";
+    set.pinnedBase = base;
     const std::span<const SecurityRow> rows = bars.Rows();
     for (const std::string& asked : names) {
         const std::string name = Utf8ToWindows1252(asked);
@@ -27,15 +28,8 @@ bool ReadComparedSecurities(const CBars& bars, const ChartHistory& history,
             problem = "--compare: " + NoSuchSecurityProblem(directory ? directory : "", name);
             return false;
         }
-        ComparedSecurity security;
-        std::string why;
-        if (!ReadComparedSecurity(directory, rows[static_cast<std::size_t>(row)],
-                                  RowName(rows, row), history.Period(), history.Intraday(),
-                                  security, why)) {
-            problem = "--compare " + asked + ": " + why;
-            return false;
-        }
-        securities.push_back(std::move(security));
+        set.securities.push_back(
+            {rows[static_cast<std::size_t>(row)], RowName(rows, row)});
     }
     return true;
 }

@@ -3,18 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_comparison.h"
 #include "compare/comparison.h"
 #include "export/series_csv.h"
 
 class CBars;
 class ChartHistory;
 
-// The securities of --compare, read at the period of a history of the current security of `bars`,
-// as the user named them (a symbol in any letter case, SYMBOL#N, or a data file). False with the
-// reason in `problem` when one of them names no security or several, or cannot be read.
-bool ReadComparedSecurities(const CBars& bars, const ChartHistory& history,
-                            const std::vector<std::string>& names,
-                            std::vector<ComparedSecurity>& securities, std::string& problem);
+// The securities of --compare as the user named them (a symbol in any letter case, SYMBOL#N, or a
+// data file) among the rows of `bars`, with --base, as the engine is given them. False with the
+// reason in `problem` when one of them names no security or several.
+bool ComparedSetOf(const CBars& bars, const std::vector<std::string>& names, DayNumber base,
+                   ChartComparisonSet& set, std::string& problem);
 
 // The columns --dump adds with --compare: "pct" for the security dumped, then "SYMBOL.close" and
 // "SYMBOL.pct" for each one compared, on the dumped security's bars (empty where a compared one

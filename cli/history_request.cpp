@@ -2,12 +2,22 @@
 
 #include "chart/bars.h"
 #include "chart/chart_navigator.h"
+#include "cli/compared_columns.h"
 #include "quotes/text_encoding.h"
 
 bool ApplyHistoryRequest(CBars& bars, ChartNavigator& navigator, const HistoryRequest& request,
                          Size layout, std::string& problem) {
     if (!request.studies.empty() && bars.Studies() != request.studies) {
         bars.SetStudies(request.studies);
+    }
+    if (!request.compared.empty()) {
+        auto set = std::make_shared<ChartComparisonSet>();
+        if (!ComparedSetOf(bars, request.compared, request.base, *set, problem)) {
+            return false;
+        }
+        if (bars.ComparisonSet() == nullptr || !(*bars.ComparisonSet() == *set)) {
+            bars.SetComparison(std::move(set));
+        }
     }
     if (!request.WantsWholeHistory()) {
         return true;
@@ -19,6 +29,11 @@ bool ApplyHistoryRequest(CBars& bars, ChartNavigator& navigator, const HistoryRe
         if (problem.empty()) {
             problem = "the security's file cannot be read";
         }
+        return false;
+    }
+    if (const ChartHistory* history = navigator.History();
+        history != nullptr && !history->ComparisonProblems().empty()) {
+        problem = "--compare " + history->ComparisonProblems().front();
         return false;
     }
     const ShownBars* shown = navigator.Shown(layout);
