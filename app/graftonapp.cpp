@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWhatsThis>
 
+#include "app/compare_commands.h"
 #include "app/dock_width_limit.h"
 #include "app/graftondoc.h"
 #include "app/help_window.h"
@@ -120,6 +121,7 @@ void CGraftonApp::CreateWindows() {
     m_frame->SetRecentFiles(m_recentFiles.Paths());
     ConnectCommands();
     ConnectHistoryCommands();
+    ConnectCompareCommands();
     RestoreChartView();
 }
 

@@ -12,6 +12,7 @@
 #include "settings/recent_files.h"
 
 class CGraftonDoc;
+class CompareCommands;
 class CGraftonView;
 class CMainFrame;
 class SplashLifetime;
@@ -60,6 +61,12 @@ public:
     void OnToolsBacktest();
     CBacktestDialog* BacktestDialog() const { return m_backtestDialog; }
 
+    // View > Compare With...: asks for a security and adds it (app/compare_window.cpp).
+    void OnCompareWith();
+    // Adds the security a user names to the comparison; false after saying why.
+    bool CompareWith(const QString& symbol);
+    CompareCommands& Compare() { return *m_compare; }
+
     CGraftonDoc& Document() { return *m_document; }
     CMainFrame& Frame() { return *m_frame; }
     CGraftonView& View() { return *m_view; }
@@ -81,6 +88,7 @@ private:
     void ConnectCommands();
     void ConnectHistoryCommands();
     void ConnectLookCommands();
+    void ConnectCompareCommands();
     void RestoreChartView();
     void StoreChartView();
     void RemoveSplash();
@@ -94,6 +102,7 @@ private:
     std::unique_ptr<MessageBoxNotifier> m_messageBoxes;
     Notifier* m_notifier;
     std::unique_ptr<CGraftonDoc> m_document;
+    std::unique_ptr<CompareCommands> m_compare;
     std::unique_ptr<CMainFrame> m_frame;
     CGraftonView* m_view = nullptr;  // owned by the frame
     std::unique_ptr<QPrinter> m_printer;

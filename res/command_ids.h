@@ -58,6 +58,11 @@ enum CommandId : int {
     ID_VIEW_SCALE_LOG = 32808,
     ID_VIEW_SCALE_PERCENT = 32809,
     ID_VIEW_SCALE_LOG_TOGGLE = 32849,  // Ctrl+Shift+L: logarithmic, or back to linear
+    // Securities compared with the one on show, in percent from a base.
+    ID_VIEW_COMPARE_WITH = 32850,
+    ID_VIEW_COMPARE_CLEAR = 32851,
+    ID_VIEW_COMPARE_PIN = 32852,
+    ID_VIEW_COMPARE_UNPIN = 32853,
     ID_VIEW_AXIS_LABELS = 32810,
     ID_VIEW_GRID = 32811,
     ID_VIEW_PERIOD_5MIN = 32812,

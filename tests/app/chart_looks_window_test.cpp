@@ -105,7 +105,7 @@ TEST_F(ChartLooksWindowTest, MinutePeriodsNeedIntradayRecordsAndTheChartMenuHasT
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     }
     EXPECT_EQ(texts, (QStringList{"&Period", "Chart St&yle", "Price Scal&e", "&Crosshair",
-                                  "&Axis Labels", "-", "&Export Chart...", "&Copy\tCtrl+C"}));
+                                  "&Axis Labels", "Comp&are", "-", "&Export Chart...", "&Copy\tCtrl+C"}));
 }
 
 // Ctrl+Shift+L switches between the logarithmic and the linear scale, from any scale; the menu's
