@@ -8,6 +8,7 @@
 #include "app/graftonapp.h"
 #include "app/graftondoc.h"
 #include "app/mainframe.h"
+#include "app/symbol_list_dock.h"
 #include "chart/bars.h"
 #include "quotes/security_table.h"
 #include "quotes/text_encoding.h"
@@ -41,6 +42,15 @@ void CGraftonApp::ConnectCompareCommands() {
     QObject::connect(&frame, &CMainFrame::CompareRemoveChosen, &frame, [this, changed](int index) {
         m_compare->Remove(index);
         changed();
+    });
+    QObject::connect(m_symbolList, &SymbolListDock::CompareRowAsked, &frame, [this](int row) {
+        std::string why;
+        if (!m_compare->AddRow(row, why)) {
+            QMessageBox::information(m_frame.get(), QStringLiteral("Compare With"),
+                                     QString::fromStdString(why));
+        }
+        m_view->update();
+        m_frame->RequestIdleUpdate();
     });
     // Another directory brings its own comparison.
     QObject::connect(m_document.get(), &CGraftonDoc::CurrentSecurityChanged, &frame,

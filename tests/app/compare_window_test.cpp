@@ -5,11 +5,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 
 #include "app/compare_commands.h"
 #include "app/graftonapp.h"
 #include "app/graftondoc.h"
 #include "app/mainframe.h"
+#include "app/symbol_list_dock.h"
 #include "chart/bar_description.h"
 #include "chart/bars.h"
 #include "chart/chart_navigator.h"
@@ -134,6 +136,28 @@ TEST_F(CompareWindowTest, AddPinScrollRemove) {
     const QSize layout = m_app->View().LayoutSize();
     EXPECT_EQ(ChartScene(picture, ChartSize(layout), ChartSize(layout)).Scale(),
               PriceScale::kLinear);
+}
+
+// Ctrl+click in the symbol list compares the row's security and leaves the one on show.
+TEST_F(CompareWindowTest, CtrlClickInTheSymbolListCompares) {
+    Start();
+    SymbolListDock& list = m_app->SymbolList();
+    list.show();
+    QApplication::processEvents();
+    SymbolTableView* table = list.Table();
+    QModelIndex row;
+    for (int i = 0; i < list.Proxy().rowCount(); ++i) {
+        if (list.Proxy().index(i, 0).data().toString() == QStringLiteral("CCC")) {
+            row = list.Proxy().index(i, 0);
+        }
+    }
+    ASSERT_TRUE(row.isValid());
+    const int shown = m_app->Document().Bars().GetCurrentIndex();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      table->visualRect(row).center());
+    QApplication::processEvents();
+    EXPECT_EQ(m_app->Compare().Symbols(), std::vector<std::string>{"CCC"});
+    EXPECT_EQ(m_app->Document().Bars().GetCurrentIndex(), shown);
 }
 
 TEST_F(CompareWindowTest, TheDirectoryKeepsItsComparisonAcrossARestart) {
