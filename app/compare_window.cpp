@@ -70,10 +70,9 @@ void CGraftonApp::OnCompareWith() {
         }
     }
     bool ok = false;
-    const QString chosen =
-        QInputDialog::getItem(m_frame.get(), QStringLiteral("Compare With"),
-                              QStringLiteral("Security to compare with the one on show:"),
-                              symbols, 0, true, &ok);
+    const QString chosen = QInputDialog::getItem(
+        m_frame.get(), QStringLiteral("Compare With"),
+        QStringLiteral("Security to compare with the one on show:"), symbols, 0, true, &ok);
     if (!ok || chosen.trimmed().isEmpty()) {
         return;
     }

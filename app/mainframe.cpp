@@ -237,10 +237,11 @@ void CMainFrame::CreateMenus() {
             return;
         }
         for (std::size_t i = 0; i < set->securities.size(); ++i) {
-            QAction* remove = m_removeComparedMenu->addAction(
-                QString::fromStdString(set->securities[i].symbol));
+            QAction* remove =
+                m_removeComparedMenu->addAction(QString::fromStdString(set->securities[i].symbol));
             const int index = static_cast<int>(i);
-            connect(remove, &QAction::triggered, this, [this, index] { emit CompareRemoveChosen(index); });
+            connect(remove, &QAction::triggered, this,
+                    [this, index] { emit CompareRemoveChosen(index); });
         }
     });
     connect(m_compareMenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);

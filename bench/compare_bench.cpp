@@ -66,8 +66,8 @@ void BM_ScrollStepWith8Compared(benchmark::State& state) {
     auto set = std::make_shared<ChartComparisonSet>();
     set->directory = bars.GetDirectory();
     for (int row = 1; row <= state.range(0); ++row) {
-        set->securities.push_back({bars.Rows()[static_cast<std::size_t>(row)],
-                                   "S" + std::to_string(row)});
+        set->securities.push_back(
+            {bars.Rows()[static_cast<std::size_t>(row)], "S" + std::to_string(row)});
     }
     bars.SetComparison(set);
     ChartNavigator navigator(bars);

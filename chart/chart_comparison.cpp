@@ -8,8 +8,8 @@
 namespace {
 
 constexpr std::array<ColorRef, Comparison::kMaxCompared> kComparedColors = {
-    Rgb(255, 140, 0),   Rgb(30, 144, 255), Rgb(220, 50, 220), Rgb(50, 190, 50),
-    Rgb(230, 40, 40),   Rgb(0, 180, 180),  Rgb(150, 110, 255), Rgb(190, 150, 30)};
+    Rgb(255, 140, 0), Rgb(30, 144, 255), Rgb(220, 50, 220),  Rgb(50, 190, 50),
+    Rgb(230, 40, 40), Rgb(0, 180, 180),  Rgb(150, 110, 255), Rgb(190, 150, 30)};
 
 }  // namespace
 

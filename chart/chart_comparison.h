@@ -46,8 +46,8 @@ struct ShownComparison {
     const Comparison* comparison = nullptr;  // the history's, valid as the ShownBars are
     CalendarKey base = -1;
     double chartBase = 0.0;
-    DayNumber pinnedDate = 0;  // 0 without a pin
-    int pinnedBar = -1;        // the bar a pin falls on: its last bar on or before the date
+    DayNumber pinnedDate = 0;   // 0 without a pin
+    int pinnedBar = -1;         // the bar a pin falls on: its last bar on or before the date
     std::vector<int> overlays;  // per compared security, its line among ShownBars::overlays
 };
 

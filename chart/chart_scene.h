@@ -68,9 +68,7 @@ public:
     // prices in view (a logarithmic scale with a price at or below zero, a percent scale whose
     // first close is not positive).
     PriceScale Scale() const { return m_scale; }
-    bool ScaleFellBack() const {
-        return m_scale != m_picture.looks.scale && !ComparesSecurities();
-    }
+    bool ScaleFellBack() const { return m_scale != m_picture.looks.scale && !ComparesSecurities(); }
     // Whether compared securities are drawn, on the percent scale from their base.
     bool ComparesSecurities() const {
         return m_picture.bars != nullptr && m_picture.bars->comparison.has_value() &&

@@ -226,9 +226,9 @@ struct Options {
 
     void AddTo(QCommandLineParser& parser) const {
         for (const QCommandLineOption* option :
-             {&list,   &dump,   &render, &symbol, &all,     &format,   &size,
-              &print,  &period, &end,    &study,  &compare, &base, &formula, &formulas, &scan,
-              &column, &rank, &sort,   &style,  &scale,  &axes,    &noSplash}) {
+             {&list,   &dump, &render, &symbol,  &all,   &format,  &size,     &print,
+              &period, &end,  &study,  &compare, &base,  &formula, &formulas, &scan,
+              &column, &rank, &sort,   &style,   &scale, &axes,    &noSplash}) {
             parser.addOption(*option);
         }
         backtest.AddTo(parser);
@@ -283,8 +283,9 @@ bool ReadCompared(const QCommandLineParser& parser, const Options& options, Comm
     const QStringList symbols = parser.values(options.compare);
     if (symbols.isEmpty()) {
         return !parser.isSet(options.base) ||
-               Refuse("--base goes with --compare: the date the compared securities are "
-                      "measured from");
+               Refuse(
+                   "--base goes with --compare: the date the compared securities are "
+                   "measured from");
     }
     if (line.mode != RunMode::kDump && line.mode != RunMode::kRender) {
         return Refuse("--compare goes with --dump or --render");

@@ -28,8 +28,7 @@ bool ComparedSetOf(const CBars& bars, const std::vector<std::string>& names, Day
             problem = "--compare: " + NoSuchSecurityProblem(directory ? directory : "", name);
             return false;
         }
-        set.securities.push_back(
-            {rows[static_cast<std::size_t>(row)], RowName(rows, row)});
+        set.securities.push_back({rows[static_cast<std::size_t>(row)], RowName(rows, row)});
     }
     return true;
 }
@@ -60,7 +59,8 @@ ComparedColumns MakeComparedColumns(const Comparison& comparison, CalendarKey ba
         std::vector<double> percents(size);
         for (int bar = 0; bar < count; ++bar) {
             closes[static_cast<std::size_t>(bar)] = comparison.ComparedCloseAt(index, bar);
-            percents[static_cast<std::size_t>(bar)] = comparison.ComparedPercentAt(index, bar, base);
+            percents[static_cast<std::size_t>(bar)] =
+                comparison.ComparedPercentAt(index, bar, base);
         }
         columns.values.push_back(std::move(closes));
         columns.names.push_back(symbol + ".pct");

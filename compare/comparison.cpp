@@ -62,7 +62,7 @@ double Comparison::ComparedBaseClose(int index, CalendarKey base) const {
 int Comparison::ComparedBarAt(int index, int bar) const {
     const std::vector<int>& placed = m_placed[Index(index)];
     return bar >= 0 && bar < static_cast<int>(placed.size()) ? placed[static_cast<std::size_t>(bar)]
-                                                              : -1;
+                                                             : -1;
 }
 
 float Comparison::ComparedCloseAt(int index, int bar) const {

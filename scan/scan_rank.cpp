@@ -48,7 +48,8 @@ bool AddRankColumns(const ScanQuery& query, const std::vector<std::string>& labe
                 names += (names.empty() ? "" : ", ") + column.label;
             }
             error = "--rank " + label + ": no such column (" +
-                    (names.empty() ? std::string("the scan has no --column") : "the columns are " + names) +
+                    (names.empty() ? std::string("the scan has no --column")
+                                   : "the columns are " + names) +
                     ")";
             return false;
         }

@@ -133,8 +133,8 @@ TEST_F(ChartComparisonTest, TheChartTurnsToPercentWhileComparingAndBackAfter) {
         const int missing = shown.Count() - 1;
         bool saidNoBar = false;
         for (int bar = missing; bar > missing - 8; --bar) {
-            saidNoBar = saidNoBar || DescribeBar(picture, bar).find("BBB no bar") !=
-                                         std::string::npos;
+            saidNoBar =
+                saidNoBar || DescribeBar(picture, bar).find("BBB no bar") != std::string::npos;
         }
         EXPECT_TRUE(saidNoBar);
     }

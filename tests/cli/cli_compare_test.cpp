@@ -106,8 +106,8 @@ TEST_F(CommandLineCompareTest, DumpColumnsEqualTheTwoDumpsLinedUpByWeek) {
 
     for (const std::string base : {"", "2019-03-13", "2022-06-15"}) {
         SCOPED_TRACE("base " + base);
-        const std::vector<CsvRecord> rows =
-            Dump(a + " --compare " + b + " --period weekly" + (base.empty() ? "" : " --base " + base));
+        const std::vector<CsvRecord> rows = Dump(a + " --compare " + b + " --period weekly" +
+                                                 (base.empty() ? "" : " --base " + base));
         ASSERT_EQ(rows.size(), own.size());
         const std::size_t pct = ColumnOf(rows[0], "pct");
         const std::size_t otherClose = ColumnOf(rows[0], b + ".close");
@@ -190,7 +190,8 @@ TEST_F(CommandLineCompareTest, ScanRanksTheChangeAmongTheSecuritiesListed) {
     EXPECT_EQ(rows[1][rank], "1");
     EXPECT_EQ(rows[1][percentile], "100");
 
-    const GraftonRun unknown = Grafton("--scan 'close > 0' --column 1m='change(close,21)' --rank 3m");
+    const GraftonRun unknown =
+        Grafton("--scan 'close > 0' --column 1m='change(close,21)' --rank 3m");
     EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.out.find("--rank 3m: no such column"), std::string::npos) << unknown.out;
 }

@@ -46,10 +46,10 @@ Comparison Compare(const std::vector<Day>& chart, std::vector<ComparedSecurity> 
 }
 
 // Monday 4 to Friday 15 March 2024, a missing day on either side.
-const std::vector<Day> kChart = {{2024, 3, 4, 10}, {2024, 3, 5, 11}, {2024, 3, 6, 12},
+const std::vector<Day> kChart = {{2024, 3, 4, 10}, {2024, 3, 5, 11},  {2024, 3, 6, 12},
                                  {2024, 3, 8, 13}, {2024, 3, 11, 14}, {2024, 3, 12, 15}};
-const std::vector<Day> kOther = {{2024, 3, 4, 50},  {2024, 3, 6, 55}, {2024, 3, 7, 60},
-                                 {2024, 3, 8, 40},  {2024, 3, 12, 45}, {2024, 3, 13, 70}};
+const std::vector<Day> kOther = {{2024, 3, 4, 50}, {2024, 3, 6, 55},  {2024, 3, 7, 60},
+                                 {2024, 3, 8, 40}, {2024, 3, 12, 45}, {2024, 3, 13, 70}};
 
 TEST(CalendarAlignment, BarsMeetByDateNeverByPosition) {
     const struct {
@@ -85,10 +85,13 @@ TEST(CalendarAlignment, DailyBarsWithMissingDatesOnEitherSide) {
 TEST(CalendarAlignment, WeeksAndMonthsMeetWhateverDayTheyEndOn) {
     // The chart's week of 4 March ends on Friday, B's on Thursday (no Friday); its week of 11 March
     // is the chart's alone, B's week of 18 March B's alone.
-    const std::vector<Day> chart = {{2024, 3, 4, 10},  {2024, 3, 8, 12},  {2024, 3, 11, 13},
-                                    {2024, 3, 15, 14}, {2024, 4, 1, 20},  {2024, 4, 30, 22}};
-    const std::vector<Day> other = {{2024, 3, 5, 100}, {2024, 3, 7, 110}, {2024, 3, 19, 120},
-                                    {2024, 4, 2, 130}, {2024, 4, 29, 140}};
+    const std::vector<Day> chart = {{2024, 3, 4, 10},  {2024, 3, 8, 12}, {2024, 3, 11, 13},
+                                    {2024, 3, 15, 14}, {2024, 4, 1, 20}, {2024, 4, 30, 22}};
+    const std::vector<Day> other = {{2024, 3, 5, 100},
+                                    {2024, 3, 7, 110},
+                                    {2024, 3, 19, 120},
+                                    {2024, 4, 2, 130},
+                                    {2024, 4, 29, 140}};
     const Comparison weekly =
         Compare(chart, {Security("B", other, BarPeriod::kWeekly)}, BarPeriod::kWeekly);
     ASSERT_EQ(weekly.ChartBarCount(), 4);  // weeks of 4 and 11 March, 1 and 29 April
@@ -123,8 +126,8 @@ TEST(ComparisonBase, EachSecurityFromItsOwnCloseAtTheBase) {
          200},
         {"before every history: each from its first close",
          comparison.BaseAtDate(PackDate(2024, 1, 1)), 10, 50, 200},
-        {"after C's history: its last close", comparison.BaseAtDate(PackDate(2024, 3, 12)), 15,
-         45, 220},
+        {"after C's history: its last close", comparison.BaseAtDate(PackDate(2024, 3, 12)), 15, 45,
+         220},
         {"a date B has and the chart lacks", comparison.BaseAtDate(PackDate(2024, 3, 7)), 12, 60,
          200},
     };

@@ -22,7 +22,9 @@ TEST(ScanRank, HighestFirstTiesShareTheBestRank) {
         {"a tie skips a rank", {3, 8, 3, 1}, {2, 1, 2, 4}, {200.0 / 3, 100, 200.0 / 3, 0}},
         {"all equal", {2, 2, 2}, {1, 1, 1}, {100, 100, 100}},
         {"one alone", {-4}, {1}, {100}},
-        {"no value is not ranked", {kNone, 10, -5, kNone}, {kNone, 1, 2, kNone},
+        {"no value is not ranked",
+         {kNone, 10, -5, kNone},
+         {kNone, 1, 2, kNone},
          {kNone, 100, 0, kNone}},
         {"negative changes", {-10, -2.5, -30}, {2, 1, 3}, {50, 100, 0}},
     };
