@@ -92,6 +92,7 @@ fuzz: deps
 bench: build
 	$(BUILD_DIR)/bench/quotes_bench
 	$(BUILD_DIR)/bench/chart_bench
+	$(BUILD_DIR)/bench/compare_bench
 	$(BUILD_DIR)/bench/app_bench
 	$(BUILD_DIR)/bench/studies_bench
 	$(BUILD_DIR)/bench/symbol_list_bench

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWhatsThis>
 
+#include "app/compare_commands.h"
 #include "app/dock_width_limit.h"
 #include "app/drawing_keeper.h"
 #include "app/graftondoc.h"
@@ -125,6 +126,7 @@ void CGraftonApp::CreateWindows() {
     m_frame->SetRecentFiles(m_recentFiles.Paths());
     ConnectCommands();
     ConnectHistoryCommands();
+    ConnectCompareCommands();
     RestoreChartView();
 }
 

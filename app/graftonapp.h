@@ -13,6 +13,7 @@
 
 class CGraftonDoc;
 class DrawingKeeper;
+class CompareCommands;
 class CGraftonView;
 class CMainFrame;
 class SplashLifetime;
@@ -61,6 +62,12 @@ public:
     void OnToolsBacktest();
     CBacktestDialog* BacktestDialog() const { return m_backtestDialog; }
 
+    // View > Compare With...: asks for a security and adds it (app/compare_window.cpp).
+    void OnCompareWith();
+    // Adds the security a user names to the comparison; false after saying why.
+    bool CompareWith(const QString& symbol);
+    CompareCommands& Compare() { return *m_compare; }
+
     CGraftonDoc& Document() { return *m_document; }
     CMainFrame& Frame() { return *m_frame; }
     CGraftonView& View() { return *m_view; }
@@ -85,6 +92,7 @@ private:
     void ConnectHistoryCommands();
     void ConnectLookCommands();
     void ConnectDrawingCommands();
+    void ConnectCompareCommands();
     void RestoreChartView();
     void StoreChartView();
     void RemoveSplash();
@@ -99,6 +107,7 @@ private:
     Notifier* m_notifier;
     std::unique_ptr<CGraftonDoc> m_document;
     std::unique_ptr<DrawingKeeper> m_drawings;  // of the document's engine
+    std::unique_ptr<CompareCommands> m_compare;
     std::unique_ptr<CMainFrame> m_frame;
     CGraftonView* m_view = nullptr;  // owned by the frame
     std::unique_ptr<QPrinter> m_printer;

@@ -1,5 +1,8 @@
 #include "app/mainframe.h"
 
+#include "chart/bars.h"
+#include "chart/chart_comparison.h"
+
 #include <algorithm>
 
 #include <QAction>
@@ -165,6 +168,10 @@ void CMainFrame::CreateHistoryActions() {
     CreateAction(ID_VIEW_ZOOM_OUT);
     CreateAction(ID_VIEW_ZOOM_RESET);
     CreateAction(ID_VIEW_FIT_HISTORY);
+    for (int id : {ID_VIEW_COMPARE_WITH, ID_VIEW_COMPARE_CLEAR, ID_VIEW_COMPARE_PIN,
+                   ID_VIEW_COMPARE_UNPIN}) {
+        CreateAction(id);
+    }
     for (int id : {ID_VIEW_SCROLL_BACK, ID_VIEW_SCROLL_FORWARD, ID_VIEW_SCROLL_OLDEST,
                    ID_VIEW_SCROLL_NEWEST, ID_VIEW_SCALE_LOG_TOGGLE}) {
         addAction(CreateAction(id));  // keys without a menu item
@@ -219,6 +226,29 @@ void CMainFrame::CreateMenus() {
     viewMenu->addAction(Action(ID_VIEW_ZOOM_RESET));
     viewMenu->addAction(Action(ID_VIEW_FIT_HISTORY));
     viewMenu->addAction(Action(ID_VIEW_STUDIES));
+    m_compareMenu = viewMenu->addMenu(QStringLiteral("Comp&are"));
+    m_compareMenu->addAction(Action(ID_VIEW_COMPARE_WITH));
+    m_removeComparedMenu = m_compareMenu->addMenu(QStringLiteral("&Remove"));
+    m_compareMenu->addAction(Action(ID_VIEW_COMPARE_CLEAR));
+    m_compareMenu->addSeparator();
+    m_compareMenu->addAction(Action(ID_VIEW_COMPARE_PIN));
+    m_compareMenu->addAction(Action(ID_VIEW_COMPARE_UNPIN));
+    // The compared securities, one item each, made as the menu opens.
+    connect(m_removeComparedMenu, &QMenu::aboutToShow, this, [this] {
+        m_removeComparedMenu->clear();
+        const auto set = m_document.Bars().ComparisonSet();
+        if (set == nullptr) {
+            return;
+        }
+        for (std::size_t i = 0; i < set->securities.size(); ++i) {
+            QAction* remove =
+                m_removeComparedMenu->addAction(QString::fromStdString(set->securities[i].symbol));
+            const int index = static_cast<int>(i);
+            connect(remove, &QAction::triggered, this,
+                    [this, index] { emit CompareRemoveChosen(index); });
+        }
+    });
+    connect(m_compareMenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
     viewMenu->addSeparator();
     viewMenu->addAction(Action(ID_VIEW_TOOLBAR));
     viewMenu->addAction(Action(ID_VIEW_STATUS_BAR));
@@ -388,6 +418,15 @@ void CMainFrame::UpdateCommandUI() {
     Action(ID_FILE_SAVE)->setEnabled(false);
     Action(ID_TOOLS_SCAN)->setEnabled(bars.GetSymbolCount() > 0);
     Action(ID_TOOLS_BACKTEST)->setEnabled(bars.GetSymbolCount() > 0);
+    const auto compared = bars.ComparisonSet();
+    const bool comparing = compared != nullptr && !compared->securities.empty();
+    Action(ID_VIEW_COMPARE_WITH)->setEnabled(loaded);
+    Action(ID_VIEW_COMPARE_CLEAR)->setEnabled(comparing);
+    Action(ID_VIEW_COMPARE_PIN)->setEnabled(comparing && loaded);
+    Action(ID_VIEW_COMPARE_UNPIN)->setEnabled(comparing && compared->pinnedBase != 0);
+    if (m_removeComparedMenu != nullptr) {
+        m_removeComparedMenu->setEnabled(comparing);
+    }
     UpdateLookCommands();
 }
 

@@ -76,6 +76,8 @@ signals:
     void DrawMenuShowing();
     // A recent file was chosen.
     void RecentFileChosen(const QString& path);
+    // Compare > Remove: the compared security at `index`.
+    void CompareRemoveChosen(int index);
     // A file named MASTER was dropped on the window.
     void FileDropped(const QString& path);
 
@@ -109,6 +111,8 @@ private:
     QMenu* m_fileMenu = nullptr;
     QMenu* m_viewMenu = nullptr;
     QMenu* m_periodMenu = nullptr;
+    QMenu* m_compareMenu = nullptr;
+    QMenu* m_removeComparedMenu = nullptr;
     QMenu* m_styleMenu = nullptr;
     QMenu* m_scaleMenu = nullptr;
     QLabel* m_positionPane = nullptr;

@@ -101,6 +101,7 @@ void CMainFrame::AddChartCommands(QMenu& menu) const {
     menu.addMenu(m_scaleMenu);
     menu.addAction(Action(ID_VIEW_CROSSHAIR));
     menu.addAction(Action(ID_VIEW_AXIS_LABELS));
+    menu.addMenu(m_compareMenu);
     menu.addSeparator();
     menu.addAction(Action(ID_FILE_EXPORT_CHART));
     menu.addAction(Action(ID_EDIT_COPY));

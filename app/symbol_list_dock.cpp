@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -105,7 +106,28 @@ void SymbolTableView::keyPressEvent(QKeyEvent* event) {
 }
 
 void SymbolTableView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier)) {
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (index.isValid()) {
+            emit CompareAsked(index);
+            event->accept();
+            return;
+        }
+    }
     Chosen([this, event] { QTreeView::mousePressEvent(event); });
+}
+
+void SymbolTableView::contextMenuEvent(QContextMenuEvent* event) {
+    const QModelIndex index = indexAt(event->pos());
+    if (!index.isValid()) {
+        QTreeView::contextMenuEvent(event);
+        return;
+    }
+    QMenu menu(this);
+    const QAction* compare = menu.addAction(QStringLiteral("Compare &With This\tCtrl+Click"));
+    if (menu.exec(event->globalPos()) == compare) {
+        emit CompareAsked(index);
+    }
 }
 
 void SymbolTableView::keyboardSearch(const QString& search) {
@@ -207,6 +229,12 @@ QWidget* SymbolListDock::CreateTable(QWidget* content) {
 void SymbolListDock::ConnectTable() {
     connect(m_table, &SymbolTableView::UserChose, this, &SymbolListDock::OnUserChose);
     connect(m_table, &SymbolTableView::EscapePressed, this, [this] { m_filter->clear(); });
+    connect(m_table, &SymbolTableView::CompareAsked, this, [this](const QModelIndex& index) {
+        const int tableRow = m_model.TableRow(m_proxy.SourceRow(index.row()));
+        if (tableRow >= 0) {
+            emit CompareRowAsked(tableRow);
+        }
+    });
     connect(m_table, &SymbolTableView::DeletePressed, this, [this] {
         if (!CurrentList().isEmpty()) {
             OnRemoveSelected();

@@ -31,11 +31,15 @@ signals:
     void UserChose(const QModelIndex& index);
     void EscapePressed();
     void DeletePressed();
+    // Ctrl+click, or Compare With from the row's context menu: the row's security is to be
+    // compared with the one on show, which stays.
+    void CompareAsked(const QModelIndex& index);
 
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     template <typename Step>
@@ -88,6 +92,10 @@ public:
 
     // Enables the watch list commands for what is on show.
     void UpdateActions();
+
+signals:
+    // The security of table row `tableRow` is to be compared with the one on show.
+    void CompareRowAsked(int tableRow);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

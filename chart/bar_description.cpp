@@ -98,8 +98,14 @@ std::string DescribeBars(const ChartPicture& picture, int first, int index) {
         std::snprintf(volumeText, sizeof volumeText, "%.0f", volume);
         Append(text, "Vol", volumeText);
     }
+    if (shown->comparison) {
+        Append(text, "Chg", ChartChangeReadout(*shown->comparison, index));
+    }
     for (const OverlayLine& line : shown->overlays) {
         const float value = line.values[static_cast<std::size_t>(index)];
+        if (line.compared) {
+            continue;  // said below, in its own terms
+        }
         if (line.studyLine) {
             if (!std::isnan(value)) {
                 AppendStudyValue(text, line.label, line.readout, PriceReadout(value));
@@ -116,6 +122,15 @@ std::string DescribeBars(const ChartPicture& picture, int first, int index) {
                 AppendStudyValue(text, label, line.readout, StudyReadout(value));
                 label = "";
             }
+        }
+    }
+    // Each compared security's change and close at the bar, or that it has none.
+    if (shown->comparison) {
+        const ShownComparison& comparison = *shown->comparison;
+        for (std::size_t i = 0; i < comparison.overlays.size(); ++i) {
+            const OverlayLine& line =
+                shown->overlays[static_cast<std::size_t>(comparison.overlays[i])];
+            Append(text, line.label, ComparedReadout(comparison, static_cast<int>(i), index));
         }
     }
     // A backtest's fills on the bar, at the price they were made at.

@@ -6,6 +6,7 @@
 
 #include "chart/chart_backtest.h"
 #include "chart/security_drawings.h"
+#include "chart/chart_comparison.h"
 #include "platform/notifier.h"
 #include "quotes/moving_average.h"
 #include "quotes/period_bars.h"
@@ -250,6 +251,19 @@ std::shared_ptr<const SecurityDrawings> CBars::DrawingsOnShow() const {
         return nullptr;
     }
     return m_drawings;
+}
+
+void CBars::SetComparison(std::shared_ptr<const ChartComparisonSet> comparison) {
+    m_comparison = std::move(comparison);
+    Changed();
+}
+
+std::shared_ptr<const ChartComparisonSet> CBars::ComparisonOnShow() const {
+    if (m_comparison == nullptr || m_comparison->securities.empty() || !m_seriesLoaded ||
+        !m_pathAccepted || m_comparison->directory != m_directory) {
+        return nullptr;
+    }
+    return m_comparison;
 }
 
 void CBars::SetViewOptions(const ViewOptions& options) {

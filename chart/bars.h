@@ -20,6 +20,7 @@
 
 struct ChartBacktest;
 struct SecurityDrawings;
+struct ChartComparisonSet;
 class ChartScene;
 class DeviceContext;
 class Notifier;
@@ -155,6 +156,13 @@ public:
     // The drawings of the security on show; null when there are none for it.
     std::shared_ptr<const SecurityDrawings> DrawingsOnShow() const;
 
+    // The securities compared with the one on show (lines on a percent scale from a base), while
+    // the directory is the one they are of; null or empty for none. A reset leaves it alone.
+    void SetComparison(std::shared_ptr<const ChartComparisonSet> comparison);
+    std::shared_ptr<const ChartComparisonSet> ComparisonSet() const { return m_comparison; }
+    // The comparison drawn over the security on show; null when there is none for its directory.
+    std::shared_ptr<const ChartComparisonSet> ComparisonOnShow() const;
+
     // The style, the scale, the axis labels and grid and the colouring by direction the chart is
     // drawn with; the colours in it are ignored (see the look colours below).
     const ChartLooks& GetChartLooks() const { return m_looks; }
@@ -277,6 +285,7 @@ private:
     ChartStudies m_studies;
     std::shared_ptr<const ChartBacktest> m_backtest;
     std::shared_ptr<const SecurityDrawings> m_drawings;
+    std::shared_ptr<const ChartComparisonSet> m_comparison;
     ChartLooks m_looks;
     LookColorSet m_lookPrint = kDefaultPrintLookColors;
     LookColorSet m_lookScreen = kDefaultScreenLookColors;

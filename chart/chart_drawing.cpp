@@ -91,6 +91,9 @@ private:
     // bars) against the bar before it.
     bool StartsPeriod(int bar) const;
     void DrawTick(int x);
+    // A thin dotted line up the price pane at the bar a pinned base of compared securities falls
+    // on, with the base's date at its top.
+    void DrawPinnedBase();
     std::string DateLabel(int bar) const;
     void DrawLabels();
     void DrawTitle();
@@ -144,6 +147,7 @@ void ChartDrawing::Run() {
                      m_picture.Color(LookColorIndex::Grid));
         }
         DrawBars();
+        DrawPinnedBase();
         DrawFillMarks(m_dc, m_scene);
         DrawStudyPanes(m_dc, m_scene, m_details.marginFont);
         DrawLegends(m_dc, m_scene, m_details.legendBar);
@@ -383,6 +387,27 @@ void ChartDrawing::DrawTick(int x) {
     m_dc.LineTo(x, kMonthTickHeight);
 }
 
+void ChartDrawing::DrawPinnedBase() {
+    if (!m_scene.ComparesSecurities()) {
+        return;
+    }
+    const ShownComparison& comparison = *m_picture.bars->comparison;
+    const int bar = comparison.pinnedBar;
+    if (comparison.pinnedDate == 0 || bar < m_layout.first || bar > m_layout.last) {
+        return;
+    }
+    const Pen pin{PS_DOT, 0, m_picture.Color(ChartColorIndex::Axes)};
+    const int x = m_layout.BarX(bar);
+    const ChartPane& price = m_scene.Price();
+    const int top = price.bottom + price.height;
+    m_dc.SelectObject(&pin);
+    m_dc.MoveTo(x, price.bottom);
+    m_dc.LineTo(x, top);
+    Text(m_tools.normalText, TA_LEFT | TA_TOP, x + kLabelGap, top,
+         "Base " + IsoDate(comparison.pinnedDate));
+    m_dc.SelectObject(&m_tools.axis);
+}
+
 // A tick under each bar that starts a new month (a new day for intraday bars, a new year for
 // monthly bars); the first bar drawn is compared with the bar before it, which is not drawn.
 void ChartDrawing::DrawPeriodTick(int bar, int x) {
@@ -424,6 +449,9 @@ void ChartDrawing::DrawLabels() {
     }
     if (const MarginLabel* volume = m_scene.VolumeAxisLabel()) {
         Text(m_tools.normalText, volume->align, labelX, volume->y, volume->text);
+    }
+    for (const MarginLabel& label : m_scene.ComparedLabels()) {
+        Text(label.ownColor, label.align, labelX, label.y, label.text);
     }
     m_dc.SelectObject(font);
     Text(m_tools.normalText, TA_LEFT | TA_TOP, kLabelGap, top, firstDate);

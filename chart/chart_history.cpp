@@ -25,6 +25,10 @@ void ChartHistory::Clear() {
     m_drawingsFor.reset();
     m_placed.clear();
     m_lineSource.Choose(nullptr, m_period, false);
+    m_comparisonSet.reset();
+    m_comparisonFor.reset();
+    m_comparison = Comparison();
+    m_comparisonProblems.clear();
 }
 
 bool ChartHistory::Update(const CBars& bars, BarPeriod period, std::string* problem) {
@@ -57,6 +61,7 @@ bool ChartHistory::Update(const CBars& bars, BarPeriod period, std::string* prob
     MakeDrawings(bars.DrawingsOnShow());
     MakeStudies(bars.Studies());
     MakeBacktest(bars.BacktestOnShow());
+    MakeComparison(bars.ComparisonOnShow());
     return true;
 }
 
@@ -79,6 +84,7 @@ void ChartHistory::MakeBars() {
     m_studiesFor.reset();            // and so do the studies
     m_backtestFor.reset();           // and the backtest's place among them
     m_drawingsFor.reset();           // and the drawings'
+    m_comparisonFor.reset();         // and the compared securities' bars
 }
 
 void ChartHistory::MakeDrawings(std::shared_ptr<const SecurityDrawings> drawings) {
@@ -97,6 +103,74 @@ void ChartHistory::MakeDrawings(std::shared_ptr<const SecurityDrawings> drawings
                         SeriesPeriod(m_described) == kPeriodIntraday);
     m_studiesFor.reset();
     m_drawingsFor = m_drawings;
+}
+
+void ChartHistory::MakeComparison(std::shared_ptr<const ChartComparisonSet> set) {
+    m_comparisonSet = std::move(set);
+    if (m_comparisonSet == nullptr) {
+        m_comparisonFor.reset();
+        m_comparison.SetCompared({});
+        m_comparisonProblems.clear();
+        return;
+    }
+    // Pinning or unpinning the base reads nothing again.
+    ChartComparisonSet unpinned = *m_comparisonSet;
+    unpinned.pinnedBase = 0;
+    if (m_comparisonFor == unpinned) {
+        return;
+    }
+    m_comparison.SetChart(m_bars, m_seconds, m_period, Intraday());
+    std::vector<ComparedSecurity> securities;
+    m_comparisonProblems.clear();
+    for (const ChartComparedSecurity& compared : m_comparisonSet->securities) {
+        ComparedSecurity security;
+        std::string problem;
+        if (ReadComparedSecurity(m_comparisonSet->directory, compared.row, compared.symbol,
+                                 m_period, Intraday(), security, problem)) {
+            securities.push_back(std::move(security));
+        } else {
+            m_comparisonProblems.push_back(compared.symbol + ": " + problem);
+        }
+    }
+    m_comparison.SetCompared(std::move(securities));
+    m_comparisonFor = std::move(unpinned);
+}
+
+void ChartHistory::ShowComparison(ShownBars& shown, int firstInView) {
+    if (m_comparisonSet == nullptr || m_comparison.ComparedCount() == 0 || shown.Count() == 0) {
+        return;
+    }
+    const int count = shown.Count();
+    const int first = std::clamp(firstInView, 0, count - 1);
+    ShownComparison comparison;
+    comparison.comparison = &m_comparison;
+    comparison.pinnedDate = m_comparisonSet->pinnedBase;
+    comparison.base = comparison.pinnedDate != 0 ? m_comparison.BaseAtDate(comparison.pinnedDate)
+                                                 : m_comparison.BaseAtBar(first);
+    comparison.chartBase = m_comparison.ChartBaseClose(comparison.base);
+    if (comparison.pinnedDate != 0) {
+        comparison.pinnedBar = LastBarOnOrBefore(comparison.pinnedDate);
+    }
+    const int compared = m_comparison.ComparedCount();
+    m_comparedLines.resize(static_cast<std::size_t>(compared));
+    for (int index = 0; index < compared; ++index) {
+        std::vector<float>& values = m_comparedLines[static_cast<std::size_t>(index)];
+        values.resize(m_bars.size());
+        // From the bar before the first in view, which the scale and the first segment reach.
+        const int from = std::max(first - 1, 0);
+        m_comparison.FillLine(index, comparison.base, comparison.chartBase, from, count, values);
+        OverlayLine line;
+        line.values = std::span<const float>(values).first(static_cast<std::size_t>(count));
+        line.firstValue = from;
+        line.firstSegment = from + 1;
+        line.studyLine = true;  // gaps where it has no bar, and a scale that takes it in
+        line.compared = true;
+        line.ownColor = ComparedLineColor(index);
+        line.label = m_comparison.Compared(index).symbol.c_str();
+        comparison.overlays.push_back(static_cast<int>(shown.overlays.size()));
+        shown.overlays.push_back(line);
+    }
+    shown.comparison = std::move(comparison);
 }
 
 void ChartHistory::MakeBacktest(std::shared_ptr<const ChartBacktest> backtest) {

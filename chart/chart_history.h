@@ -63,6 +63,14 @@ public:
     // averages `options` show, the period's name for the title and its ticks. Valid until the
     // next Update or Clear.
     ShownBars Show(int end, const ViewOptions& options) const;
+    // Adds the engine's comparison to `shown` (made by Show) with `firstInView` the first bar in
+    // view: each compared security's line over the bars in view, measured from the pinned base or
+    // from that bar. The lines are storage of the history's, valid until the next call.
+    void ShowComparison(ShownBars& shown, int firstInView);
+    // The securities compared, read at the period; none without a comparison. `ComparisonProblems`
+    // names those that could not be read, with the reason.
+    const Comparison& Compared() const { return m_comparison; }
+    const std::vector<std::string>& ComparisonProblems() const { return m_comparisonProblems; }
 
 private:
     void MakeBars();
@@ -75,6 +83,9 @@ private:
     // The drawings of the security placed among the bars, once per change of either; the
     // formulas' line() reads them.
     void MakeDrawings(std::shared_ptr<const SecurityDrawings> drawings);
+    // The compared securities read at the period and placed at the bars, once per change of
+    // either.
+    void MakeComparison(std::shared_ptr<const ChartComparisonSet> set);
 
     SecurityHistory m_file;
     std::optional<FileStamp> m_stamp;  // of the data file as read
@@ -96,4 +107,9 @@ private:
     std::shared_ptr<const SecurityDrawings> m_drawings, m_drawingsFor;
     std::vector<PlacedDrawing> m_placed;
     SetLineSource m_lineSource;
+    std::shared_ptr<const ChartComparisonSet> m_comparisonSet;
+    std::optional<ChartComparisonSet> m_comparisonFor;  // what m_comparison was made for
+    Comparison m_comparison;
+    std::vector<std::string> m_comparisonProblems;
+    std::vector<std::vector<float>> m_comparedLines;  // per compared security, a value per bar
 };

@@ -104,6 +104,9 @@ std::vector<LegendPiece> PriceLegend(const ChartPicture& picture, int bar) {
             continue;
         }
         const float value = line.values[at];
+        if (line.compared) {
+            continue;  // the read-out gives its change and close
+        }
         const bool shown = line.studyLine ? !std::isnan(value) : bar >= line.firstValue;
         if (shown) {
             pieces.push_back({Said(line.label, Said(line.readout, PriceReadout(value))),

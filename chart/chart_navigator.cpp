@@ -61,10 +61,10 @@ void ChartNavigator::Clamp(Size layout) {
 }
 
 const ShownBars* ChartNavigator::Shown(Size layout) {
-    // Studies, a backtest's panes and drawings are made over the whole history: a chart with them
-    // is drawn from it.
+    // Studies, a backtest's panes, drawings and compared securities are made over the whole
+    // history: a chart with them is drawn from it.
     if ((Untouched() && m_bars.Studies().empty() && m_bars.BacktestOnShow() == nullptr &&
-         m_bars.DrawingsOnShow() == nullptr) ||
+         m_bars.DrawingsOnShow() == nullptr && m_bars.ComparisonOnShow() == nullptr) ||
         !m_bars.IsSeriesLoaded()) {
         return m_bars.Shown();
     }
@@ -79,6 +79,8 @@ const ShownBars* ChartNavigator::Shown(Size layout) {
             Clamp(layout);
             const int end = m_pinnedEnd ? *m_pinnedEnd : m_history.BarCount() - 1 - m_behind;
             m_shown = m_history.Show(end, m_bars.GetViewOptions());
+            // The first bar in view, as the chart's layout will find it.
+            m_history.ShowComparison(m_shown, m_shown.Count() - VisibleBars(layout));
             m_newestInView.reset();
             if (m_behind > 0 && m_shown.Count() > 0) {
                 const PriceBar& newest = m_shown.rows.back();

@@ -68,6 +68,13 @@ void ChartScene::ChooseScale() {
         m_scale = m_picture.looks.scale;  // nothing drawn: nothing to fall back from
         return;
     }
+    // Compared securities are drawn in percent of the close at their base, whatever the scale
+    // the user chose (which comes back when the last of them goes).
+    if (m_picture.bars->comparison && m_picture.bars->comparison->chartBase > 0.0) {
+        m_percentBase = m_picture.bars->comparison->chartBase;
+        m_scale = PriceScale::kPercent;
+        return;
+    }
     switch (m_picture.looks.scale) {
         case PriceScale::kLinear:
             break;
@@ -162,6 +169,9 @@ std::vector<std::string> MarginLabels(const ChartScene& scene) {
         labels.push_back(volume->text);
     }
     for (const MarginLabel& label : scene.PaneLabels()) {
+        labels.push_back(label.text);
+    }
+    for (const MarginLabel& label : scene.ComparedLabels()) {
         labels.push_back(label.text);
     }
     return labels;

@@ -32,6 +32,7 @@ struct MarginLabel {
     std::string text;
     bool lastClose = false;
     int pane = -1;
+    ColorRef ownColor = 0;  // a compared security's label: its line's colour (0: none)
 };
 
 // A chart laid out once for one paint: the picture, the layout of its bars on the layout size,
@@ -75,7 +76,12 @@ public:
     // prices in view (a logarithmic scale with a price at or below zero, a percent scale whose
     // first close is not positive).
     PriceScale Scale() const { return m_scale; }
-    bool ScaleFellBack() const { return m_scale != m_picture.looks.scale; }
+    bool ScaleFellBack() const { return m_scale != m_picture.looks.scale && !ComparesSecurities(); }
+    // Whether compared securities are drawn, on the percent scale from their base.
+    bool ComparesSecurities() const {
+        return m_picture.bars != nullptr && m_picture.bars->comparison.has_value() &&
+               m_scale == PriceScale::kPercent;
+    }
     // The close the percent scale measures from: that of the first bar shown.
     double PercentBase() const { return m_percentBase; }
     // The lowest and the highest price of the price pane's scale: the bars' lowest low and highest
@@ -101,6 +107,10 @@ public:
     // the highest and the lowest value of its scale; in a pane too low for two, the upper one
     // alone.
     const std::vector<MarginLabel>& PaneLabels() const { return m_paneLabels; }
+    // The labels of the compared securities' lines, in their colours: each one's symbol and its
+    // change at the newest bar in view it has, at that height (moved apart where they would
+    // overlap); none without a comparison.
+    const std::vector<MarginLabel>& ComparedLabels() const { return m_comparedLabels; }
     // The round prices the grid lines lie at (the round labels' values, leaving none out); none
     // while the grid is off.
     const std::vector<double>& GridPrices() const { return m_gridPrices; }
@@ -131,6 +141,8 @@ private:
     void PlaceLabels();
     void PlacePriceLabels();
     void PlacePaneLabels();
+    // The compared lines' labels; their heights are added to `taken`.
+    void PlaceComparedLabels(std::vector<int>& taken);
     // The round values of the price scale that keep `minGap` clear of `taken` positions.
     std::vector<double> RoundValues(const std::vector<int>& taken) const;
 
@@ -156,6 +168,7 @@ private:
     std::vector<MarginLabel> m_priceLabels;
     std::vector<MarginLabel> m_volumeLabel;  // none or one
     std::vector<MarginLabel> m_paneLabels;
+    std::vector<MarginLabel> m_comparedLabels;
     std::vector<double> m_gridPrices;
 };
 

@@ -1,5 +1,7 @@
 // The labels right of the axes: placed once per scene, for the drawing and the margin font alike.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "chart/chart_scene.h"
@@ -93,6 +95,7 @@ void ChartScene::PlacePriceLabels() {
         m_priceLabels.push_back({lowest, TA_LEFT | TA_BASELINE, text(m_range.minLow), false});
         taken.push_back(lowest);
     }
+    PlaceComparedLabels(taken);
     if (scaleLabels) {
         for (double value : RoundValues(taken)) {
             const int level = map.Position(static_cast<float>(value));
@@ -106,6 +109,39 @@ void ChartScene::PlacePriceLabels() {
         m_volumeLabel.push_back(
             {m_layout.PriceLevel(0), TA_LEFT | TA_TOP, VolumeLabel(m_range.maxVolume), false});
     }
+}
+
+void ChartScene::PlaceComparedLabels(std::vector<int>& taken) {
+    const ShownBars* bars = m_picture.bars;
+    if (bars == nullptr || !bars->comparison || m_scale != PriceScale::kPercent) {
+        return;
+    }
+    const ShownComparison& comparison = *bars->comparison;
+    const ScaleMap& map = Price().map;
+    std::vector<MarginLabel> labels;
+    for (std::size_t index = 0; index < comparison.overlays.size(); ++index) {
+        const OverlayLine& line =
+            bars->overlays[static_cast<std::size_t>(comparison.overlays[index])];
+        for (int bar = m_layout.last; bar >= m_layout.first; --bar) {
+            const float value = line.values[static_cast<std::size_t>(bar)];
+            if (std::isfinite(value)) {
+                labels.push_back({map.Position(value), TA_LEFT | TA_BASELINE,
+                                  std::string(line.label) + " " + PercentText(value, m_percentBase),
+                                  false, -1, line.ownColor});
+                break;
+            }
+        }
+    }
+    // Highest first, each at least a text's height under the one above it.
+    std::stable_sort(labels.begin(), labels.end(),
+                     [](const MarginLabel& a, const MarginLabel& b) { return a.y > b.y; });
+    for (std::size_t i = 1; i < labels.size(); ++i) {
+        labels[i].y = std::min(labels[i].y, labels[i - 1].y - kScaleTextHeight);
+    }
+    for (const MarginLabel& label : labels) {
+        taken.push_back(label.y);
+    }
+    m_comparedLabels = std::move(labels);
 }
 
 void ChartScene::PlacePaneLabels() {

@@ -178,6 +178,9 @@ ColorRef StudyLineColor(const ChartPicture& picture, int palette) {
 }
 
 ColorRef OverlayColor(const ChartPicture& picture, const OverlayLine& line) {
+    if (line.compared) {
+        return line.ownColor;
+    }
     return line.palette >= 0 ? StudyLineColor(picture, line.palette) : picture.Color(line.color);
 }
 

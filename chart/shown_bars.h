@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "chart/chart_colors.h"
 #include "chart/placed_drawings.h"
+#include "chart/chart_comparison.h"
 #include "quotes/format.h"
 #include "quotes/period_bars.h"
 #include "quotes/price_series.h"
@@ -25,6 +27,10 @@ struct OverlayLine {
     int palette = -1;
     bool studyLine = false;
     const char* readout = "";  // said before the value, after the label if any
+    // A compared security's line: a colour of its own (0: none) and no read-out of its value in
+    // the chart's prices (the read-out gives its own change and price instead).
+    ColorRef ownColor = 0;
+    bool compared = false;
 };
 
 // A line of a study drawn in a pane of its own under the price: one value per shown bar, NaN
@@ -95,6 +101,9 @@ struct ShownBars {
     // the set; -1 for none).
     std::span<const PlacedDrawing> drawings;
     int selectedDrawing = -1;
+    // The securities compared with this one: their lines are overlays in this security's prices,
+    // drawn on a percent scale from comparison->chartBase; none without a comparison.
+    std::optional<ShownComparison> comparison;
 
     int Count() const { return static_cast<int>(rows.size()); }
     // The time of day of bar `bar` in seconds: as stored, else from its packed time.

@@ -6,6 +6,7 @@
 
 #include "chart/bars.h"
 #include "chart/chart_navigator.h"
+#include "cli/compared_columns.h"
 #include "cli/dump_notes.h"
 #include "cli/stderr_notifier.h"
 #include "export/series_csv.h"
@@ -128,6 +129,15 @@ const ChartHistory* DumpCurrentSecurity(CBars& bars, ChartNavigator& navigator,
     // Through the last bar on or before the end date, or the newest.
     const int end =
         request.end != 0 ? history->LastBarOnOrBefore(request.end) + 1 : history->BarCount();
-    csv = HistoryCsv(*history, bars.GetViewOptions(), 0, end);
+    if (request.compared.empty()) {
+        csv = HistoryCsv(*history, bars.GetViewOptions(), 0, end);
+        return history;
+    }
+    const Comparison& comparison = history->Compared();
+    // From --base, or from the first bar dumped.
+    const CalendarKey base =
+        request.base != 0 ? comparison.BaseAtDate(request.base) : comparison.BaseAtBar(0);
+    const ComparedColumns columns = MakeComparedColumns(comparison, base);
+    csv = HistoryCsv(*history, bars.GetViewOptions(), 0, end, columns.Columns());
     return history;
 }

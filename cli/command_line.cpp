@@ -12,6 +12,7 @@
 #include "chart/chart_looks.h"
 #include "cli/backtest_options.h"
 #include "cli/formula_options.h"
+#include "compare/comparison.h"
 #include "export/chart_export.h"
 #include "quotes/excerpt.h"
 #include "quotes/period_bars.h"
@@ -160,6 +161,21 @@ struct Options {
                        "(and said why) for a study the security's records cannot give.")
             .arg(QString::fromStdString(StudyUsageList())),
         QStringLiteral("STUDY")};
+    QCommandLineOption compare{
+        QStringLiteral("compare"),
+        QStringLiteral("With --dump or --render, repeatable (up to %1): a security of the same "
+                       "directory compared with the one dumped or drawn, its bars placed at the "
+                       "bars of the same date (day, week, month, ...; a date it lacks is a gap). "
+                       "--render draws it as a line on a percent scale; --dump adds the columns "
+                       "pct, SYMBOL.close and SYMBOL.pct (empty where it has no bar).")
+            .arg(Comparison::kMaxCompared),
+        QStringLiteral("SYMBOL")};
+    QCommandLineOption base{
+        QStringLiteral("base"),
+        QStringLiteral("With --compare: the date (YYYY-MM-DD) every security is measured from, "
+                       "each from its close on its last bar on or before it (its first close "
+                       "when it has none); without it, the first bar dumped or in view."),
+        QStringLiteral("DATE")};
     QCommandLineOption formula{
         QStringLiteral("formula"),
         QStringLiteral("With --dump, --render or --scan, repeatable: an unsaved formula of one "
@@ -180,6 +196,15 @@ struct Options {
         QStringLiteral("column"),
         QStringLiteral("With --scan: one more column, LABEL=EXPR (repeatable)."),
         QStringLiteral("LABEL=EXPR")};
+    QCommandLineOption rank{
+        QStringLiteral("rank"),
+        QStringLiteral("With --scan, repeatable: the columns LABEL_rank (1 for the highest value; "
+                       "equal values share the best rank and the next rank skips as many, as in "
+                       "1, 2, 2, 4) and LABEL_pct (the percentile: the share of the other "
+                       "securities listed whose LABEL it equals or exceeds, 100 for the highest) "
+                       "over the securities listed. Such as --column 1m=change(close,21) "
+                       "--rank 1m --sort 1m:desc."),
+        QStringLiteral("LABEL")};
     QCommandLineOption sort{
         QStringLiteral("sort"),
         QStringLiteral("With --scan: the rows sorted by the column LABEL, falling with :desc."),
@@ -212,9 +237,10 @@ struct Options {
 
     void AddTo(QCommandLineParser& parser) const {
         for (const QCommandLineOption* option :
-             {&list,     &dump,       &render, &symbol,  &all,      &format,  &size,   &print,
-              &period,   &end,        &study,  &formula, &formulas, &scan,    &column, &sort,
-              &drawings, &noDrawings, &style,  &scale,   &axes,     &noSplash}) {
+             {&list,    &dump,     &render, &symbol, &all,      &format,     &size,
+              &print,   &period,   &end,    &study,  &compare,  &base,       &formula,
+              &formulas, &scan,    &column, &rank,   &sort,     &drawings,   &noDrawings,
+              &style,   &scale,    &axes,   &noSplash}) {
             parser.addOption(*option);
         }
         backtest.AddTo(parser);
@@ -265,6 +291,38 @@ bool ReadStudies(const QCommandLineParser& parser, const Options& options, Comma
     return true;
 }
 
+bool ReadCompared(const QCommandLineParser& parser, const Options& options, CommandLine& line) {
+    const QStringList symbols = parser.values(options.compare);
+    if (symbols.isEmpty()) {
+        return !parser.isSet(options.base) ||
+               Refuse(
+                   "--base goes with --compare: the date the compared securities are "
+                   "measured from");
+    }
+    if (line.mode != RunMode::kDump && line.mode != RunMode::kRender) {
+        return Refuse("--compare goes with --dump or --render");
+    }
+    if (line.mode == RunMode::kDump && parser.isSet(options.all)) {
+        return Refuse("--compare goes with the --dump of one security, not --all");
+    }
+    if (symbols.size() > Comparison::kMaxCompared) {
+        return Refuse("--compare: at most " + std::to_string(Comparison::kMaxCompared) +
+                      " securities at a time");
+    }
+    for (const QString& symbol : symbols) {
+        if (symbol.trimmed().isEmpty()) {
+            return Refuse("--compare wants the symbol of a security");
+        }
+        line.history.compared.push_back(symbol.toStdString());
+    }
+    if (parser.isSet(options.base) &&
+        !ParseIsoDate(parser.value(options.base).toStdString(), line.history.base)) {
+        return Refuse("--base " + Excerpt(parser.value(options.base).toStdString()) +
+                      ": not a date YYYY-MM-DD from 1961-01-01 to 2099-12-31");
+    }
+    return true;
+}
+
 bool ReadHistoryRequest(const QCommandLineParser& parser, const Options& options,
                         CommandLine& line) {
     const bool asked = parser.isSet(options.period) || parser.isSet(options.end);
@@ -300,7 +358,7 @@ bool ReadHistoryRequest(const QCommandLineParser& parser, const Options& options
                                     ": not a date YYYY-MM-DD from 1961-01-01 to 2099-12-31";
         return Refuse(message.c_str());
     }
-    return ReadStudies(parser, options, line);
+    return ReadStudies(parser, options, line) && ReadCompared(parser, options, line);
 }
 
 bool ReadRenderRequest(const QCommandLineParser& parser, const Options& options,
@@ -336,8 +394,9 @@ bool ReadRenderRequest(const QCommandLineParser& parser, const Options& options,
 
 bool ReadScanCommand(const QCommandLineParser& parser, const Options& options, CommandLine& line) {
     if (line.mode != RunMode::kScan) {
-        return (!parser.isSet(options.column) && !parser.isSet(options.sort)) ||
-               Refuse("--column and --sort go with --scan");
+        return (!parser.isSet(options.column) && !parser.isSet(options.sort) &&
+                !parser.isSet(options.rank)) ||
+               Refuse("--column, --rank and --sort go with --scan");
     }
     ScanCommand& scan = line.scan;
     scan.masterPath = line.masterPath;
@@ -349,6 +408,7 @@ bool ReadScanCommand(const QCommandLineParser& parser, const Options& options, C
         scan.columns.append(label + QLatin1Char('=') + label);
     }
     scan.sort = parser.value(options.sort);
+    scan.ranks = parser.values(options.rank);
     scan.history = line.history;
     return true;
 }

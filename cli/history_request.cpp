@@ -6,6 +6,7 @@
 #include "drawings/drawing_file.h"
 #include "lists/quote_directory_folder.h"
 #include "lists/watch_lists.h"
+#include "cli/compared_columns.h"
 #include "quotes/text_encoding.h"
 
 #include <QFile>
@@ -55,6 +56,15 @@ bool ApplyHistoryRequest(CBars& bars, ChartNavigator& navigator, const HistoryRe
     }
     const char* directory = bars.GetDirectory();
     LoadDrawings(bars, DrawingsFolderOf(request, directory != nullptr ? directory : ""));
+    if (!request.compared.empty()) {
+        auto set = std::make_shared<ChartComparisonSet>();
+        if (!ComparedSetOf(bars, request.compared, request.base, *set, problem)) {
+            return false;
+        }
+        if (bars.ComparisonSet() == nullptr || !(*bars.ComparisonSet() == *set)) {
+            bars.SetComparison(std::move(set));
+        }
+    }
     if (!request.WantsWholeHistory()) {
         return true;
     }
@@ -65,6 +75,11 @@ bool ApplyHistoryRequest(CBars& bars, ChartNavigator& navigator, const HistoryRe
         if (problem.empty()) {
             problem = "the security's file cannot be read";
         }
+        return false;
+    }
+    if (const ChartHistory* history = navigator.History();
+        history != nullptr && !history->ComparisonProblems().empty()) {
+        problem = "--compare " + history->ComparisonProblems().front();
         return false;
     }
     const ShownBars* shown = navigator.Shown(layout);

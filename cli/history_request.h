@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "chart/chart_studies.h"
 #include "platform/gdi_types.h"
@@ -22,11 +23,17 @@ struct HistoryRequest {
     // `drawingsFolder` when given, else from the user's data folder for the quote directory.
     bool drawings = true;
     std::string drawingsFolder;
+    // --compare, in the order given: the securities compared with the one dumped or drawn, as the
+    // user names them; --base: the date they are all measured from (0: the first bar dumped, or
+    // the first in view).
+    std::vector<std::string> compared;
+    DayNumber base = 0;
 
     // Whether the chart or the dump is drawn from the whole history rather than the engine's own
     // 800 days.
     bool WantsWholeHistory() const {
-        return periodGiven || period != BarPeriod::kAsStored || end != 0 || !studies.empty();
+        return periodGiven || period != BarPeriod::kAsStored || end != 0 || !studies.empty() ||
+               !compared.empty();
     }
 };
 

@@ -10,6 +10,7 @@
 #include "cli/stderr_notifier.h"
 #include "quotes/quote_file.h"
 #include "scan/scan_engine.h"
+#include "scan/scan_rank.h"
 #include "scan/scan_table.h"
 
 int RunScanCommand(const ScanCommand& command) {
@@ -23,10 +24,21 @@ int RunScanCommand(const ScanCommand& command) {
         std::fprintf(stderr, "grafton: --scan: %s\n", error.c_str());
         return 2;
     }
+    // The table lists the query's columns and the ranks of those --rank names.
+    std::vector<std::string> rankLabels;
+    for (const QString& label : command.ranks) {
+        rankLabels.push_back(label.toStdString());
+    }
+    ScanQuery table;
+    std::vector<RankedColumn> ranked;
+    if (!AddRankColumns(query, rankLabels, table, ranked, error)) {
+        std::fprintf(stderr, "grafton: %s\n", error.c_str());
+        return 2;
+    }
     ScanDirectory directory;
     std::vector<ScanMatch> none;
     if (!command.sort.isEmpty() &&
-        !SortScanMatches(none, directory, query, command.sort.toStdString(), error)) {
+        !SortScanMatches(none, directory, table, command.sort.toStdString(), error)) {
         std::fprintf(stderr, "grafton: %s\n", error.c_str());
         return 2;
     }
@@ -51,10 +63,11 @@ int RunScanCommand(const ScanCommand& command) {
     ScanResult result = RunScan(directory, query, settings, nullptr, 2,
                                 [&progress](int done, int total) { progress.Show(done, total); });
     progress.Clear();
+    RankMatches(ranked, result.matches);
     if (!command.sort.isEmpty()) {
-        SortScanMatches(result.matches, directory, query, command.sort.toStdString(), error);
+        SortScanMatches(result.matches, directory, table, command.sort.toStdString(), error);
     }
-    const std::string csv = ScanCsv(directory, query, result.matches);
+    const std::string csv = ScanCsv(directory, table, result.matches);
     std::fwrite(csv.data(), 1, csv.size(), stdout);
     std::fflush(stdout);
     for (const ScanFailure& failure : result.failures) {

@@ -5,12 +5,14 @@
 
 #include "cli/history_request.h"
 
-// --scan EXPR [--column LABEL=EXPR]... [--period P] [--end DATE] [--sort LABEL[:desc]] MASTER
+// --scan EXPR [--column LABEL=EXPR]... [--rank LABEL]... [--period P] [--end DATE]
+// [--sort LABEL[:desc]] MASTER
 struct ScanCommand {
     QString masterPath;
     QString condition;
     QStringList columns;  // "label = expression"
     QString sort;         // empty: the table's order
+    QStringList ranks;    // --rank LABEL: the columns ranked among the securities listed
     HistoryRequest history;
 };
 

@@ -44,6 +44,10 @@ void AddStudy(CsvLineWriter& line, const CsvStudyColumn& column, int bar) {
         line.Field({});
         return;
     }
+    if (column.price) {
+        AddNumber(line, true, static_cast<float>(column.values[index]));
+        return;
+    }
     char text[64];
     const int length = std::snprintf(text, sizeof text, "%.10g", column.values[index]);
     line.Field(std::string_view(
@@ -96,7 +100,8 @@ std::string SeriesCsv(const ShownBars& bars, CsvAverage ma1, CsvAverage ma2, int
     return out;
 }
 
-std::string HistoryCsv(const ChartHistory& history, const ViewOptions& options, int from, int end) {
+std::string HistoryCsv(const ChartHistory& history, const ViewOptions& options, int from, int end,
+                       std::span<const CsvStudyColumn> more) {
     // Every study of the set has its columns, empty for a study the security's records cannot
     // give (OBV without volume): a script finds the same columns in every file.
     std::deque<std::string> leftOutNames;
@@ -114,6 +119,7 @@ std::string HistoryCsv(const ChartHistory& history, const ViewOptions& options, 
             studies.push_back({leftOutNames.emplace_back(std::move(name)), {}});
         }
     }
+    studies.insert(studies.end(), more.begin(), more.end());
     return SeriesCsv(history.Show(history.BarCount() - 1, options),
                      AverageColumn(history.MA1(), options.ma1Length),
                      AverageColumn(history.MA2(), options.ma2Length), from, end, studies);

@@ -30,6 +30,7 @@ CsvAverage AverageColumn(std::span<const float> values, int length);
 struct CsvStudyColumn {
     std::string_view name;
     std::span<const double> values;
+    bool price = false;  // a price of the files: written as the close column writes its prices
 };
 
 // The header and a line for each of the bars from `from` up to (not including) `end` of `bars`,
@@ -37,10 +38,10 @@ struct CsvStudyColumn {
 std::string SeriesCsv(const ShownBars& bars, CsvAverage ma1, CsvAverage ma2, int from = 0,
                       int end = INT_MAX, std::span<const CsvStudyColumn> studies = {});
 
-// The same for the bars of a whole history, with its averages of the lengths `options` give and
-// a column for each line of its studies (the engine's study set).
+// The same for the bars of a whole history, with its averages of the lengths `options` give, a
+// column for each line of its studies (the engine's study set) and then the columns `more`.
 std::string HistoryCsv(const ChartHistory& history, const ViewOptions& options, int from = 0,
-                       int end = INT_MAX);
+                       int end = INT_MAX, std::span<const CsvStudyColumn> more = {});
 
 // The header and every loaded row of `bars` with both averages; just the header when no series is
 // loaded.

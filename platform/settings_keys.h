@@ -49,6 +49,11 @@ inline constexpr const char* kStudies = "Studies";
 inline constexpr const char* kStudyCount = "Count";
 inline constexpr const char* kStudyEntry = "Study%1";  // Study1 to Study<Count>
 
+// The securities compared with the one on show, per quote directory: the directory's path
+// percent-encoded as the name, the value the pinned base (YYYY-MM-DD, or empty) and each compared
+// security as the user names it, separated by tabs.
+inline constexpr const char* kCompare = "Compare";
+
 inline constexpr const char* kGoToDialog = "GoToDialog";
 inline constexpr const char* kSorting = "Sorting";
 

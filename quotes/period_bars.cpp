@@ -50,16 +50,15 @@ long YearOf(DayNumber date) {
     return year;
 }
 
-// The bar's group: records of the same key in a row make one bar. Undated records stay apart
-// from dated ones.
-long KeyOf(const PriceBar& record, BarPeriod period) {
-    const DayNumber date = record.date;
+}  // namespace
+
+long PeriodKey(DayNumber date, PackedTime time, BarPeriod period) {
     if (date == 0) {
         return -1;
     }
     if (const int minutes = PeriodMinutes(period); minutes > 0) {
         const long perDay = 24 * 60 / minutes + 1;
-        return static_cast<long>(date) * perDay + SecondsOfDay(record.time) / 60 / minutes;
+        return static_cast<long>(date) * perDay + SecondsOfDay(time) / 60 / minutes;
     }
     switch (period) {
         case BarPeriod::kWeekly:
@@ -74,8 +73,6 @@ long KeyOf(const PriceBar& record, BarPeriod period) {
             return date;
     }
 }
-
-}  // namespace
 
 std::span<const ChoiceWords<BarPeriod>> PeriodWords() {
     return kPeriodWords;
@@ -157,7 +154,7 @@ std::vector<PriceBar> MakePeriodBars(std::span<const PriceBar> records, BarPerio
     bars.reserve(period == BarPeriod::kDaily ? records.size() / 8 + 1 : records.size() / 4 + 1);
     long key = 0;
     for (const PriceBar& record : records) {
-        const long recordKey = KeyOf(record, period);
+        const long recordKey = PeriodKey(record.date, record.time, period);
         if (bars.empty() || recordKey != key) {
             key = recordKey;
             PriceBar bar = record;

@@ -48,6 +48,11 @@ bool ParsePeriod(std::string_view text, BarPeriod& period);
 // period for records that are not intraday.
 bool PeriodBarsAreRecords(BarPeriod period, bool intraday);
 
+// The group of a record dated `date` at `time` at `period`: records of one key in a row make one
+// bar, and bars of two securities with one key are of the same day, week, month, quarter, year or
+// minute interval. Undated records (0) give -1. As stored and daily, the key is the date.
+long PeriodKey(DayNumber date, PackedTime time, BarPeriod period);
+
 // The bars of `period` made from `records` (oldest first). Consecutive records of the same day,
 // week, month, quarter or year make one bar: the first open, the highest high, the lowest low, the
 // last close, the sum of the volumes and the last open interest, dated with the date of its last

@@ -69,6 +69,11 @@ enum CommandId : int {
     ID_DRAW_LOCK = 32856,
     ID_DRAW_DELETE = 32857,
     ID_DRAW_DELETE_ALL = 32858,
+    // Securities compared with the one on show, in percent from a base.
+    ID_VIEW_COMPARE_WITH = 32859,
+    ID_VIEW_COMPARE_CLEAR = 32860,
+    ID_VIEW_COMPARE_PIN = 32861,
+    ID_VIEW_COMPARE_UNPIN = 32862,
     ID_VIEW_AXIS_LABELS = 32810,
     ID_VIEW_GRID = 32811,
     ID_VIEW_PERIOD_5MIN = 32812,

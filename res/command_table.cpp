@@ -135,6 +135,25 @@ constexpr CommandInfo kCommands[] = {
      "the period, several bars to a pixel where it is long (each pixel then shows the range of "
      "its bars, and the crosshair and the status bar name them); a double-click on the chart does "
      "the same, and Ctrl+0 returns to the stored spacing."},
+    {ID_VIEW_COMPARE_WITH, "Compare &With...\tCtrl+K",
+     "Draw another security on the chart, in percent from a common base\nCompare With",
+     "Adds a security of the directory to the chart as a line in a colour of its own (up to 8; "
+     "Ctrl+click in the symbol list does the same). The chart turns to the percent scale: each "
+     "security is measured from its own close at the base, the first bar in view or the date "
+     "you pin, and its bars are placed at the bars of the same date. The symbol and the change "
+     "at the newest bar in view label each line; the read-out gives each one's change and close "
+     "at the bar under the mouse.",
+     "Ctrl+K"},
+    {ID_VIEW_COMPARE_CLEAR, "C&lear Compared", "Remove every compared security\nClear Compared",
+     "Removes every compared security; the chart returns to the scale you had chosen."},
+    {ID_VIEW_COMPARE_PIN, "&Pin Base Here\tCtrl+B",
+     "Measure the compared securities from the bar under the mouse\nPin Base Here",
+     "Pins the base of the comparison at the date of the bar under the mouse (the first bar in "
+     "view from the keyboard): the lines stay where they are while you scroll. A thin dotted line "
+     "marks the base with its date.",
+     "Ctrl+B"},
+    {ID_VIEW_COMPARE_UNPIN, "&Unpin Base", "Measure from the first bar in view again\nUnpin Base",
+     "Lets the base of the comparison follow the first bar in view again."},
     {ID_VIEW_SCROLL_BACK, "Back in Time", "A page of bars back in time",
      "Shows the page of bars before the ones on show (Shift+Left; the mouse wheel and dragging "
      "scroll too).",

@@ -211,6 +211,20 @@ void CGraftonView::ShowContextMenu(const QPoint& position) {
     }
 }
 
+DayNumber CGraftonView::DateUnderMouse() {
+    const QSize layout = LayoutSize();
+    const ChartPicture picture = m_navigator.Picture(ChartSize(layout), false);
+    const ChartScene scene(picture, ChartSize(layout), ChartSize(size()));
+    if (picture.bars == nullptr || !scene.HasBars()) {
+        return 0;
+    }
+    int bar = m_mouse.x() >= 0 ? scene.BarAtPixel(m_mouse.x()) : -1;
+    if (bar < 0) {
+        bar = scene.Layout().first;
+    }
+    return picture.bars->rows[static_cast<std::size_t>(bar)].date;
+}
+
 void CGraftonView::mouseMoveEvent(QMouseEvent* event) {
     m_mouse = event->position().toPoint();
     if (m_bars.IsSeriesLoaded() &&

@@ -78,6 +78,9 @@ public:
     // of `target` pixels: Export Chart and Copy.
     void PaintShownChart(QPainter& painter, QSize target);
     ChartNavigator& Navigator() { return m_navigator; }
+    // The date of the bar under the mouse (as the context menu was opened), else of the first bar
+    // in view; 0 without bars.
+    DayNumber DateUnderMouse();
 
     // The crosshair over the chart, off at first.
     bool CrosshairShown() const { return m_crosshair; }

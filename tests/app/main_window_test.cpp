@@ -130,8 +130,8 @@ TEST_F(MainWindowTest, TitleMenusAndToolbar) {
         MenuTexts(menus[1]->menu()),
         (QStringList{"&Options...", "S&lide Show...", "-", "&Period", "Chart St&yle",
                      "Price Scal&e", "&Axis Labels", "&Grid", "&Crosshair", "Zoom &In\tCtrl++",
-                     "Zoom O&ut\tCtrl+-", "&Reset Zoom\tCtrl+0", "&Fit History", "Stu&dies...", "-",
-                     "&Toolbar", "&Status Bar", "Sy&mbol List\tCtrl+L"}));
+                     "Zoom O&ut\tCtrl+-", "&Reset Zoom\tCtrl+0", "&Fit History", "Stu&dies...",
+                     "Comp&are", "-", "&Toolbar", "&Status Bar", "Sy&mbol List\tCtrl+L"}));
     EXPECT_EQ(MenuTexts(menus[1]->menu()->actions()[3]->menu()),
               (QStringList{"As &Stored\tCtrl+1", "&Daily\tCtrl+2", "&Weekly\tCtrl+3",
                            "&Monthly\tCtrl+4", "&Quarterly\tCtrl+5", "&Yearly\tCtrl+6",

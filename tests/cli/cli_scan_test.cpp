@@ -104,7 +104,7 @@ TEST_F(ScanCommandTest, NothingMatchingIsASuccessAndBadTextIsRefusedBeforeReadin
          "6\n   rsi(1)\n       ^\n"},
         {"--scan 'close > 1' --sort volume",
          "grafton: --sort volume: no such column (the columns are symbol, name, date, close)\n"},
-        {"--list --column 'x = close'", "grafton: --column and --sort go with --scan\n"},
+        {"--list --column 'x = close'", "grafton: --column, --rank and --sort go with --scan\n"},
         {"--scan 'close > 1' --dump UP",
          "grafton: --list, --dump, --render, --scan and --backtest do not go together\n"},
     };
