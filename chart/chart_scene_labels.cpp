@@ -122,7 +122,7 @@ void ChartScene::PlaceComparedLabels(std::vector<int>& taken) {
     for (std::size_t index = 0; index < comparison.overlays.size(); ++index) {
         const OverlayLine& line =
             bars->overlays[static_cast<std::size_t>(comparison.overlays[index])];
-        for (int bar = m_layout.last; bar >= m_layout.first; --bar) {
+        for (int bar = m_layout.last; bar >= std::max(m_layout.first, line.firstValue); --bar) {
             const float value = line.values[static_cast<std::size_t>(bar)];
             if (std::isfinite(value)) {
                 labels.push_back({map.Position(value), TA_LEFT | TA_BASELINE,
