@@ -452,6 +452,8 @@ void ChartDrawing::DrawLabels() {
     }
     for (const MarginLabel& label : m_scene.ComparedLabels()) {
         Text(label.ownColor, label.align, labelX, label.y, label.text);
+        Text(label.ownColor, TA_RIGHT | TA_BASELINE, m_layout.AxisX() - kLabelGap, label.y,
+             label.inside);
     }
     m_dc.SelectObject(font);
     Text(m_tools.normalText, TA_LEFT | TA_TOP, kLabelGap, top, firstDate);

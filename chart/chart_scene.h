@@ -32,7 +32,8 @@ struct MarginLabel {
     std::string text;
     bool lastClose = false;
     int pane = -1;
-    ColorRef ownColor = 0;  // a compared security's label: its line's colour (0: none)
+    ColorRef ownColor = 0;    // a compared security's label: its line's colour (0: none)
+    std::string inside = {};  // a compared security's symbol, written left of the price axis
 };
 
 // A chart laid out once for one paint: the picture, the layout of its bars on the layout size,
@@ -107,9 +108,9 @@ public:
     // the highest and the lowest value of its scale; in a pane too low for two, the upper one
     // alone.
     const std::vector<MarginLabel>& PaneLabels() const { return m_paneLabels; }
-    // The labels of the compared securities' lines, in their colours: each one's symbol and its
-    // change at the newest bar in view it has, at that height (moved apart where they would
-    // overlap); none without a comparison.
+    // The labels of the compared securities' lines, in their colours: each one's change at the
+    // newest bar in view it has in the margin and its symbol just left of the axis, at that
+    // height (moved apart where they would overlap); none without a comparison.
     const std::vector<MarginLabel>& ComparedLabels() const { return m_comparedLabels; }
     // The round prices the grid lines lie at (the round labels' values, leaving none out); none
     // while the grid is off.

@@ -122,23 +122,30 @@ void ChartScene::PlaceComparedLabels(std::vector<int>& taken) {
     for (std::size_t index = 0; index < comparison.overlays.size(); ++index) {
         const OverlayLine& line =
             bars->overlays[static_cast<std::size_t>(comparison.overlays[index])];
-        for (int bar = m_layout.last; bar >= m_layout.first; --bar) {
+        for (int bar = m_layout.last; bar >= std::max(m_layout.first, line.firstValue); --bar) {
             const float value = line.values[static_cast<std::size_t>(bar)];
             if (std::isfinite(value)) {
                 labels.push_back({map.Position(value), TA_LEFT | TA_BASELINE,
-                                  std::string(line.label) + " " + PercentText(value, m_percentBase),
-                                  false, -1, line.ownColor});
+                                  PercentText(value, m_percentBase), false, -1, line.ownColor,
+                                  line.label});
                 break;
             }
         }
     }
-    // Highest first, each at least a text's height under the one above it.
+    // Highest first, each moved down until it keeps a text's height clear of the labels placed
+    // before it (the last close's among them).
     std::stable_sort(labels.begin(), labels.end(),
                      [](const MarginLabel& a, const MarginLabel& b) { return a.y > b.y; });
-    for (std::size_t i = 1; i < labels.size(); ++i) {
-        labels[i].y = std::min(labels[i].y, labels[i - 1].y - kScaleTextHeight);
-    }
-    for (const MarginLabel& label : labels) {
+    for (MarginLabel& label : labels) {
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const int other : taken) {
+                if (std::abs(label.y - other) < kScaleTextHeight) {
+                    label.y = other - kScaleTextHeight;
+                    moved = true;
+                }
+            }
+        }
         taken.push_back(label.y);
     }
     m_comparedLabels = std::move(labels);

@@ -20,7 +20,9 @@ void ChartScene::LayOutPanes() {
                 continue;
             }
             const int end = std::min(m_layout.last, static_cast<int>(line.values.size()) - 1);
-            for (int bar = std::max(m_layout.first - 1, 0); bar <= end; ++bar) {
+            // Bars before a line's first value hold none (a compared line fills only those near
+            // the view).
+            for (int bar = std::max({m_layout.first - 1, line.firstValue, 0}); bar <= end; ++bar) {
                 const float value = line.values[static_cast<std::size_t>(bar)];
                 if (std::isfinite(value) && (value < low || value > high) &&
                     (!logarithmic || value > 0.0f)) {

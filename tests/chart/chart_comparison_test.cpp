@@ -125,7 +125,8 @@ TEST_F(ChartComparisonTest, TheChartTurnsToPercentWhileComparingAndBackAfter) {
         // A's close on the base date: weekday 107.
         EXPECT_FLOAT_EQ(static_cast<float>(scene.PercentBase()), 100.0f + 0.5f * 107);
         ASSERT_EQ(scene.ComparedLabels().size(), 1u);
-        EXPECT_EQ(scene.ComparedLabels()[0].text.rfind("BBB ", 0), 0u);
+        EXPECT_EQ(scene.ComparedLabels()[0].inside, "BBB");
+        EXPECT_NE(scene.ComparedLabels()[0].text.find('%'), std::string::npos);
         EXPECT_EQ(scene.ComparedLabels()[0].ownColor, ComparedLineColor(0));
 
         // A bar of a date B lacks: the read-out says so.
