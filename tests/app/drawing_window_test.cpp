@@ -373,7 +373,8 @@ TEST_F(DrawingWindowTest, KeptAcrossPeriodsRestartAndNewRecords) {
 TEST_F(DrawingWindowTest, AnUnreadableFileIsToldOnceAndLeftAlone) {
     const std::string path = FilePath("AAA");
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    const std::string binary("trend\0\x01\x02 binary", 17);
+    constexpr char kBinary[] = "trend\0\x01\x02 binary";
+    const std::string binary(kBinary, sizeof kBinary - 1);
     std::ofstream(path, std::ios::binary) << binary;
     Start();
     ASSERT_EQ(m_notifier.messages.size(), 1u);
