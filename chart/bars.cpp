@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "chart/chart_backtest.h"
-#include "chart/security_drawings.h"
 #include "chart/chart_comparison.h"
+#include "chart/security_drawings.h"
 #include "platform/notifier.h"
 #include "quotes/moving_average.h"
 #include "quotes/period_bars.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "chart/chart_colors.h"
-#include "chart/placed_drawings.h"
 #include "chart/chart_comparison.h"
+#include "chart/placed_drawings.h"
 #include "quotes/format.h"
 #include "quotes/period_bars.h"
 #include "quotes/price_series.h"

@@ -237,10 +237,10 @@ struct Options {
 
     void AddTo(QCommandLineParser& parser) const {
         for (const QCommandLineOption* option :
-             {&list,    &dump,     &render, &symbol, &all,      &format,     &size,
-              &print,   &period,   &end,    &study,  &compare,  &base,       &formula,
-              &formulas, &scan,    &column, &rank,   &sort,     &drawings,   &noDrawings,
-              &style,   &scale,    &axes,   &noSplash}) {
+             {&list,     &dump,   &render, &symbol,  &all,     &format,   &size,
+              &print,    &period, &end,    &study,   &compare, &base,     &formula,
+              &formulas, &scan,   &column, &rank,    &sort,    &drawings, &noDrawings,
+              &style,    &scale,  &axes,   &noSplash}) {
             parser.addOption(*option);
         }
         backtest.AddTo(parser);

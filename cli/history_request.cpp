@@ -3,10 +3,10 @@
 #include "chart/bars.h"
 #include "chart/chart_navigator.h"
 #include "chart/security_drawings.h"
+#include "cli/compared_columns.h"
 #include "drawings/drawing_file.h"
 #include "lists/quote_directory_folder.h"
 #include "lists/watch_lists.h"
-#include "cli/compared_columns.h"
 #include "quotes/text_encoding.h"
 
 #include <QFile>
