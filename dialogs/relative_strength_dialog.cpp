@@ -122,7 +122,7 @@ CRelativeStrengthDialog::CRelativeStrengthDialog(std::function<QString()> master
     layout->addWidget(m_message);
     layout->addLayout(buttons);
     layout->addWidget(m_table, 1);
-    resize(900, 600);
+    resize(1180, 640);  // five spans of three columns each beside the symbol and name
     FillSourceChoice();
     connect(&m_lists, &WatchLists::Changed, this, &CRelativeStrengthDialog::FillSourceChoice);
 }

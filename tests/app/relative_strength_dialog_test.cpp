@@ -124,8 +124,7 @@ TEST_F(RelativeStrengthDialogTest, RanksAsTheScanDoesSortsSavesAndCharts) {
     for (int row = 0; row < table->rowCount(); ++row) {
         const std::string symbol = table->item(row, 0)->text().toStdString();
         ASSERT_TRUE(cliRanks.count(symbol)) << symbol;
-        EXPECT_EQ(table->item(row, kFixedColumns + 4)->text().toStdString(),
-                  cliRanks[symbol].first)
+        EXPECT_EQ(table->item(row, kFixedColumns + 4)->text().toStdString(), cliRanks[symbol].first)
             << symbol;
     }
 
@@ -144,7 +143,8 @@ TEST_F(RelativeStrengthDialogTest, RanksAsTheScanDoesSortsSavesAndCharts) {
     // The CSV: the table in the order shown, each span's figures as --rank writes them.
     CsvRecord header = {"symbol", "name", "date", "close"};
     for (const char* span : {"1w", "1m", "3m", "6m", "12m"}) {
-        header.insert(header.end(), {span, std::string(span) + "_rank", std::string(span) + "_pct"});
+        header.insert(header.end(),
+                      {span, std::string(span) + "_rank", std::string(span) + "_pct"});
     }
     const std::vector<CsvRecord> saved = SaveAndRead(header);
     ASSERT_EQ(saved.size(), static_cast<std::size_t>(table->rowCount()) + 1);
