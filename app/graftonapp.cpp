@@ -264,6 +264,7 @@ void CGraftonApp::ConnectCommands() {
     onDialog(ID_VIEW_STUDIES, [this] { m_document->OnStudies(m_frame.get()); });
     on(ID_TOOLS_SCAN, [this] { OnToolsScan(); });
     on(ID_TOOLS_BACKTEST, [this] { OnToolsBacktest(); });
+    on(ID_TOOLS_RELATIVE_STRENGTH, [this] { OnToolsRelativeStrength(); });
     QObject::connect(&frame, &CMainFrame::RecentFileChosen, &frame,
                      [this](const QString& path) { OpenDocumentFile(path); });
     QObject::connect(&frame, &CMainFrame::FileDropped, &frame,

@@ -8,6 +8,7 @@
 #include "app/export_commands.h"
 #include "app/print_orientation.h"
 #include "dialogs/backtest_dialog.h"
+#include "dialogs/relative_strength_dialog.h"
 #include "dialogs/scan_dialog.h"
 #include "settings/recent_files.h"
 
@@ -60,6 +61,9 @@ public:
     // Tools > Backtest: the one backtest dialog of the window, shown and brought to the front
     // (app/backtest_window.cpp).
     void OnToolsBacktest();
+    // Tools > Relative Strength: the one table of the window, shown and brought to the front.
+    void OnToolsRelativeStrength();
+    CRelativeStrengthDialog* RelativeStrengthDialog() const { return m_relativeStrength; }
     CBacktestDialog* BacktestDialog() const { return m_backtestDialog; }
 
     // View > Compare With...: asks for a security and adds it (app/compare_window.cpp).
@@ -118,4 +122,5 @@ private:
     QPointer<HelpWindow> m_help;
     QPointer<CScanDialog> m_scanDialog;
     QPointer<CBacktestDialog> m_backtestDialog;
+    QPointer<CRelativeStrengthDialog> m_relativeStrength;
 };

@@ -122,6 +122,7 @@ void CMainFrame::CreateActions() {
     CreateAction(ID_VIEW_STUDIES);
     CreateAction(ID_TOOLS_SCAN);
     CreateAction(ID_TOOLS_BACKTEST);
+    CreateAction(ID_TOOLS_RELATIVE_STRENGTH);
     CreateDrawingActions();
     // Save has no handler: nothing of a quote directory is ever written by it.
     Action(ID_FILE_SAVE)->setEnabled(false);
@@ -263,6 +264,7 @@ void CMainFrame::CreateMenus() {
     QMenu* toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
     toolsMenu->addAction(Action(ID_TOOLS_SCAN));
     toolsMenu->addAction(Action(ID_TOOLS_BACKTEST));
+    toolsMenu->addAction(Action(ID_TOOLS_RELATIVE_STRENGTH));
 
     QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     helpMenu->addAction(Action(ID_HELP_INDEX));
@@ -418,6 +420,7 @@ void CMainFrame::UpdateCommandUI() {
     Action(ID_FILE_SAVE)->setEnabled(false);
     Action(ID_TOOLS_SCAN)->setEnabled(bars.GetSymbolCount() > 0);
     Action(ID_TOOLS_BACKTEST)->setEnabled(bars.GetSymbolCount() > 0);
+    Action(ID_TOOLS_RELATIVE_STRENGTH)->setEnabled(bars.GetSymbolCount() > 0);
     const auto compared = bars.ComparisonSet();
     const bool comparing = compared != nullptr && !compared->securities.empty();
     Action(ID_VIEW_COMPARE_WITH)->setEnabled(loaded);

@@ -74,6 +74,8 @@ enum CommandId : int {
     ID_VIEW_COMPARE_CLEAR = 32860,
     ID_VIEW_COMPARE_PIN = 32861,
     ID_VIEW_COMPARE_UNPIN = 32862,
+    // Tools > Relative Strength: every security's change over spans, ranked.
+    ID_TOOLS_RELATIVE_STRENGTH = 32863,
     ID_VIEW_AXIS_LABELS = 32810,
     ID_VIEW_GRID = 32811,
     ID_VIEW_PERIOD_5MIN = 32812,

@@ -219,6 +219,12 @@ constexpr CommandInfo kCommands[] = {
      "every security of the directory and lists those that meet it, with columns of your own; a "
      "row selected in the list is charted.",
      "Ctrl+Shift+F"},
+    {ID_TOOLS_RELATIVE_STRENGTH, "&Relative Strength...",
+     "Rank every security by its change over spans\nRelative Strength",
+     "Lists every security of the directory, or of a watch list, with its change over 1 week, 1, "
+     "3, 6 and 12 months (5, 21, 63, 126 and 252 trading days) to the newest bar or a date, and "
+     "per span its rank (1 for the highest) and percentile; the table sorts by any column, is "
+     "saved as CSV or made a watch list, and a row double-clicked is charted."},
     {ID_TOOLS_BACKTEST, "&Backtest...\tCtrl+Shift+B",
      "Test a rule of buy and sell conditions over the history\nBacktest",
      "Trades the buy, sell, short and cover conditions you write, such as cross(sma(close, 10), "

@@ -146,7 +146,8 @@ TEST_F(MainWindowTest, TitleMenusAndToolbar) {
               (QStringList{"&Next\t->", "&Previous\t<-", "&Go To..."}));
     EXPECT_EQ(menus[3]->text(), "&Tools");
     EXPECT_EQ(MenuTexts(menus[3]->menu()),
-              (QStringList{"&Scan...\tCtrl+Shift+F", "&Backtest...\tCtrl+Shift+B"}));
+              (QStringList{"&Scan...\tCtrl+Shift+F", "&Backtest...\tCtrl+Shift+B",
+                           "&Relative Strength..."}));
     EXPECT_EQ(MenuTexts(menus[4]->menu()), (QStringList{"&Help Topics", "-", "&About Grafton..."}));
 
     const QToolBar* toolBar = frame.findChild<QToolBar*>();
