@@ -10,6 +10,7 @@
 ChartHistory::ChartHistory() = default;
 
 void ChartHistory::Clear() {
+    ++m_version;
     m_file = SecurityHistory();
     m_loaded = false;
     m_bars.clear();
@@ -71,6 +72,7 @@ bool ChartHistory::Intraday() const {
 }
 
 void ChartHistory::MakeBars() {
+    ++m_version;
     const bool intraday = SeriesPeriod(m_described) == kPeriodIntraday;
     m_bars = MakePeriodBars(m_file.records, m_period, intraday,
                             SeriesHasField(m_described, kVolumeField));
@@ -103,6 +105,7 @@ void ChartHistory::MakeDrawings(std::shared_ptr<const SecurityDrawings> drawings
                         SeriesPeriod(m_described) == kPeriodIntraday);
     m_studiesFor.reset();
     m_drawingsFor = m_drawings;
+    ++m_version;
 }
 
 void ChartHistory::MakeComparison(std::shared_ptr<const ChartComparisonSet> set) {
@@ -134,6 +137,7 @@ void ChartHistory::MakeComparison(std::shared_ptr<const ChartComparisonSet> set)
     }
     m_comparison.SetCompared(std::move(securities));
     m_comparisonFor = std::move(unpinned);
+    ++m_version;
 }
 
 void ChartHistory::ShowComparison(ShownBars& shown, int firstInView) {

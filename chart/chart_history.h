@@ -31,6 +31,10 @@ public:
     // empty.
     bool Update(const CBars& bars, BarPeriod period, std::string* problem = nullptr);
     void Clear();
+    // Changes whenever what the getters below return is made again (the file read again, the
+    // bars remade, the drawings placed again): pictures that point into the history are then out
+    // of date.
+    unsigned Version() const { return m_version; }
 
     BarPeriod Period() const { return m_period; }
     int BarCount() const { return static_cast<int>(m_bars.size()); }
@@ -106,6 +110,7 @@ private:
     // The engine's drawings of the security on show, and the ones m_placed was made for.
     std::shared_ptr<const SecurityDrawings> m_drawings, m_drawingsFor;
     std::vector<PlacedDrawing> m_placed;
+    unsigned m_version = 0;
     SetLineSource m_lineSource;
     std::shared_ptr<const ChartComparisonSet> m_comparisonSet;
     std::optional<ChartComparisonSet> m_comparisonFor;  // what m_comparison was made for

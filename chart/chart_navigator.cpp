@@ -45,7 +45,14 @@ int ChartNavigator::VisibleBars(Size layout) const {
 }
 
 bool ChartNavigator::HistoryReady(std::string* problem) {
-    return m_history.Update(m_bars, m_period, problem);
+    const unsigned before = m_history.Version();
+    const bool ready = m_history.Update(m_bars, m_period, problem);
+    if (m_history.Version() != before) {
+        // The bars on show point into the history: a file read again under them (changed on
+        // disk before the engine heard of it, or gone) leaves them pointing at nothing.
+        m_shownFor.reset();
+    }
+    return ready;
 }
 
 const ChartHistory* ChartNavigator::History(std::string* problem) {
