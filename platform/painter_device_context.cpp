@@ -34,6 +34,28 @@ PainterDeviceContext::PainterDeviceContext(QPainter& painter)
       m_hairline(m_hairlinePixels * m_pixel) {
     m_painter.save();
     m_painter.setRenderHint(QPainter::Antialiasing, false);
+    if (m_pixel == 1.0) {
+        m_direct = DirectPixels::Of(m_painter);
+    }
+}
+
+bool PainterDeviceContext::FillDirect(const QRectF& rect, ColorRef color) {
+    if (!m_direct) {
+        return false;
+    }
+    const double left = rect.left(), top = rect.top(), right = rect.right(), bottom = rect.bottom();
+    // Whole pixels only: the painter rounds the edges of fractional ones its own way. Wide
+    // rectangles (the background, the panes) go to the painter, whose row fill is vectorised for
+    // the processor it runs on; a row of a few pixels costs it more in calls than in pixels.
+    constexpr double kWidestDirect = 32.0;
+    if (right - left > kWidestDirect || left != std::floor(left) || top != std::floor(top) ||
+        right != std::floor(right) || bottom != std::floor(bottom) || std::fabs(left) > 1e6 ||
+        std::fabs(top) > 1e6 || std::fabs(right) > 1e6 || std::fabs(bottom) > 1e6) {
+        return false;
+    }
+    m_direct->Fill(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                   static_cast<int>(bottom), qRgb(RedOf(color), GreenOf(color), BlueOf(color)));
+    return true;
 }
 
 double PainterDeviceContext::Snap(double value) const {
@@ -135,15 +157,21 @@ void PainterDeviceContext::HairlineSegment(QPointF a, QPointF b, ColorRef color,
         // cheaper for the raster engine than a stroked line.
         const double left = std::min(a.x(), b.x());
         const double top = std::min(a.y(), b.y());
-        m_painter.fillRect(QRectF(left, top, std::max(a.x(), b.x()) - left + m_hairline,
-                                  std::max(a.y(), b.y()) - top + m_hairline),
-                           SolidBrush(color));
+        const QRectF rect(left, top, std::max(a.x(), b.x()) - left + m_hairline,
+                          std::max(a.y(), b.y()) - top + m_hairline);
+        if (!FillDirect(rect, color)) {
+            m_painter.fillRect(rect, SolidBrush(color));
+        }
         return;
     }
     // A stroke is centred on its line: moved by half its width less half a pixel it covers the
     // same pixels as the rectangles do.
     const double shift = (m_hairline - m_pixel) / 2.0;
     const QLineF line(a + QPointF(shift, shift), b + QPointF(shift, shift));
+    if (m_direct && m_hairline == 1.0 &&
+        m_direct->Line(line.p1(), line.p2(), qRgb(RedOf(color), GreenOf(color), BlueOf(color)))) {
+        return;
+    }
     if (sloped != nullptr) {
         sloped->push_back(line);
         return;
@@ -185,6 +213,27 @@ void PainterDeviceContext::DoVerticalLines(std::span<const VerticalLine> lines) 
     const Pen& pen = EffectivePen();
     if (!IsHairline(pen) || m_pixel != 1.0 || m_hairline != 1.0) {
         DeviceContext::DoVerticalLines(lines);
+        return;
+    }
+    if (m_direct) {
+        // Written straight into the pixels, a line costs its pixels and nothing to merge.
+        const QRgb rgb = qRgb(RedOf(pen.color), GreenOf(pen.color), BlueOf(pen.color));
+        for (const VerticalLine& line : lines) {
+            const QPointF a = Device({line.x, line.from});
+            const QPointF b = Device({line.x, line.to});
+            if (a.x() != b.x()) {
+                DoLine({line.x, line.from}, {line.x, line.to});  // not vertical on the device
+                continue;
+            }
+            const int x = static_cast<int>(a.x());
+            const int from = static_cast<int>(a.y()), to = static_cast<int>(b.y());
+            // The end is left out: a pixel short of it toward the start.
+            if (to > from) {
+                m_direct->Fill(x, from, x + 1, to, rgb);
+            } else if (to < from) {
+                m_direct->Fill(x, to + 1, x + 1, from + 1, rgb);
+            }
+        }
         return;
     }
     const QBrush& brush = SolidBrush(pen.color);
@@ -260,7 +309,10 @@ const QBrush& PainterDeviceContext::SolidBrush(ColorRef color) {
 }
 
 void PainterDeviceContext::DoFillRect(const Rect& rect, ColorRef color) {
-    m_painter.fillRect(DeviceRect(rect), SolidBrush(color));
+    const QRectF box = DeviceRect(rect);
+    if (!FillDirect(box, color)) {
+        m_painter.fillRect(box, SolidBrush(color));
+    }
 }
 
 QRectF PainterDeviceContext::ShapeBox(const Rect& rect) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/device_context.h"
+#include "platform/direct_pixels.h"
 
 class QPainter;
 
@@ -71,6 +72,9 @@ private:
     // The font for the next text and its metrics, kept while the font and the scale stay.
     const TextFont& CurrentTextFont();
     const QBrush& SolidBrush(ColorRef color);
+    // Fills `rect` (device units) straight into the image's pixels where that paints what the
+    // painter would; false where the painter must fill it.
+    bool FillDirect(const QRectF& rect, ColorRef color);
     // The box a shape is drawn in: GDI leaves out the right and bottom edges of the rectangle.
     QRectF ShapeBox(const Rect& rect) const;
     QRectF PathBox(const Rect& rect) const;
@@ -79,6 +83,7 @@ private:
     std::pair<double, double> ArcAngles(const QRectF& box, Point from, Point to) const;
 
     QPainter& m_painter;
+    std::optional<DirectPixels> m_direct;
     bool m_penKnown = false;
     ColorRef m_penColor = 0;
     double m_penWidth = 0.0;

@@ -4,9 +4,12 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
+#include <QRegion>
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <random>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -16,8 +19,10 @@
 #include "chart/chart_scene.h"
 #include "paint/chart_painting.h"
 #include "paint/margin_labels.h"
+#include "platform/direct_pixels.h"
 #include "platform/painter_device_context.h"
 #include "platform/text_advance.h"
+#include "tests/chart/wavy_chart.h"
 #include "tests/support/bars_fixture.h"
 #include "tests/support/chart_fixture.h"
 
@@ -242,6 +247,94 @@ TEST(PainterDeviceContextTest, ChartPixelsProveTheMapping) {
     EXPECT_EQ(image.pixel(13, 335), kRed);
     EXPECT_EQ(image.pixel(13, 414), kRed);
     EXPECT_EQ(image.pixel(14, 380), kBlack);
+}
+
+// Where the device context writes rectangles straight into an image's pixels, they are the
+// pixels the painter paints: every style on both scales, with the grid and labels, volume,
+// averages and study panes, at a spacing of several pixels and of one; and on a painter moved
+// and clipped as a window's part of its backing store is. The painter paints the reference
+// itself when its clip is more than one rectangle (here the picture less one corner pixel).
+TEST(PainterDeviceContextTest, PixelsWrittenDirectlyAreThePaintersOwn) {
+    ChartFixture chart(WavyBars(400));
+    chart.bars().SetStudies({Study("bbands:20,2"), Study("rsi"), Study("macd")});
+    const QSize size(700, 460);
+    const auto paint = [&](const ChartPicture& picture, bool direct, QPoint offset, QRect clip) {
+        QImage image = Blank(size.width() + 40, size.height() + 30);
+        QPainter painter(&image);
+        painter.translate(offset);
+        QRegion region(clip);
+        if (!direct) {
+            region -= QRegion(clip.right(), clip.bottom(), 1, 1);
+        }
+        painter.setClipRegion(region);
+        PaintChart(painter, size, size, picture);
+        painter.end();
+        image.setPixel(offset + clip.bottomRight(), kWhite);
+        return image;
+    };
+    const struct {
+        QPoint offset;
+        QRect clip;
+    } placements[] = {{{0, 0}, {0, 0, 700, 460}}, {{13, 7}, {20, 30, 500, 300}}};
+    for (const ChartStyle style :
+         {ChartStyle::kHighLowClose, ChartStyle::kOhlc, ChartStyle::kCandles,
+          ChartStyle::kHollowCandles, ChartStyle::kHeikinAshi, ChartStyle::kLine}) {
+        for (const PriceScale scale : {PriceScale::kLinear, PriceScale::kLogarithmic}) {
+            for (const int barSpace : {1, 5}) {
+                ChartPicture picture = chart.bars().Picture(false);
+                picture.looks.style = style;
+                picture.looks.scale = scale;
+                picture.looks.grid = picture.looks.axisLabels = barSpace == 5;
+                picture.options.barSpace = barSpace;
+                for (const auto& [offset, clip] : placements) {
+                    SCOPED_TRACE(testing::Message()
+                                 << static_cast<int>(style) << " " << static_cast<int>(scale) << " "
+                                 << barSpace << " " << offset.x());
+                    EXPECT_TRUE(paint(picture, true, offset, clip) ==
+                                paint(picture, false, offset, clip));
+                }
+            }
+        }
+    }
+}
+
+// A sloped one-pixel line written directly is the painter's own aliased line with square ends,
+// pixel for pixel: whole and fractional ends, every direction and slope, ends on and just beyond
+// the image's edges, no length at all; lines the engine would cut first are left to the painter.
+TEST(PainterDeviceContextTest, SlopedLinesWrittenDirectlyAreThePaintersOwn) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> x(-4 * 64, 84 * 64), y(-4 * 64, 64 * 64), whole(0, 1);
+    const auto coordinate = [&](std::uniform_int_distribution<int>& d) {
+        const double value = d(random) / 64.0;
+        return whole(random) != 0 ? std::round(value) : value;
+    };
+    int direct = 0;
+    for (int i = 0; i < 4000; ++i) {
+        QLineF line(coordinate(x), coordinate(y), coordinate(x), coordinate(y));
+        if (i % 20 == 0) {
+            line.setP2(line.p1());  // painted as a point
+        }
+        const QRgb red = qRgb(255, 0, 0);
+        QImage ours = Blank(80, 60), painters = Blank(80, 60);
+        bool written = false;
+        {
+            QPainter painter(&ours);
+            const std::optional<DirectPixels> pixels = DirectPixels::Of(painter);
+            ASSERT_TRUE(pixels.has_value());
+            written = pixels->Line(line.p1(), line.p2(), red);
+        }
+        {
+            QPainter painter(&painters);
+            painter.setPen(QPen(QColor(red), 1.0, Qt::SolidLine, Qt::SquareCap));
+            painter.drawLine(line);
+        }
+        if (written) {
+            ++direct;
+            ASSERT_EQ(ours, painters)
+                << line.x1() << "," << line.y1() << " " << line.x2() << "," << line.y2();
+        }
+    }
+    EXPECT_GT(direct, 2500);
 }
 
 TEST(PainterDeviceContextTest, TheChartStretchesOntoALargerTarget) {
