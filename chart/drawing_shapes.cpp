@@ -126,9 +126,13 @@ private:
                 continue;
             }
             shape.segments.push_back({{left, y}, {right, y}});
-            shape.labels.push_back({ShapeLabel::Place::kAbove,
-                                    {std::max(left, m_area.left), y},
-                                    LevelText(level.percent, level.price)});
+            // A level's text is made only where it can show: a scroll step makes the shapes of
+            // every drawing again.
+            const ShapePoint at{std::max(left, m_area.left), y};
+            if (at.x <= m_area.right && y >= m_area.bottom && y <= m_area.top + 40) {
+                shape.labels.push_back(
+                    {ShapeLabel::Place::kAbove, at, LevelText(level.percent, level.price)});
+            }
         }
         // The move itself, from its first point to its second, faintly joins them.
         const Drawing& drawing = *placed.drawing;

@@ -7,12 +7,14 @@
 #include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "chart/chart_scene.h"
 #include "chart/drawing_shapes.h"
+#include "platform/direct_pixels.h"
 
 namespace {
 
@@ -148,6 +150,20 @@ bool ClipToRect(const QRectF& rect, QPointF& a, QPointF& b) {
     return true;
 }
 
+// Fills `rect` straight into the pixels where its edges are whole pixels (the painter rounds
+// others its own way); false where the painter must.
+bool FillWhole(const DirectPixels& pixels, const QRectF& rect, QRgb rgb) {
+    const double edges[] = {rect.left(), rect.top(), rect.right(), rect.bottom()};
+    for (const double edge : edges) {
+        if (edge != std::floor(edge) || std::fabs(edge) > 1e6) {
+            return false;
+        }
+    }
+    pixels.Fill(static_cast<int>(edges[0]), static_cast<int>(edges[1]), static_cast<int>(edges[2]),
+                static_cast<int>(edges[3]), rgb);
+    return true;
+}
+
 }  // namespace
 
 void PaintDrawings(QPainter& painter, const ChartScene& scene) {
@@ -177,15 +193,16 @@ void PaintDrawings(QPainter& painter, const ChartScene& scene) {
     const bool smooth = scale > 1.0 || scene.Picture().printing;
 
     // The lines, each cut to the price pane here rather than by a clip of the painter: the raster
-    // engine fills a straight solid line as a rectangle, far cheaper than stroking it.
+    // engine fills a straight solid line as a rectangle, far cheaper than stroking it. One-pixel
+    // solid lines on screen are written straight into the pixels where that paints what the
+    // painter would.
+    const std::optional<DirectPixels> direct = smooth ? std::nullopt : DirectPixels::Of(painter);
     for (const DrawingShape& shape : shapes) {
         const Drawing& drawing = *shape.drawing;
         const QColor colour = DrawingColour(drawing, scene);
         const double width = std::max(1, drawing.width) * scale;
-        QPen pen(colour, width, PenStyleOf(drawing.style), Qt::FlatCap);
-        // A one-pixel line is drawn by the raster engine's own fast path.
-        pen.setCosmetic(width <= 1.0);
-        painter.setPen(pen);
+        const bool thinSolid = width <= 1.0 && drawing.style == LineStyle::kSolid;
+        bool penSet = false;
         for (const ShapeSegment& segment : shape.segments) {
             QPointF from = device(segment.from), to = device(segment.to);
             if (!ClipToRect(plot, from, to)) {
@@ -194,12 +211,24 @@ void PaintDrawings(QPainter& painter, const ChartScene& scene) {
             if (Straight(from, to) && drawing.style == LineStyle::kSolid) {
                 // Centred on the pixels' centres, as the stroke would be.
                 const double half = width / 2.0;
-                painter.fillRect(QRectF(QPointF(std::min(from.x(), to.x()) - half,
-                                                std::min(from.y(), to.y()) - half),
-                                        QPointF(std::max(from.x(), to.x()) + half,
-                                                std::max(from.y(), to.y()) + half)),
-                                 colour);
+                const QRectF rect(
+                    QPointF(std::min(from.x(), to.x()) - half, std::min(from.y(), to.y()) - half),
+                    QPointF(std::max(from.x(), to.x()) + half, std::max(from.y(), to.y()) + half));
+                if (!(direct && FillWhole(*direct, rect, colour.rgb()))) {
+                    painter.fillRect(rect, colour);
+                }
                 continue;
+            }
+            if (direct && thinSolid &&
+                direct->Line(from, to, colour.rgb(), DirectPixels::Ends::kFlat)) {
+                continue;
+            }
+            if (!penSet) {
+                QPen pen(colour, width, PenStyleOf(drawing.style), Qt::FlatCap);
+                // A one-pixel line is drawn by the raster engine's own fast path.
+                pen.setCosmetic(width <= 1.0);
+                painter.setPen(pen);
+                penSet = true;
             }
             // Smoothed where it slants on paper and large pictures; on screen a slanting line
             // steps from pixel to pixel as the chart's own lines do, which a scroll step can

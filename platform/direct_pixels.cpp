@@ -44,7 +44,8 @@ std::optional<DirectPixels> DirectPixels::Of(const QPainter& painter) {
         default:
             return std::nullopt;
     }
-    if (painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+    if (painter.opacity() != 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
         return std::nullopt;
     }
     const QTransform transform = painter.deviceTransform();
@@ -97,10 +98,10 @@ void DirectPixels::Put(int x, int y, QRgb pixel) const {
 }
 
 // The engine works in 26.6 fixed point along the major axis and 16.16 across it. A square end
-// reaches half a pixel beyond each end point; the first row (or column) is the one whose centre
-// the line reaches, the cross position there taken at the row's centre (rounded toward the line's
-// direction) and stepped by the slope, truncated, from row to row.
-bool DirectPixels::Line(QPointF from, QPointF to, QRgb rgb) const {
+// reaches half a pixel beyond its end point, a flat one stops there; the first row (or column) is
+// the one whose centre the line reaches, the cross position there taken at the row's centre
+// (rounded toward the line's direction) and stepped by the slope, truncated, from row to row.
+bool DirectPixels::Line(QPointF from, QPointF to, QRgb rgb, Ends ends) const {
     const QRgb pixel = rgb | 0xff000000u;
     if (from == to) {
         // The engine paints a line without length as the point it is (as nearly equal as
@@ -119,8 +120,8 @@ bool DirectPixels::Line(QPointF from, QPointF to, QRgb rgb) const {
         return false;
     }
     const auto fixed = [](double value) { return static_cast<long long>(value * 64.0); };
-    const bool steep = std::llabs(fixed(to.x()) - fixed(from.x())) <
-                       std::llabs(fixed(to.y()) - fixed(from.y()));
+    const bool steep =
+        std::llabs(fixed(to.x()) - fixed(from.x())) < std::llabs(fixed(to.y()) - fixed(from.y()));
     // Along: the major axis; across: the other.
     long long along1 = fixed(steep ? from.y() : from.x());
     long long across1 = fixed(steep ? from.x() : from.y());
@@ -134,9 +135,12 @@ bool DirectPixels::Line(QPointF from, QPointF to, QRgb rgb) const {
         std::swap(across1, across2);
     }
     const long long step = (across2 - across1) * 65536 / (along2 - along1);
-    long long across = across1 * 1024 - (step >> 1);
-    along1 -= 32;
-    along2 += 32;
+    long long across = across1 * 1024;
+    if (ends == Ends::kSquare) {
+        across -= step >> 1;
+        along1 -= 32;
+        along2 += 32;
+    }
     const long long first = (along1 + 32) >> 6, end = (along2 + 32) >> 6;
     const long long round = step > 0 ? 32 : 0;
     across += ((first * 64 + round - along1) * step) >> 6;

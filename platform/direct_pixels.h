@@ -25,15 +25,15 @@ public:
     // coordinates, with the opaque colour `rgb`, within the clip.
     void Fill(int left, int top, int right, int bottom, QRgb rgb) const;
 
-    // The one-pixel line of a solid pen with square ends from `from` to `to` (the painter's
-    // coordinates), stepped along its longer axis exactly as the raster engine steps an aliased
-    // line; false, painting nothing, where an end lies off the image, where the engine would cut
-    // the line before stepping it.
-    bool Line(QPointF from, QPointF to, QRgb rgb) const;
+    // The one-pixel line of a solid pen from `from` to `to` (the painter's coordinates), stepped
+    // along its longer axis exactly as the raster engine steps an aliased line of a cosmetic pen
+    // of that width; false, painting nothing, where an end lies off the image, where the engine
+    // would cut the line before stepping it.
+    enum class Ends { kSquare, kFlat };
+    bool Line(QPointF from, QPointF to, QRgb rgb, Ends ends = Ends::kSquare) const;
 
 private:
-    DirectPixels(unsigned char* bits, std::ptrdiff_t stride, QPoint offset, QRect clip,
-                 QRect image)
+    DirectPixels(unsigned char* bits, std::ptrdiff_t stride, QPoint offset, QRect clip, QRect image)
         : m_bits(bits), m_stride(stride), m_offset(offset), m_clip(clip), m_image(image) {}
 
     void Put(int x, int y, QRgb pixel) const;

@@ -215,33 +215,19 @@ void PainterDeviceContext::DoVerticalLines(std::span<const VerticalLine> lines) 
         DeviceContext::DoVerticalLines(lines);
         return;
     }
-    if (m_direct) {
-        // Written straight into the pixels, a line costs its pixels and nothing to merge.
-        const QRgb rgb = qRgb(RedOf(pen.color), GreenOf(pen.color), BlueOf(pen.color));
-        for (const VerticalLine& line : lines) {
-            const QPointF a = Device({line.x, line.from});
-            const QPointF b = Device({line.x, line.to});
-            if (a.x() != b.x()) {
-                DoLine({line.x, line.from}, {line.x, line.to});  // not vertical on the device
-                continue;
-            }
-            const int x = static_cast<int>(a.x());
-            const int from = static_cast<int>(a.y()), to = static_cast<int>(b.y());
-            // The end is left out: a pixel short of it toward the start.
-            if (to > from) {
-                m_direct->Fill(x, from, x + 1, to, rgb);
-            } else if (to < from) {
-                m_direct->Fill(x, to + 1, x + 1, from + 1, rgb);
-            }
-        }
-        return;
-    }
     const QBrush& brush = SolidBrush(pen.color);
+    const QRgb rgb = qRgb(RedOf(pen.color), GreenOf(pen.color), BlueOf(pen.color));
     m_openRuns.clear();
     int column = 0;
-    const auto fillOpen = [this, &brush](const OpenRun& run, int right) {
-        m_painter.fillRect(QRect(run.left, run.top, right - run.left, run.bottom - run.top + 1),
-                           brush);
+    // Written straight into the pixels, a rectangle is filled a row at a time along memory,
+    // where a column at a time would touch a new stretch of it at every pixel.
+    const auto fillOpen = [this, &brush, rgb](const OpenRun& run, int right) {
+        if (m_direct) {
+            m_direct->Fill(run.left, run.top, right, run.bottom + 1, rgb);
+        } else {
+            m_painter.fillRect(QRect(run.left, run.top, right - run.left, run.bottom - run.top + 1),
+                               brush);
+        }
     };
     for (const VerticalLine& line : lines) {
         const QPointF a = Device({line.x, line.from});

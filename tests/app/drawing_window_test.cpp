@@ -11,7 +11,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QRegion>
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
@@ -186,6 +188,38 @@ TEST_F(DrawingWindowTest, EachKindIsPlacedWithTheMouseAndSaved) {
     EXPECT_EQ(m_app->Document().Bars().DrawingsOnShow()->set.Count(), 5);
     EXPECT_EQ(Keeper().Set().Count(), 5);
     EXPECT_TRUE(m_notifier.messages.empty());
+
+    // Their one-pixel lines, written straight into the chart's pixels, are the painter's own: it
+    // paints them itself while clipped to more than one rectangle (the chart less a corner pixel).
+    // A click beside them leaves none selected, whose handles would cover the lines' ends; a
+    // yellow trend line extended right has its ends off the bars.
+    Click(At(last - 75, last - 49 - 15));
+    DrawingSet set = Keeper().Set();
+    Drawing extended = set.At(0);
+    extended.points[0].price += 25.0;
+    extended.points[1].price -= 7.0;
+    extended.extendRight = true;
+    extended.colour = "yellow";
+    set.Add(extended);
+    Keeper().Change(set, -1, QStringLiteral("Draw"));
+    const ChartScene scene = Scene();
+    ASSERT_EQ(scene.Picture().bars->selectedDrawing, -1);
+    const auto paint = [&scene](bool direct) {
+        QImage image(scene.TargetSize().cx, scene.TargetSize().cy, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const QPoint corner(image.width() - 1, image.height() - 1);
+        QPainter painter(&image);
+        QRegion region(image.rect());
+        if (!direct) {
+            region -= QRegion(corner.x(), corner.y(), 1, 1);
+        }
+        painter.setClipRegion(region);
+        PaintChart(painter, scene);
+        painter.end();
+        image.setPixel(corner, qRgb(255, 255, 255));
+        return image;
+    };
+    EXPECT_TRUE(paint(true) == paint(false));
 }
 
 // A click selects a drawing; dragging a handle moves that point, dragging the line moves it whole;

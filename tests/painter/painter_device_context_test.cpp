@@ -298,9 +298,10 @@ TEST(PainterDeviceContextTest, PixelsWrittenDirectlyAreThePaintersOwn) {
     }
 }
 
-// A sloped one-pixel line written directly is the painter's own aliased line with square ends,
-// pixel for pixel: whole and fractional ends, every direction and slope, ends on and just beyond
-// the image's edges, no length at all; lines the engine would cut first are left to the painter.
+// A sloped one-pixel line written directly is the painter's own aliased line with square or flat
+// ends, pixel for pixel: whole and fractional ends, every direction and slope, ends on and just
+// beyond the image's edges, no length at all; lines the engine would cut first are left to the
+// painter.
 TEST(PainterDeviceContextTest, SlopedLinesWrittenDirectlyAreThePaintersOwn) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> x(-4 * 64, 84 * 64), y(-4 * 64, 64 * 64), whole(0, 1);
@@ -309,7 +310,8 @@ TEST(PainterDeviceContextTest, SlopedLinesWrittenDirectlyAreThePaintersOwn) {
         return whole(random) != 0 ? std::round(value) : value;
     };
     int direct = 0;
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; i < 8000; ++i) {
+        const bool square = i % 2 == 0;
         QLineF line(coordinate(x), coordinate(y), coordinate(x), coordinate(y));
         if (i % 20 == 0) {
             line.setP2(line.p1());  // painted as a point
@@ -321,11 +323,15 @@ TEST(PainterDeviceContextTest, SlopedLinesWrittenDirectlyAreThePaintersOwn) {
             QPainter painter(&ours);
             const std::optional<DirectPixels> pixels = DirectPixels::Of(painter);
             ASSERT_TRUE(pixels.has_value());
-            written = pixels->Line(line.p1(), line.p2(), red);
+            written =
+                pixels->Line(line.p1(), line.p2(), red,
+                             square ? DirectPixels::Ends::kSquare : DirectPixels::Ends::kFlat);
         }
         {
             QPainter painter(&painters);
-            painter.setPen(QPen(QColor(red), 1.0, Qt::SolidLine, Qt::SquareCap));
+            QPen pen(QColor(red), 1.0, Qt::SolidLine, square ? Qt::SquareCap : Qt::FlatCap);
+            pen.setCosmetic(!square);  // as the chart's drawings have it
+            painter.setPen(pen);
             painter.drawLine(line);
         }
         if (written) {
@@ -334,7 +340,7 @@ TEST(PainterDeviceContextTest, SlopedLinesWrittenDirectlyAreThePaintersOwn) {
                 << line.x1() << "," << line.y1() << " " << line.x2() << "," << line.y2();
         }
     }
-    EXPECT_GT(direct, 2500);
+    EXPECT_GT(direct, 5000);
 }
 
 TEST(PainterDeviceContextTest, TheChartStretchesOntoALargerTarget) {
