@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QStaticText>
 #include <QThread>
@@ -61,17 +62,26 @@ private:
 // surface), forgotten whole when the font changes or they grow many.
 class LabelCache {
 public:
-    // The font the texts are laid out in from now on.
-    void UseFont(const QFont& font) {
-        const QString key = font.key();
-        if (key != m_fontKey) {
+    // The font the texts are laid out in from now on, on a device of `device`'s resolution.
+    void UseFont(const QFont& font, const QPaintDevice* device) {
+        const QPoint dpi(device->logicalDpiX(), device->logicalDpiY());
+        if (!m_known || font != m_font || dpi != m_dpi) {
             m_texts.clear();
-            m_fontKey = key;
+            m_pictures.clear();
+            m_font = font;
+            m_dpi = dpi;
+            m_known = true;
+            // The font engine is looked up at every question: asked once per font.
+            const QFontMetricsF metrics(font, device);
+            m_height = metrics.height();
+            m_ascent = metrics.ascent();
         }
         if (m_texts.size() > 2000) {
             m_texts.clear();
         }
     }
+    double Height() const { return m_height; }
+    double Ascent() const { return m_ascent; }
     const QStaticText& Text(const std::string& text, const QFont& font) {
         auto found = m_texts.find(text);
         if (found == m_texts.end()) {
@@ -83,14 +93,60 @@ public:
         }
         return found->second;
     }
+    // The text in `colour` as the pixels it paints at an origin whose fractions of a pixel are
+    // `fraction` (where the glyphs fall between pixels shapes them), drawn once onto a
+    // transparent image and from then on copied: a scroll step draws the same levels and notes
+    // again, and blending an image costs a fraction of drawing its glyphs. For unscaled raster
+    // surfaces only: paper and vector files get the glyphs.
+    struct Drawn {
+        QImage image;
+        QPoint offset;  // of the image's corner from the origin's whole pixel
+    };
+    const Drawn& Picture(const std::string& text, const QFont& font, QRgb colour,
+                         QPointF fraction) {
+        const int fx = static_cast<int>(std::lround(fraction.x() * 64.0));
+        const int fy = static_cast<int>(std::lround(fraction.y() * 64.0));
+        std::string key = text;
+        key.append(reinterpret_cast<const char*>(&colour), sizeof colour);
+        key.append(reinterpret_cast<const char*>(&fx), sizeof fx);
+        key.append(reinterpret_cast<const char*>(&fy), sizeof fy);
+        auto found = m_pictures.find(key);
+        if (found == m_pictures.end()) {
+            if (m_pictures.size() > 500) {
+                m_pictures.clear();
+            }
+            const QStaticText& laidOut = Text(text, font);
+            constexpr int kMargin = 3;  // room for glyphs reaching beyond their advance
+            const QSizeF size = laidOut.size();
+            Drawn drawn{QImage(static_cast<int>(std::ceil(size.width())) + 2 * kMargin + 1,
+                               static_cast<int>(std::ceil(size.height())) + 2 * kMargin + 1,
+                               QImage::Format_ARGB32_Premultiplied),
+                        QPoint(-kMargin, -kMargin)};
+            drawn.image.fill(Qt::transparent);
+            QPainter painter(&drawn.image);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.setFont(font);
+            painter.setPen(QColor::fromRgb(colour));
+            painter.drawStaticText(QPointF(kMargin + fx / 64.0, kMargin + fy / 64.0), laidOut);
+            painter.end();
+            found = m_pictures.emplace(std::move(key), std::move(drawn)).first;
+        }
+        return found->second;
+    }
     void Clear() {
         m_texts.clear();
-        m_fontKey.clear();
+        m_pictures.clear();
+        m_font = QFont();
+        m_known = false;
     }
 
 private:
-    QString m_fontKey;
+    bool m_known = false;
+    QFont m_font;
+    QPoint m_dpi;
+    double m_height = 0.0, m_ascent = 0.0;
     std::unordered_map<std::string, QStaticText> m_texts;
+    std::unordered_map<std::string, Drawn> m_pictures;
 };
 
 // The main thread's texts hold on to the application's fonts: they go with the application, not
@@ -186,9 +242,9 @@ void PaintDrawings(QPainter& painter, const ChartScene& scene) {
     QFont font = painter.font();
     font.setPixelSize(std::max(6, static_cast<int>(std::lround(kLabelFontSize * scale))));
     painter.setFont(font);
-    const QFontMetricsF metrics(font, painter.device());
     LabelCache& labels = ThreadLabels();
-    labels.UseFont(font);
+    labels.UseFont(font, painter.device());
+    const double labelHeight = labels.Height(), labelAscent = labels.Ascent();
     const int selected = scene.Picture().bars->selectedDrawing;
     const bool smooth = scale > 1.0 || scene.Picture().printing;
 
@@ -239,29 +295,51 @@ void PaintDrawings(QPainter& painter, const ChartScene& scene) {
     }
 
     // The levels' prices and the notes, within the price pane.
+    // A label wholly inside is drawn unclipped: the raster engine blends a clipped glyph a span at
+    // a time. Glyphs may reach a little beyond their text's box, hence the margin.
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setClipRect(plot);
+    const QRectF inside =
+        plot.adjusted(labelHeight / 2.0, labelHeight / 2.0, -labelHeight / 2.0, -labelHeight / 2.0);
+    bool clipped = false;
     for (const DrawingShape& shape : shapes) {
         bool coloured = false;
+        QColor colour;
         for (const ShapeLabel& label : shape.labels) {
             if (label.place == ShapeLabel::Place::kMargin) {
                 continue;
             }
             const QPointF at = device(label.at);
             // A level or a note out of the chart's height is not drawn at all.
-            if (at.y() < plot.top() - metrics.height() ||
-                at.y() > plot.bottom() + metrics.height() || at.x() > plot.right()) {
+            if (at.y() < plot.top() - labelHeight || at.y() > plot.bottom() + labelHeight ||
+                at.x() > plot.right()) {
                 continue;
             }
             if (!coloured) {
-                painter.setPen(DrawingColour(*shape.drawing, scene));
+                colour = DrawingColour(*shape.drawing, scene);
+                painter.setPen(colour);
                 coloured = true;
             }
             const QStaticText& laidOut = labels.Text(label.text, font);
-            painter.drawStaticText(label.place == ShapeLabel::Place::kAbove
-                                       ? at + QPointF(2 * scale, -2 * scale - metrics.ascent())
-                                       : at,
-                                   laidOut);
+            const QPointF origin = label.place == ShapeLabel::Place::kAbove
+                                       ? at + QPointF(2 * scale, -2 * scale - labelAscent)
+                                       : at;
+            const bool cut = !inside.contains(QRectF(origin, laidOut.size()));
+            if (cut != clipped) {
+                if (cut) {
+                    painter.setClipRect(plot);
+                } else {
+                    painter.setClipping(false);
+                }
+                clipped = cut;
+            }
+            if (direct) {
+                const QPointF whole(std::floor(origin.x()), std::floor(origin.y()));
+                const LabelCache::Drawn& drawn =
+                    labels.Picture(label.text, font, colour.rgb(), origin - whole);
+                painter.drawImage(whole.toPoint() + drawn.offset, drawn.image);
+            } else {
+                painter.drawStaticText(origin, laidOut);
+            }
         }
     }
 
@@ -276,11 +354,20 @@ void PaintDrawings(QPainter& painter, const ChartScene& scene) {
             const QColor colour = DrawingColour(*shape.drawing, scene);
             const QPointF at = device(label.at);
             const QStaticText& laidOut = labels.Text(label.text, font);
-            const QRectF box(at.x(), at.y() - metrics.height() / 2.0,
-                             laidOut.size().width() + 4 * scale, metrics.height());
+            const QRectF box(at.x(), at.y() - labelHeight / 2.0, laidOut.size().width() + 4 * scale,
+                             labelHeight);
             painter.fillRect(box, colour);
-            painter.setPen(colour.lightness() > 128 ? QColor(Qt::black) : QColor(Qt::white));
-            painter.drawStaticText(box.topLeft() + QPointF(2 * scale, 0), laidOut);
+            const QColor ink = colour.lightness() > 128 ? QColor(Qt::black) : QColor(Qt::white);
+            const QPointF origin = box.topLeft() + QPointF(2 * scale, 0);
+            if (direct) {
+                const QPointF whole(std::floor(origin.x()), std::floor(origin.y()));
+                const LabelCache::Drawn& drawn =
+                    labels.Picture(label.text, font, ink.rgb(), origin - whole);
+                painter.drawImage(whole.toPoint() + drawn.offset, drawn.image);
+            } else {
+                painter.setPen(ink);
+                painter.drawStaticText(origin, laidOut);
+            }
         }
         if (shape.index == selected) {
             painter.setPen(QPen(DrawingColour(*shape.drawing, scene), 1.0));

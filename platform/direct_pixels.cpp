@@ -144,12 +144,26 @@ bool DirectPixels::Line(QPointF from, QPointF to, QRgb rgb, Ends ends) const {
     const long long first = (along1 + 32) >> 6, end = (along2 + 32) >> 6;
     const long long round = step > 0 ? 32 : 0;
     across += ((first * 64 + round - along1) * step) >> 6;
-    for (long long along = first; along < end; ++along, across += step) {
+    // The steps outside the clip along the line are skipped at once (the position moves by the
+    // same sum as step by step); across it each pixel is tested.
+    const long long alongLow = steep ? m_clip.top() : m_clip.left();
+    const long long alongHigh = steep ? m_clip.bottom() : m_clip.right();
+    const int crossLow = steep ? m_clip.left() : m_clip.top();
+    const int crossHigh = steep ? m_clip.right() : m_clip.bottom();
+    long long along = first;
+    if (along < alongLow) {
+        across += (alongLow - along) * step;
+        along = alongLow;
+    }
+    const long long last = std::min(end - 1, alongHigh);
+    // Bytes from a pixel to the next along the line and across it.
+    const std::ptrdiff_t alongBytes = steep ? m_stride : 4;
+    const std::ptrdiff_t crossBytes = steep ? 4 : m_stride;
+    unsigned char* const origin = m_bits + static_cast<std::ptrdiff_t>(along) * alongBytes;
+    for (std::ptrdiff_t k = 0; along <= last; ++along, ++k, across += step) {
         const int cross = static_cast<int>(across >> 16);
-        if (steep) {
-            Put(cross, static_cast<int>(along), pixel);
-        } else {
-            Put(static_cast<int>(along), cross, pixel);
+        if (cross >= crossLow && cross <= crossHigh) {
+            *reinterpret_cast<QRgb*>(origin + k * alongBytes + cross * crossBytes) = pixel;
         }
     }
     return true;
