@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "chart/chart_scene.h"
 
@@ -26,10 +30,52 @@ bool Meets(const ShapeSegment& segment, const ShapeArea& area) {
            std::min(segment.from.y, segment.to.y) <= area.top;
 }
 
-std::string LevelText(double percent, double price) {
+std::string FormatLevelText(double percent, double price) {
     char text[64];
     std::snprintf(text, sizeof text, "%g%%  %s", percent, DrawingPriceText(price).c_str());
     return text;
+}
+
+// The texts of the labels, each formatted once: a scroll step makes the shapes of the drawings
+// again, and formatting a number costs more than the rest of a shape. Kept per thread (charts
+// are painted on the thread of their surface) and forgotten whole when they grow many.
+class LabelTexts {
+public:
+    // A level's percentage and price; a horizontal line's price alone without a percentage.
+    const std::string& Text(std::optional<double> percent, double price) {
+        const Key key{percent.value_or(0.0), price, percent.has_value()};
+        auto found = m_texts.find(key);
+        if (found == m_texts.end()) {
+            if (m_texts.size() > 4096) {
+                m_texts.clear();
+            }
+            found = m_texts
+                        .emplace(key, percent ? FormatLevelText(*percent, price)
+                                              : DrawingPriceText(price))
+                        .first;
+        }
+        return found->second;
+    }
+
+private:
+    struct Key {
+        double percent, price;
+        bool level;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const {
+            const std::size_t a = std::hash<double>()(key.percent);
+            const std::size_t b = std::hash<double>()(key.price);
+            return a ^ (b * 0x9e3779b97f4a7c15ULL) ^ static_cast<std::size_t>(key.level);
+        }
+    };
+    std::unordered_map<Key, std::string, KeyHash> m_texts;
+};
+
+LabelTexts& ThreadLabelTexts() {
+    thread_local LabelTexts texts;
+    return texts;
 }
 
 class ShapeMaker {
@@ -102,9 +148,10 @@ private:
         }
         shape.segments.push_back({{m_area.left, y}, {m_area.right, y}});
         if (y >= m_area.bottom && y <= m_area.top) {
-            shape.labels.push_back({ShapeLabel::Place::kMargin,
-                                    {static_cast<double>(m_layout.LabelX()), y},
-                                    DrawingPriceText(drawing.points[0].price)});
+            shape.labels.push_back(
+                {ShapeLabel::Place::kMargin,
+                 {static_cast<double>(m_layout.LabelX()), y},
+                 ThreadLabelTexts().Text(std::nullopt, drawing.points[0].price)});
         }
         // The handle sits where the line meets the middle of the chart.
         shape.handles.push_back({(m_area.left + m_area.right) / 2.0, y});
@@ -130,8 +177,8 @@ private:
             // every drawing again.
             const ShapePoint at{std::max(left, m_area.left), y};
             if (at.x <= m_area.right && y >= m_area.bottom && y <= m_area.top + 40) {
-                shape.labels.push_back(
-                    {ShapeLabel::Place::kAbove, at, LevelText(level.percent, level.price)});
+                shape.labels.push_back({ShapeLabel::Place::kAbove, at,
+                                        ThreadLabelTexts().Text(level.percent, level.price)});
             }
         }
         // The move itself, from its first point to its second, faintly joins them.

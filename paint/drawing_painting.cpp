@@ -101,15 +101,12 @@ public:
     struct Drawn {
         QImage image;
         QPoint offset;  // of the image's corner from the origin's whole pixel
+        QSizeF size;    // the text's own box
     };
     const Drawn& Picture(const std::string& text, const QFont& font, QRgb colour,
                          QPointF fraction) {
-        const int fx = static_cast<int>(std::lround(fraction.x() * 64.0));
-        const int fy = static_cast<int>(std::lround(fraction.y() * 64.0));
-        std::string key = text;
-        key.append(reinterpret_cast<const char*>(&colour), sizeof colour);
-        key.append(reinterpret_cast<const char*>(&fx), sizeof fx);
-        key.append(reinterpret_cast<const char*>(&fy), sizeof fy);
+        PictureKey key{text, colour, static_cast<int>(std::lround(fraction.x() * 64.0)),
+                       static_cast<int>(std::lround(fraction.y() * 64.0))};
         auto found = m_pictures.find(key);
         if (found == m_pictures.end()) {
             if (m_pictures.size() > 500) {
@@ -121,13 +118,14 @@ public:
             Drawn drawn{QImage(static_cast<int>(std::ceil(size.width())) + 2 * kMargin + 1,
                                static_cast<int>(std::ceil(size.height())) + 2 * kMargin + 1,
                                QImage::Format_ARGB32_Premultiplied),
-                        QPoint(-kMargin, -kMargin)};
+                        QPoint(-kMargin, -kMargin), size};
             drawn.image.fill(Qt::transparent);
             QPainter painter(&drawn.image);
             painter.setRenderHint(QPainter::Antialiasing, true);
             painter.setFont(font);
             painter.setPen(QColor::fromRgb(colour));
-            painter.drawStaticText(QPointF(kMargin + fx / 64.0, kMargin + fy / 64.0), laidOut);
+            painter.drawStaticText(QPointF(kMargin + key.fx / 64.0, kMargin + key.fy / 64.0),
+                                   laidOut);
             painter.end();
             found = m_pictures.emplace(std::move(key), std::move(drawn)).first;
         }
@@ -146,7 +144,21 @@ private:
     QPoint m_dpi;
     double m_height = 0.0, m_ascent = 0.0;
     std::unordered_map<std::string, QStaticText> m_texts;
-    std::unordered_map<std::string, Drawn> m_pictures;
+    struct PictureKey {
+        std::string text;
+        QRgb colour;
+        int fx, fy;  // sixty-fourths of a pixel
+        bool operator==(const PictureKey&) const = default;
+    };
+    struct PictureKeyHash {
+        std::size_t operator()(const PictureKey& key) const {
+            const std::size_t place = (static_cast<std::size_t>(key.colour) << 16) ^
+                                      (static_cast<std::size_t>(key.fx) << 8) ^
+                                      static_cast<std::size_t>(key.fy);
+            return std::hash<std::string>()(key.text) ^ (place * 0x9e3779b97f4a7c15ULL);
+        }
+    };
+    std::unordered_map<PictureKey, Drawn, PictureKeyHash> m_pictures;
 };
 
 // The main thread's texts hold on to the application's fonts: they go with the application, not
@@ -253,9 +265,15 @@ void PaintDrawings(QPainter& painter, const ChartScene& scene) {
     // solid lines on screen are written straight into the pixels where that paints what the
     // painter would.
     const std::optional<DirectPixels> direct = smooth ? std::nullopt : DirectPixels::Of(painter);
+    thread_local std::vector<QColor> colours;  // each shape's, read from its text once a paint
+    colours.clear();
     for (const DrawingShape& shape : shapes) {
+        colours.push_back(DrawingColour(*shape.drawing, scene));
+    }
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const DrawingShape& shape = shapes[i];
         const Drawing& drawing = *shape.drawing;
-        const QColor colour = DrawingColour(drawing, scene);
+        const QColor& colour = colours[i];
         const double width = std::max(1, drawing.width) * scale;
         const bool thinSolid = width <= 1.0 && drawing.style == LineStyle::kSolid;
         bool penSet = false;
@@ -301,9 +319,9 @@ void PaintDrawings(QPainter& painter, const ChartScene& scene) {
     const QRectF inside =
         plot.adjusted(labelHeight / 2.0, labelHeight / 2.0, -labelHeight / 2.0, -labelHeight / 2.0);
     bool clipped = false;
-    for (const DrawingShape& shape : shapes) {
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const DrawingShape& shape = shapes[i];
         bool coloured = false;
-        QColor colour;
         for (const ShapeLabel& label : shape.labels) {
             if (label.place == ShapeLabel::Place::kMargin) {
                 continue;
@@ -314,16 +332,16 @@ void PaintDrawings(QPainter& painter, const ChartScene& scene) {
                 at.x() > plot.right()) {
                 continue;
             }
-            if (!coloured) {
-                colour = DrawingColour(*shape.drawing, scene);
-                painter.setPen(colour);
-                coloured = true;
-            }
-            const QStaticText& laidOut = labels.Text(label.text, font);
             const QPointF origin = label.place == ShapeLabel::Place::kAbove
                                        ? at + QPointF(2 * scale, -2 * scale - labelAscent)
                                        : at;
-            const bool cut = !inside.contains(QRectF(origin, laidOut.size()));
+            const QPointF whole(std::floor(origin.x()), std::floor(origin.y()));
+            const LabelCache::Drawn* drawn =
+                direct ? &labels.Picture(label.text, font, colours[i].rgb(), origin - whole)
+                       : nullptr;
+            const QStaticText* laidOut = direct ? nullptr : &labels.Text(label.text, font);
+            const bool cut =
+                !inside.contains(QRectF(origin, drawn ? drawn->size : laidOut->size()));
             if (cut != clipped) {
                 if (cut) {
                     painter.setClipRect(plot);
@@ -332,45 +350,48 @@ void PaintDrawings(QPainter& painter, const ChartScene& scene) {
                 }
                 clipped = cut;
             }
-            if (direct) {
-                const QPointF whole(std::floor(origin.x()), std::floor(origin.y()));
-                const LabelCache::Drawn& drawn =
-                    labels.Picture(label.text, font, colour.rgb(), origin - whole);
-                painter.drawImage(whole.toPoint() + drawn.offset, drawn.image);
-            } else {
-                painter.drawStaticText(origin, laidOut);
+            if (drawn != nullptr) {
+                painter.drawImage(whole.toPoint() + drawn->offset, drawn->image);
+                continue;
             }
+            if (!coloured) {
+                painter.setPen(colours[i]);
+                coloured = true;
+            }
+            painter.drawStaticText(origin, *laidOut);
         }
     }
 
     // The horizontal lines' prices in the margin, over the price labels, each on a box of its
     // line's colour; then the handles of the drawing selected.
     painter.setClipping(false);
-    for (const DrawingShape& shape : shapes) {
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const DrawingShape& shape = shapes[i];
+        const QColor& colour = colours[i];
         for (const ShapeLabel& label : shape.labels) {
             if (label.place != ShapeLabel::Place::kMargin) {
                 continue;
             }
-            const QColor colour = DrawingColour(*shape.drawing, scene);
             const QPointF at = device(label.at);
-            const QStaticText& laidOut = labels.Text(label.text, font);
-            const QRectF box(at.x(), at.y() - labelHeight / 2.0, laidOut.size().width() + 4 * scale,
-                             labelHeight);
-            painter.fillRect(box, colour);
             const QColor ink = colour.lightness() > 128 ? QColor(Qt::black) : QColor(Qt::white);
-            const QPointF origin = box.topLeft() + QPointF(2 * scale, 0);
-            if (direct) {
-                const QPointF whole(std::floor(origin.x()), std::floor(origin.y()));
-                const LabelCache::Drawn& drawn =
-                    labels.Picture(label.text, font, ink.rgb(), origin - whole);
-                painter.drawImage(whole.toPoint() + drawn.offset, drawn.image);
+            const QPointF origin(at.x() + 2 * scale, at.y() - labelHeight / 2.0);
+            const QPointF whole(std::floor(origin.x()), std::floor(origin.y()));
+            const LabelCache::Drawn* drawn =
+                direct ? &labels.Picture(label.text, font, ink.rgb(), origin - whole) : nullptr;
+            const QStaticText* laidOut = direct ? nullptr : &labels.Text(label.text, font);
+            const double textWidth = drawn ? drawn->size.width() : laidOut->size().width();
+            painter.fillRect(
+                QRectF(at.x(), at.y() - labelHeight / 2.0, textWidth + 4 * scale, labelHeight),
+                colour);
+            if (drawn != nullptr) {
+                painter.drawImage(whole.toPoint() + drawn->offset, drawn->image);
             } else {
                 painter.setPen(ink);
-                painter.drawStaticText(origin, laidOut);
+                painter.drawStaticText(origin, *laidOut);
             }
         }
         if (shape.index == selected) {
-            painter.setPen(QPen(DrawingColour(*shape.drawing, scene), 1.0));
+            painter.setPen(QPen(colour, 1.0));
             painter.setBrush(background);
             const double half = kHandleHalf * scale;
             for (const ShapePoint& handle : shape.handles) {

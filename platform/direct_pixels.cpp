@@ -7,8 +7,26 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
+
+// A row of `count` pixels of one value, four at a time where the processor can (the compiler
+// leaves the plain loop a pixel at a time).
+void FillRow(QRgb* row, int count, QRgb pixel) {
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(pixel));
+    for (; k + 4 <= count; k += 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + k), four);
+    }
+#endif
+    for (; k < count; ++k) {
+        row[k] = pixel;
+    }
+}
 
 bool IsWhole(double value) {
     return value == std::floor(value) && std::fabs(value) < 1e6;
@@ -86,8 +104,7 @@ void DirectPixels::Fill(int left, int top, int right, int bottom, QRgb rgb) cons
         return;
     }
     for (int y = y0; y < y1; ++y, row += m_stride) {
-        QRgb* line = reinterpret_cast<QRgb*>(row) + x0;
-        std::fill(line, line + (x1 - x0), pixel);
+        FillRow(reinterpret_cast<QRgb*>(row) + x0, x1 - x0, pixel);
     }
 }
 
