@@ -1,6 +1,8 @@
 #include "platform/device_context.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 const Pen DeviceContext::kStockPen{PS_SOLID, 0, Rgb(0, 0, 0)};
@@ -50,13 +52,32 @@ unsigned DeviceContext::SetTextAlign(unsigned align) {
     return std::exchange(m_textAlign, align);
 }
 
+namespace {
+
+// The current position is read back whole right after it is set: written as two halves, the
+// read waits for both to reach the cache (a chart's bars go MoveTo, LineTo, MoveTo, ... a
+// thousand times a paint), written at once it is taken from the store itself.
+void SetWhole(Point& position, int x, int y) {
+    // x first in memory, as Point lays it out.
+    const std::uint32_t low =
+        static_cast<std::uint32_t>(std::endian::native == std::endian::little ? x : y);
+    const std::uint32_t high =
+        static_cast<std::uint32_t>(std::endian::native == std::endian::little ? y : x);
+    const std::uint64_t whole = (static_cast<std::uint64_t>(high) << 32) | low;
+    position = std::bit_cast<Point>(whole);
+}
+
+}  // namespace
+
 Point DeviceContext::MoveTo(int x, int y) {
-    return std::exchange(m_position, {x, y});
+    const Point before = m_position;
+    SetWhole(m_position, x, y);
+    return before;
 }
 
 void DeviceContext::LineTo(int x, int y) {
     DoLine(m_position, {x, y});
-    m_position = {x, y};
+    SetWhole(m_position, x, y);
 }
 
 void DeviceContext::Polyline(std::span<const Point> points) {

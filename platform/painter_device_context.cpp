@@ -146,6 +146,27 @@ void PainterDeviceContext::HairlineSegment(QPointF a, QPointF b, ColorRef color,
     if (a == b) {
         return;
     }
+    if (m_direct && m_hairline == 1.0 && (a.x() == b.x() || a.y() == b.y()) &&
+        std::fabs(a.x()) < 1e9 && std::fabs(a.y()) < 1e9 && std::fabs(b.x()) < 1e9 &&
+        std::fabs(b.y()) < 1e9) {
+        // The same pixels as below, on whole pixels (a device pixel is a unit here), without
+        // the arithmetic for the general case: most chart lines are straight.
+        const int ax = static_cast<int>(a.x()), ay = static_cast<int>(a.y());
+        const int bx = static_cast<int>(b.x()), by = static_cast<int>(b.y());
+        const QRgb rgb = qRgb(RedOf(color), GreenOf(color), BlueOf(color));
+        if (ax == bx) {
+            if (by > ay) {
+                m_direct->Fill(ax, ay, ax + 1, by, rgb);
+            } else {
+                m_direct->Fill(ax, by + 1, ax + 1, ay + 1, rgb);
+            }
+        } else if (bx > ax) {
+            m_direct->Fill(ax, ay, bx, ay + 1, rgb);
+        } else {
+            m_direct->Fill(bx + 1, ay, ax + 1, ay + 1, rgb);
+        }
+        return;
+    }
     // One-pixel lines do not paint their end point: stop a device pixel short along the longer
     // axis. The line covers the pixels from its start, hairline-wide to the right and downward.
     const double dx = b.x() - a.x();
