@@ -12,10 +12,13 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegion>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -220,6 +223,33 @@ TEST_F(DrawingWindowTest, EachKindIsPlacedWithTheMouseAndSaved) {
         return image;
     };
     EXPECT_TRUE(paint(true) == paint(false));
+
+    // Printed, the page has them too: the yellow line runs across it.
+    TempDir out;
+    QPrinter& printer = m_app->Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(out.File("chart.pdf")));
+    ASSERT_TRUE(View().PrintChart(printer));
+    const std::string raster = "pdftoppm -r 100 -png -singlefile '" + out.File("chart.pdf") +
+                               "' '" + out.File("page") + "' 2>/dev/null";
+    if (std::system(raster.c_str()) != 0) {
+        GTEST_SKIP() << "pdftoppm is not installed";
+    }
+    const QImage page(QString::fromStdString(out.File("page.png")));
+    ASSERT_FALSE(page.isNull());
+    int yellow = 0, left = page.width(), right = -1;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (c.red() > 180 && c.green() > 180 && c.blue() < 120) {
+                ++yellow;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    EXPECT_GT(yellow, 40);
+    EXPECT_GT(right - left, page.width() / 8);  // a line, not a speck
 }
 
 // A click selects a drawing; dragging a handle moves that point, dragging the line moves it whole;
