@@ -114,12 +114,23 @@ bool PainterDeviceContext::IsHairline(const Pen& pen) const {
 }
 
 void PainterDeviceContext::DoLine(Point from, Point to) {
-    const QPointF a = Device(from);
-    QPointF b = Device(to);
-    if (a == b) {
+    // The ends as numbers, not points: see HairlineSegment.
+    double ax, ay, bx, by;
+    LogicalToDevice(from.x, from.y, ax, ay);
+    LogicalToDevice(to.x, to.y, bx, by);
+    ax = Snap(ax);
+    ay = Snap(ay);
+    bx = Snap(bx);
+    by = Snap(by);
+    if (QPointF(ax, ay) == QPointF(bx, by)) {
         return;
     }
     const Pen& pen = EffectivePen();
+    if (IsHairline(pen)) {
+        HairlineSegment(ax, ay, bx, by, pen.color, nullptr);
+        return;
+    }
+    const QPointF a(ax, ay), b(bx, by);
     const double width = PenWidth(pen);
     if (pen.style == PS_DOT && pen.width == 0) {
         // A dim line: a dot every fourth pixel.
@@ -131,55 +142,53 @@ void PainterDeviceContext::DoLine(Point from, Point to) {
         m_painter.drawLine(a + QPointF(shift, shift), b + QPointF(shift, shift));
         return;
     }
-    if (!IsHairline(pen)) {
-        // Wider lines, and every line on high-resolution devices (printers, PDF): hairlines keep
-        // flat ends, wide pens get GDI's round ends.
-        SetPainterPen(pen.color, width, pen.width == 0 ? Qt::FlatCap : Qt::RoundCap);
-        m_painter.drawLine(a, b);
-        return;
-    }
-    HairlineSegment(a, b, pen.color, nullptr);
+    // Wider lines, and every line on high-resolution devices (printers, PDF): hairlines keep flat
+    // ends, wide pens get GDI's round ends.
+    SetPainterPen(pen.color, width, pen.width == 0 ? Qt::FlatCap : Qt::RoundCap);
+    m_painter.drawLine(a, b);
 }
 
-void PainterDeviceContext::HairlineSegment(QPointF a, QPointF b, ColorRef color,
-                                           std::vector<QLineF>* sloped) {
-    if (a == b) {
+// Given as four numbers: a point passed whole was stored in two halves and read back in one,
+// which made the processor wait for the stores at every segment of every line.
+void PainterDeviceContext::HairlineSegment(double ax, double ay, double bx, double by,
+                                           ColorRef color, std::vector<QLineF>* sloped) {
+    if (QPointF(ax, ay) == QPointF(bx, by)) {
         return;
     }
-    if (m_direct && m_hairline == 1.0 && (a.x() == b.x() || a.y() == b.y()) &&
-        std::fabs(a.x()) < 1e9 && std::fabs(a.y()) < 1e9 && std::fabs(b.x()) < 1e9 &&
-        std::fabs(b.y()) < 1e9) {
+    if (m_direct && m_hairline == 1.0 && (ax == bx || ay == by) && std::fabs(ax) < 1e9 &&
+        std::fabs(ay) < 1e9 && std::fabs(bx) < 1e9 && std::fabs(by) < 1e9) {
         // The same pixels as below, on whole pixels (a device pixel is a unit here), without
         // the arithmetic for the general case: most chart lines are straight.
-        const int ax = static_cast<int>(a.x()), ay = static_cast<int>(a.y());
-        const int bx = static_cast<int>(b.x()), by = static_cast<int>(b.y());
+        const int x0 = static_cast<int>(ax), y0 = static_cast<int>(ay);
+        const int x1 = static_cast<int>(bx), y1 = static_cast<int>(by);
         const QRgb rgb = qRgb(RedOf(color), GreenOf(color), BlueOf(color));
-        if (ax == bx) {
-            if (by > ay) {
-                m_direct->Fill(ax, ay, ax + 1, by, rgb);
+        if (x0 == x1) {
+            if (y1 > y0) {
+                m_direct->Fill(x0, y0, x0 + 1, y1, rgb);
             } else {
-                m_direct->Fill(ax, by + 1, ax + 1, ay + 1, rgb);
+                m_direct->Fill(x0, y1 + 1, x0 + 1, y0 + 1, rgb);
             }
-        } else if (bx > ax) {
-            m_direct->Fill(ax, ay, bx, ay + 1, rgb);
+        } else if (x1 > x0) {
+            m_direct->Fill(x0, y0, x1, y0 + 1, rgb);
         } else {
-            m_direct->Fill(bx + 1, ay, ax + 1, ay + 1, rgb);
+            m_direct->Fill(x1 + 1, y0, x0 + 1, y0 + 1, rgb);
         }
         return;
     }
     // One-pixel lines do not paint their end point: stop a device pixel short along the longer
     // axis. The line covers the pixels from its start, hairline-wide to the right and downward.
-    const double dx = b.x() - a.x();
-    const double dy = b.y() - a.y();
+    const double dx = bx - ax;
+    const double dy = by - ay;
     const double steps = std::max(std::fabs(dx), std::fabs(dy)) / m_pixel;
-    b -= QPointF(dx / steps, dy / steps);
+    bx -= dx / steps;
+    by -= dy / steps;
     if (dx == 0.0 || dy == 0.0) {
         // Most chart lines run straight up or across: a rectangle is the same pixels and far
         // cheaper for the raster engine than a stroked line.
-        const double left = std::min(a.x(), b.x());
-        const double top = std::min(a.y(), b.y());
-        const QRectF rect(left, top, std::max(a.x(), b.x()) - left + m_hairline,
-                          std::max(a.y(), b.y()) - top + m_hairline);
+        const double left = std::min(ax, bx);
+        const double top = std::min(ay, by);
+        const QRectF rect(left, top, std::max(ax, bx) - left + m_hairline,
+                          std::max(ay, by) - top + m_hairline);
         if (!FillDirect(rect, color)) {
             m_painter.fillRect(rect, SolidBrush(color));
         }
@@ -188,7 +197,7 @@ void PainterDeviceContext::HairlineSegment(QPointF a, QPointF b, ColorRef color,
     // A stroke is centred on its line: moved by half its width less half a pixel it covers the
     // same pixels as the rectangles do.
     const double shift = (m_hairline - m_pixel) / 2.0;
-    const QLineF line(a + QPointF(shift, shift), b + QPointF(shift, shift));
+    const QLineF line(ax + shift, ay + shift, bx + shift, by + shift);
     if (m_direct && m_hairline == 1.0 &&
         m_direct->Line(line.p1(), line.p2(), qRgb(RedOf(color), GreenOf(color), BlueOf(color)))) {
         return;
@@ -216,7 +225,9 @@ void PainterDeviceContext::DoPolyline(std::span<const Point> points) {
     }
     m_polylineLines.clear();
     for (std::size_t k = 1; k < m_polylinePoints.size(); ++k) {
-        HairlineSegment(m_polylinePoints[k], m_polylinePoints[k - 1], pen.color, &m_polylineLines);
+        const QPointF& from = m_polylinePoints[k];
+        const QPointF& to = m_polylinePoints[k - 1];
+        HairlineSegment(from.x(), from.y(), to.x(), to.y(), pen.color, &m_polylineLines);
     }
     if (!m_polylineLines.empty()) {
         SetPainterPen(pen.color, m_hairline, Qt::SquareCap);

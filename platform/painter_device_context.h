@@ -57,10 +57,11 @@ private:
     void ApplyPen(const Pen& pen);
     // Whether lines of `pen` are one device pixel wide and solid, stopping a pixel short.
     bool IsHairline(const Pen& pen) const;
-    // A one-pixel line from device point `a` to `b`, b left out: straight ones are filled as
-    // rectangles at once, sloped ones drawn at once or, given `sloped`, added to it to be stroked
-    // together.
-    void HairlineSegment(QPointF a, QPointF b, ColorRef color, std::vector<QLineF>* sloped);
+    // A one-pixel line from device point (ax, ay) to (bx, by), the end left out: straight ones
+    // are filled as rectangles at once, sloped ones drawn at once or, given `sloped`, added to it
+    // to be stroked together.
+    void HairlineSegment(double ax, double ay, double bx, double by, ColorRef color,
+                         std::vector<QLineF>* sloped);
     // Sets the painter's pen unless it already is this one (QPainter::setPen is not cheap, and
     // a chart draws a thousand lines).
     void SetPainterPen(ColorRef color, double width, Qt::PenCapStyle cap);
