@@ -218,20 +218,6 @@ bool ClipToRect(const QRectF& rect, QPointF& a, QPointF& b) {
     return true;
 }
 
-// Fills `rect` straight into the pixels where its edges are whole pixels (the painter rounds
-// others its own way); false where the painter must.
-bool FillWhole(const DirectPixels& pixels, const QRectF& rect, QRgb rgb) {
-    const double edges[] = {rect.left(), rect.top(), rect.right(), rect.bottom()};
-    for (const double edge : edges) {
-        if (edge != std::floor(edge) || std::fabs(edge) > 1e6) {
-            return false;
-        }
-    }
-    pixels.Fill(static_cast<int>(edges[0]), static_cast<int>(edges[1]), static_cast<int>(edges[2]),
-                static_cast<int>(edges[3]), rgb);
-    return true;
-}
-
 }  // namespace
 
 void PaintDrawings(QPainter& painter, const ChartScene& scene) {
@@ -288,7 +274,7 @@ void PaintDrawings(QPainter& painter, const ChartScene& scene) {
                 const QRectF rect(
                     QPointF(std::min(from.x(), to.x()) - half, std::min(from.y(), to.y()) - half),
                     QPointF(std::max(from.x(), to.x()) + half, std::max(from.y(), to.y()) + half));
-                if (!(direct && FillWhole(*direct, rect, colour.rgb()))) {
+                if (!(direct && direct->FillRect(rect, colour.rgb()))) {
                     painter.fillRect(rect, colour);
                 }
                 continue;

@@ -86,6 +86,18 @@ std::optional<DirectPixels> DirectPixels::Of(const QPainter& painter) {
     return DirectPixels(bits, image->bytesPerLine(), offset, clip, image->rect());
 }
 
+bool DirectPixels::FillRect(const QRectF& rect, QRgb rgb) const {
+    const double edges[] = {rect.left(), rect.top(), rect.right(), rect.bottom()};
+    for (const double edge : edges) {
+        if (!IsWhole(edge)) {
+            return false;
+        }
+    }
+    Fill(static_cast<int>(edges[0]), static_cast<int>(edges[1]), static_cast<int>(edges[2]),
+         static_cast<int>(edges[3]), rgb);
+    return true;
+}
+
 void DirectPixels::Fill(int left, int top, int right, int bottom, QRgb rgb) const {
     const int x0 = std::max(left + m_offset.x(), m_clip.left());
     const int x1 = std::min(right + m_offset.x(), m_clip.right() + 1);

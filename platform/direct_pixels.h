@@ -2,6 +2,7 @@
 
 #include <QPointF>
 #include <QRect>
+#include <QRectF>
 #include <QRgb>
 #include <cstddef>
 #include <optional>
@@ -24,6 +25,9 @@ public:
     // Fills the pixels from (left, top) up to but not including (right, bottom), in the painter's
     // coordinates, with the opaque colour `rgb`, within the clip.
     void Fill(int left, int top, int right, int bottom, QRgb rgb) const;
+    // The same for `rect` where its edges are whole pixels; false, painting nothing, where they
+    // are not (the painter rounds the edges of fractional ones its own way).
+    bool FillRect(const QRectF& rect, QRgb rgb) const;
 
     // The one-pixel line of a solid pen from `from` to `to` (the painter's coordinates), stepped
     // along its longer axis exactly as the raster engine steps an aliased line of a cosmetic pen

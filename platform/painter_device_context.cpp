@@ -40,22 +40,11 @@ PainterDeviceContext::PainterDeviceContext(QPainter& painter)
 }
 
 bool PainterDeviceContext::FillDirect(const QRectF& rect, ColorRef color) {
-    if (!m_direct) {
-        return false;
-    }
-    const double left = rect.left(), top = rect.top(), right = rect.right(), bottom = rect.bottom();
-    // Whole pixels only: the painter rounds the edges of fractional ones its own way. Wide
-    // rectangles (the background, the panes) go to the painter, whose row fill is vectorised for
-    // the processor it runs on; a row of a few pixels costs it more in calls than in pixels.
+    // Wide rectangles (the background, the panes) go to the painter, whose row fill is vectorised
+    // for the processor it runs on; a row of a few pixels costs it more in calls than in pixels.
     constexpr double kWidestDirect = 32.0;
-    if (right - left > kWidestDirect || left != std::floor(left) || top != std::floor(top) ||
-        right != std::floor(right) || bottom != std::floor(bottom) || std::fabs(left) > 1e6 ||
-        std::fabs(top) > 1e6 || std::fabs(right) > 1e6 || std::fabs(bottom) > 1e6) {
-        return false;
-    }
-    m_direct->Fill(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
-                   static_cast<int>(bottom), qRgb(RedOf(color), GreenOf(color), BlueOf(color)));
-    return true;
+    return m_direct && rect.width() <= kWidestDirect &&
+           m_direct->FillRect(rect, qRgb(RedOf(color), GreenOf(color), BlueOf(color)));
 }
 
 double PainterDeviceContext::Snap(double value) const {
